@@ -1,0 +1,27 @@
+// Everything project control shows goes through one front-end: the desktop program and
+// the command line each implement it, tests use a recording probe.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "download/ListReceiver.h"
+
+enum class MessageIcon { None, Information, Stop, Warning };
+
+class FrontEnd : public ListReceiver {
+public:
+    // "No project", "Project %s is running", ... (called on the control thread).
+    virtual void SetCaption(const std::string& caption) = 0;
+    // A modal message box with an OK button; returns when it is closed.
+    virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+    // Removes every row of the download list.
+    virtual void ClearList() = 0;
+    // The wait cursor for a long command; calls nest.
+    virtual void BeginWaitCursor() = 0;
+    virtual void EndWaitCursor() = 0;
+};
+
+// The front-end that control reports to; set once by the program before any command.
+FrontEnd& CurrentFrontEnd();
+void SetFrontEnd(FrontEnd* frontEnd);

@@ -1,0 +1,3 @@
+#include "download/ListReceiver.h"
+
+std::atomic<ListReceiver*> g_hListWnd{nullptr};

@@ -1,0 +1,37 @@
+// What the download engine tells the front-end that shows the slots (the desktop list
+// view, the command line's progress display, a test probe). The engine never calls a
+// window directly; it reaches whichever receiver is registered in g_hListWnd.
+#pragma once
+
+#include <atomic>
+#include <string>
+
+class ListReceiver {
+public:
+    virtual ~ListReceiver() = default;
+
+    // WM_SLOTCHANGED (1030): slot s changed; the receiver reads the slot's latest texts.
+    // Called from any thread; never blocks. Repeated calls for a slot whose previous
+    // notice is still undelivered may be merged.
+    virtual void PostSlotChanged(int slot) = 0;
+
+    // WM_PROJECTDONE (1033): the project is finished; the receiver removes all rows.
+    // Called from any thread; never blocks.
+    virtual void PostProjectDone(int simuldownload) = 0;
+
+    // The finish step: show "         Accomplished!         " captioned "1st Fennwick" and
+    // return once the user has closed it. Called on the scheduler thread. Must return
+    // early (false) when `stop` becomes nonzero meanwhile, so that a stop that overlaps
+    // the finish never blocks either thread. True when acknowledged.
+    virtual bool ShowAccomplished(const std::atomic<int>& stop) = 0;
+
+    // Sets the main caption to "Project %s is done". Called on the scheduler thread; never blocks.
+    virtual void PostDoneCaption(const std::string& title) = 0;
+};
+
+// The registered receiver, or null (then notices go nowhere and the finish is not waited for).
+extern std::atomic<ListReceiver*> g_hListWnd;
+
+// The message numbers, kept for the event types of the receivers.
+constexpr int WM_SLOTCHANGED = 1030;
+constexpr int WM_PROJECTDONE = 1033;

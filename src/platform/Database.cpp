@@ -1,0 +1,136 @@
+#include "platform/Database.h"
+
+#include <sqlite3.h>
+
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+}  // namespace
+
+std::unique_ptr<Database> Database::Open(const std::string& path,
+                                         const std::optional<std::string>& key) {
+    sqlite3* raw = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
+    std::unique_ptr<Database> db(new Database(raw, path));
+    if (rc != SQLITE_OK) db->Fail(rc, "open");
+    sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(raw, 1);
+    if (key) {
+        const int keyRc = sqlite3_key(raw, key->data(), static_cast<int>(key->size()));
+        if (keyRc != SQLITE_OK) db->Fail(keyRc, "key");
+    }
+    // The first read tells whether the key fits the file.
+    db->Exec("SELECT count(*) FROM sqlite_master");
+    return db;
+}
+
+Database::~Database() {
+    if (m_pDb != nullptr) sqlite3_close_v2(m_pDb);
+}
+
+void Database::Fail(int code, std::string_view context) const {
+    std::string message(context);
+    message += ": ";
+    message += m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(code);
+    throw DbError(code, message);
+}
+
+void Database::Exec(std::string_view sql) {
+    const std::string text(sql);
+    char* error = nullptr;
+    const int rc = sqlite3_exec(m_pDb, text.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string message = error != nullptr ? error : sqlite3_errstr(rc);
+        sqlite3_free(error);
+        throw DbError(rc, message);
+    }
+}
+
+void Database::UseWriteAheadLog() {
+    Exec("PRAGMA journal_mode=WAL");
+    Exec("PRAGMA synchronous=NORMAL");
+}
+
+void Database::Checkpoint() {
+    Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
+Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
+    const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()),
+                                      &m_pStmt, nullptr);
+    if (rc != SQLITE_OK) db.Fail(rc, "prepare");
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(m_pStmt);
+}
+
+Statement& Statement::Bind(int index, std::int64_t value) {
+    const int rc = sqlite3_bind_int64(m_pStmt, index, value);
+    if (rc != SQLITE_OK) m_db.Fail(rc, "bind");
+    return *this;
+}
+
+Statement& Statement::Bind(int index, std::string_view text) {
+    const int rc = sqlite3_bind_text(m_pStmt, index, text.data(), static_cast<int>(text.size()),
+                                     SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) m_db.Fail(rc, "bind");
+    return *this;
+}
+
+bool Statement::Step() {
+    const int rc = sqlite3_step(m_pStmt);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    m_db.Fail(rc, "step");
+}
+
+void Statement::Run() {
+    while (Step()) {
+    }
+}
+
+void Statement::Reset() {
+    sqlite3_reset(m_pStmt);
+}
+
+int Statement::ColumnCount() const {
+    return sqlite3_column_count(m_pStmt);
+}
+
+std::int64_t Statement::ColumnInt(int column) const {
+    return sqlite3_column_int64(m_pStmt, column);
+}
+
+std::string Statement::ColumnText(int column) const {
+    const auto* text = sqlite3_column_text(m_pStmt, column);
+    if (text == nullptr) return {};
+    return std::string(reinterpret_cast<const char*>(text),
+                       static_cast<size_t>(sqlite3_column_bytes(m_pStmt, column)));
+}
+
+bool Statement::ColumnIsNull(int column) const {
+    return sqlite3_column_type(m_pStmt, column) == SQLITE_NULL;
+}
+
+std::int64_t CountRows(Database& db, std::string_view sql) {
+    Statement statement(db, sql);
+    std::int64_t rows = 0;
+    while (statement.Step()) ++rows;
+    return rows;
+}
+
+std::string QuoteIdentifier(std::string_view name) {
+    std::string quoted;
+    quoted.reserve(name.size() + 2);
+    quoted += '"';
+    for (const char c : name) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}

@@ -1,0 +1,86 @@
+// A thin RAII layer over SQLCipher (encrypted SQLite). One Database is one connection,
+// opened in serialized mode, so several threads may use it at once. Every failure is a
+// DbError, which the data units of the store catch.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class DbError : public std::runtime_error {
+public:
+    DbError(int code, const std::string& what) : std::runtime_error(what), m_nCode(code) {}
+    int code() const { return m_nCode; }
+
+private:
+    int m_nCode;
+};
+
+class Database {
+public:
+    // Opens (and creates when missing) the file at path. With a key the file is
+    // encrypted with it; a wrong key makes the first read fail.
+    static std::unique_ptr<Database> Open(const std::string& path,
+                                          const std::optional<std::string>& key);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs one or more statements without results.
+    void Exec(std::string_view sql);
+    // Write-ahead logging with synchronous NORMAL: committed rows survive a killed process.
+    void UseWriteAheadLog();
+    // Moves everything of the write-ahead log into the database file.
+    void Checkpoint();
+
+    sqlite3* handle() const { return m_pDb; }
+    const std::string& path() const { return m_strPath; }
+    [[noreturn]] void Fail(int code, std::string_view context) const;
+
+private:
+    Database(sqlite3* db, std::string path) : m_pDb(db), m_strPath(std::move(path)) {}
+    sqlite3* m_pDb;
+    std::string m_strPath;
+};
+
+// A prepared statement; bind indexes are 1-based, column indexes 0-based.
+class Statement {
+public:
+    Statement(Database& db, std::string_view sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& Bind(int index, std::int64_t value);
+    Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
+    Statement& Bind(int index, std::string_view text);
+    Statement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
+    Statement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+
+    // Advances to the next row: true on a row, false when the statement is done.
+    bool Step();
+    // Runs a statement without result rows to its end.
+    void Run();
+    void Reset();
+
+    int ColumnCount() const;
+    std::int64_t ColumnInt(int column) const;
+    std::string ColumnText(int column) const;
+    bool ColumnIsNull(int column) const;
+
+private:
+    Database& m_db;
+    sqlite3_stmt* m_pStmt = nullptr;
+};
+
+// The number of rows a query returns (the row count of a static cursor).
+std::int64_t CountRows(Database& db, std::string_view sql);
+
+// An SQL identifier in double quotes, with every double quote inside doubled.
+std::string QuoteIdentifier(std::string_view name);
