@@ -1,0 +1,104 @@
+// Internet access over libcurl: the blocking request that the size checks and the download
+// workers use, and the asynchronous page fetch of the document host. One libcurl share
+// (connections, DNS, TLS sessions) serves every request of the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The agent name every request sends.
+inline constexpr std::string_view kAgentName = "Microsoft Internet Explorer";
+
+// Once per process, before any request (curl_global_init); safe to call again.
+void InitInternet();
+
+class InternetRequest;
+
+// The "Internet handle" of an attempt. Closing it (from any thread, any number of times)
+// closes every request opened through it.
+class InternetSession : public std::enable_shared_from_this<InternetSession> {
+public:
+    static std::shared_ptr<InternetSession> Open();
+    ~InternetSession();
+
+    // Sends a GET for url (which may carry user:password@ before the host) and returns once
+    // the status and headers are known; null on a transport failure, on an HTTP status of 400
+    // or more, or when the session is closed. Redirects are followed. No Accept-Encoding is
+    // sent, so the body is the server's bytes.
+    std::shared_ptr<InternetRequest> OpenUrl(std::string_view url);
+
+    void Close();  // thread-safe, idempotent
+    bool IsClosed() const;
+
+private:
+    InternetSession() = default;
+    struct Impl;
+    std::shared_ptr<Impl> m_impl;
+    friend class InternetRequest;
+};
+
+class InternetRequest {
+public:
+    ~InternetRequest();
+
+    int Status() const;
+    // The Content-Length of the answer; nullopt when the server gives none.
+    std::optional<std::uint64_t> ContentLength() const;
+    // Makes the following reads start at offset (a Range request). True only when the
+    // server answered 206 starting at exactly that byte.
+    bool SetFilePointer(std::uint64_t offset);
+    // Reads up to size bytes (at most 512 are asked for by the workers): the count read,
+    // 0 at the end of the resource, -1 on an error or after Close.
+    std::int64_t Read(char* buffer, std::size_t size);
+
+    void Close();  // thread-safe, idempotent; a Read blocked in another thread fails at once
+
+    struct Impl;
+    explicit InternetRequest(std::shared_ptr<Impl> impl);
+
+private:
+    std::shared_ptr<Impl> m_impl;
+};
+
+// The size check of a file candidate: the Content-Length of a GET of url (the transfer
+// stops at the headers); nullopt when there is none or the request fails.
+std::optional<std::uint64_t> QueryContentLength(std::string_view url);
+
+// --- Page fetch of the document host -------------------------------------------------
+
+struct PageResult {
+    enum class Outcome {
+        Complete,  // a page (HTTP status below 500, or a local file): walk it
+        NotHtml,   // the body is not HTML: completes empty, nothing to walk
+        Failed,    // transport failure, status 500 or more, unreadable file
+    };
+    Outcome outcome = Outcome::Failed;
+    std::string finalUrl;     // the address after redirects (the stored URL for local files)
+    int status = 0;           // HTTP status, 0 for local files
+    std::string contentType;  // the Content-Type header, "" when absent
+    std::string body;         // at most 32 MiB; the rest is dropped
+};
+
+// One asynchronous page load. The callback runs once on a background thread, unless the
+// fetch is cancelled first; cancelling (or destroying) waits until the callback can no
+// longer run.
+class PageFetch {
+public:
+    using Callback = std::function<void(PageResult)>;
+    // Starts loading url: http, https and ftp through libcurl (agent kAgentName, redirects
+    // followed, compressed answers accepted), file URLs and anything else as a local path.
+    static std::unique_ptr<PageFetch> Start(std::string url, Callback done);
+    ~PageFetch();
+    void Cancel();
+
+    struct Impl;
+    explicit PageFetch(std::shared_ptr<Impl> impl);
+
+private:
+    std::shared_ptr<Impl> m_impl;
+};

@@ -1,0 +1,57 @@
+// The one URL module: cracking, canonicalising and resolving URLs the way browsers do.
+// Every part of the program that looks inside a URL goes through these functions.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Scheme numbers as the crawl and the document host use them.
+enum UrlScheme : int {
+    SCHEME_INVALID = -1,
+    SCHEME_UNKNOWN = 0,
+    SCHEME_FTP = 1,
+    SCHEME_GOPHER = 2,
+    SCHEME_HTTP = 3,
+    SCHEME_HTTPS = 4,
+    SCHEME_FILE = 5,
+    SCHEME_NEWS = 6,
+    SCHEME_MAILTO = 7,
+    SCHEME_SOCKS = 8,
+};
+
+struct CrackedUrl {
+    std::string scheme;  // lower case, without ':'
+    std::string host;    // as the parser returns it (lower case for http/https/ftp)
+    std::string object;  // the object path: path plus "?query", never the fragment; "/" at least
+    int port = 0;
+};
+
+// Canonicalises (browser mode) and cracks a URL into scheme, host, object path and port.
+// Fails for a malformed URL and for a URL without a host (file URLs have an empty host).
+std::optional<CrackedUrl> CrackUrl(std::string_view url);
+
+// The scheme number of a URL; SCHEME_INVALID when it cannot be cracked at all.
+UrlScheme SchemeOf(std::string_view url);
+
+// Resolves a reference (href, src) against a base URL as a browser does; nullopt when the
+// result is not a valid URL.
+std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);
+
+// The URL without its fragment ("#..."), unchanged when it has none.
+std::string StripFragment(std::string_view url);
+
+// The path of a URL without query and fragment (an anchor's "pathname"); "" when unparsable.
+std::string UrlPathName(std::string_view url);
+
+// user ":" password "@", or "" when both are empty.
+std::string CredentialsText(std::string_view user, std::string_view password);
+
+// Inserts the credentials text just before the first occurrence of the URL's host in its text,
+// unless the URL already contains it or both are empty. Returns the URL unchanged when it
+// cannot be cracked.
+std::string InsertCredentials(std::string_view url, std::string_view user,
+                              std::string_view password);
+
+// True when both URLs crack and their hosts are equal (exact, case included).
+bool SameHost(std::string_view url, std::string_view other);
