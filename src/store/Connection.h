@@ -1,0 +1,19 @@
+// The one shared connection of the program, used by every thread (serialized mode).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Database.h"
+
+extern std::unique_ptr<Database> g_pConnection;
+
+// The shared connection; throws DbError when it is not open (so a data unit ends).
+Database& Connection();
+
+// The database file in a data directory: dir + "/QJfenn.qjf".
+std::string DatabasePath(const std::string& dataDirectory);
+
+// Opens g_pConnection on the database of dataDirectory with the password of the settings.
+void OpenConnection(const std::string& dataDirectory);
+void CloseConnection();
