@@ -1,0 +1,59 @@
+// The project commands without any window: New, Open, Delete, Manage's Run, the managing
+// dialog's Delete and Settings, and Compact Data. The dialogs stay with the front-end,
+// which calls these with what the user chose; every message, caption and list change goes
+// through CurrentFrontEnd().
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "control/SheetState.h"
+
+// New, step 1: g_DefaultSettings takes template row 0 (a failure leaves it as it was).
+// Returns the sheet's starting values in new mode.
+SheetState BeginNewProject();
+
+enum class NewOutcome {
+    Rejected,    // a check failed (its message was shown); nothing was created
+    Stored,      // tables and master row written; another project runs, so it only waits
+    Started,     // stored, made current and started
+    NotStarted,  // stored and made current, but the run could not start (e.g. run lock held)
+};
+
+// New after the sheet closed with OK: the acceptance check, the download directory (created
+// when missing; its failure shows the system's message captioned "Error"), the tables, the
+// master row, "Make this settings the default", and the start when nothing runs. The page
+// checks are the caller's (the sheet runs them while it is open).
+NewOutcome CreateProject(const SheetState& sheet);
+
+// Open: loads the project, caption "Project %s is waiting", run state 2, counts the queues.
+// False when no project has that title (then nothing changes).
+bool OpenProject(std::string_view title);
+
+// Delete of the current project: pauses it when it runs, drops what exists of its tables
+// and its master row, caption "No project", run state 0. Never ends the program; when a
+// step fails, the caption tells what is left.
+void DeleteCurrentProject();
+
+// Manage's Run: loads the project, counts its queues and runs it.
+bool ManageRun(std::string_view title);
+
+// The managing dialog's Delete: drops the tables and master rows of title (a failure ends
+// the unit silently). Refused (false) for the running project.
+bool DeleteListedProject(std::string_view title);
+
+// The managing dialog's Settings, step 2: loads the project into g_DefaultSettings and
+// returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
+std::optional<SheetState> BeginEditSettings(std::string_view title);
+// Steps 4 to 7 after the sheet closed with OK: the acceptance check (its message shown on
+// failure), the row update (ID and DefaultPath kept), the defaults. The edited project's
+// in-memory record is refreshed when it is current and not running. True when stored.
+bool StoreEditedSettings(const SheetState& sheet);
+
+// Compact Data (disabled while a project runs): compacts the database file.
+bool CompactData();
+
+// The titles for the project lists, sorted as a sorted list box sorts them.
+std::vector<std::string> SortedProjectTitles();

@@ -1,0 +1,56 @@
+// Run control: starting and stopping the threads of the current project, the run state
+// and the rules that enable the commands. Everything here runs on the control thread (the
+// desktop program's user-interface thread, the command line's main thread).
+#pragma once
+
+// Run: retries failed rows when the project wants it, counts the queues, sets the crawl
+// and scan positions from the first pending link and file, and starts the threads (the
+// crawlers only when a link is pending). Caption "Project %s is running". Shows a message
+// and starts nothing when another program holds the run lock. True when started.
+bool RunProject();
+
+// Pause: StopAll, empty the download list, run state 2, caption "Project %s is paused".
+void PauseProject();
+
+// The start of a project right after New (the start link is the only pending item).
+bool StartFromNew();
+
+// Starts the crawlers (when withCrawlers) and the scheduler. False when a thread could not
+// be started (the threads started before it keep running).
+bool StartProject(bool withCrawlers);
+
+// Stops the running project: scheduler first, then the crawlers, then the running
+// downloads (their handles closed, at most 4.2 s of waiting). Its waits keep delivering the
+// control thread's queued events (user input excluded), so a finish that overlaps the stop
+// never blocks. Joins the ended threads and releases the run lock. Leaves run state, list
+// and caption alone.
+void StopAll();
+
+// Called by the front-end on the control thread once it has handled a finished project
+// (WM_PROJECTDONE): joins the ended threads and releases the run lock.
+void ProjectFinished();
+
+// True while a control command is inside StopAll's waits: a front-end must not start
+// another command from an event delivered meanwhile.
+bool ControlBusy();
+
+// Windows 98 and Me ran one crawler only; never the case here.
+bool IsWin9x();
+
+// Which commands are enabled (New is always enabled).
+struct CommandStates {
+    bool open = false;
+    bool run = false;
+    bool pause = false;
+    bool del = false;
+    bool manage = false;
+    bool compact = false;
+    bool report = false;
+    bool operator==(const CommandStates&) const = default;
+};
+
+// The rules for a run state and a master row count (3 rows: no project).
+CommandStates CommandStatesFor(int runState, int masterRowCount);
+// The rules for the current state; when the master row count cannot be read, open and
+// manage keep their previous values.
+CommandStates QueryCommandStates(const CommandStates& previous);

@@ -1,0 +1,105 @@
+// The values of the project settings sheet as plain data, and the checks that need no
+// window: the page checks, the acceptance check after OK, and the mapping onto the master
+// columns. The desktop sheet and the command line fill a SheetState and validate it here,
+// so both accept and reject exactly the same projects.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "store/ProjectRecord.h"
+
+constexpr int kSheetTypeRows = 5;
+
+// Every control of the three pages ("General", "File type", "Option").
+struct SheetState {
+    // General
+    std::string starturl;
+    std::string destinationpath;
+    std::string title;
+    // File type
+    bool pictures = false;
+    bool pictureFilter = false;  // the pictures' "Filter text" check box
+    std::string pictureFilterText;
+    bool otherTypes = false;
+    std::array<bool, kSheetTypeRows> typeTicked{};
+    std::array<std::string, kSheetTypeRows> extension{};
+    std::array<std::string, kSheetTypeRows> filterText{};
+    bool maxTicked = false;
+    std::string maxKb = "0";  // number edits hold text, as typed
+    bool minTicked = false;
+    std::string minKb = "0";
+    // Option
+    std::string simuldownload = "20";
+    std::string depth = "2";
+    std::string username;
+    std::string password;
+    int scanlinks = SCAN_SITE;    // 0..2, the radio group "Scan links"
+    int ifoverwrite = OVERWRITE;  // 0..2, the radio group "If matching file exist..."
+    bool restoreDirs = false;
+    bool retryFailed = false;
+    bool makeDefault = false;  // "Make this settings the default" (not stored)
+};
+
+// 1 while the Settings command of the managing dialog runs (edit mode), 0 otherwise.
+extern std::atomic<int> g_bEditSettings;
+
+// The sheet's starting values. New mode: URL "http://", directory = dataDirectory + "/files",
+// empty title, everything else from defaults (template row 0). Edit mode: the record's own
+// values. The derived check boxes ("Filter text" with "Pictures", "Other types" with any
+// type, the size boxes with nonzero sizes) follow the record; "Make ... default" is unticked.
+SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
+                             const std::string& dataDirectory);
+
+// Which control a failed check points at (to focus it).
+enum class SheetField {
+    StartUrl,
+    DestinationPath,
+    Title,
+    PictureFilterText,
+    Extension,   // index: the row 0..4
+    FilterText,  // index: the row 0..4
+    MaxKb,
+    MinKb,
+    SimulDownload,
+    Depth,
+    UserName,
+    Password,
+};
+
+struct SheetFailure {
+    std::string message;
+    SheetField field;
+    int index = 0;
+    bool operator==(const SheetFailure&) const = default;
+};
+
+// The checks of page "General", in order: start URL length, directory length and
+// "Empty path is invalid!", title length, then in new mode only "This project already
+// exists!" (the look-up counts as "not found" when it fails), "Project title should not be
+// empty!", and titles that SQLite reserves for itself ("sqlite_..." in any case).
+std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode);
+// Page "File type": text lengths and the two size numbers (only when their box is ticked).
+std::optional<SheetFailure> CheckFileTypePage(const SheetState& state);
+// Page "Option": the two numbers (1..200, 0..20000) and the credential lengths.
+std::optional<SheetFailure> CheckOptionPage(const SheetState& state);
+// The three pages in order: what pressing OK on each page in turn would report first.
+std::optional<SheetFailure> CheckSheetPages(const SheetState& state, bool editMode);
+
+// The framework's number check of an edit that takes an unsigned whole number:
+// "Please enter a positive integer." when text is not one, "Please enter an integer between
+// MIN and MAX." when it is out of range; nullopt when it is fine.
+std::optional<std::string> CheckNumber(std::string_view text, long long min, long long max);
+// The message of a text longer than its edit allows: "Please enter no more than N characters."
+std::string TooLongMessage(int maxChars);
+
+// After OK: "At least one file type choiced!" / "Extension should not be empty!"; nullopt
+// when the sheet may be stored.
+std::optional<std::string> AcceptanceCheck(const SheetState& state);
+
+// The master columns to store (ID and DefaultPath are left to the command). The numbers
+// must have passed their checks.
+ProjectRecord ValuesToStore(const SheetState& state);
