@@ -13,7 +13,7 @@ std::mutex g_overrideLock;
 std::optional<std::string> g_overridePath;
 
 QSettings OpenSettings() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, kOrganisation, kApplication);
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 }
 
 }  // namespace

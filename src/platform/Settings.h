@@ -1,5 +1,6 @@
-// The program's persistent settings: a read-only INI file read through QSettings
-// (organisation and application "QJ fennwick", group "Settings"). The program never writes it.
+// The program's persistent settings: a read-only INI file read through QSettings, organisation
+// and application "QJ fennwick", group "Settings": $XDG_CONFIG_HOME/QJ fennwick/QJ fennwick.conf,
+// falling back to the system-wide /etc/xdg/QJ fennwick/QJ fennwick.conf. The program never writes it.
 #pragma once
 
 #include <optional>

@@ -1,0 +1,95 @@
+#include "store/DatabaseMaintenance.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/Database.h"
+#include "platform/Settings.h"
+#include "store/Connection.h"
+#include "store/DataUnit.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Directory(const std::string& dataDirectory) {
+    // D2: the directory with one separator at its end.
+    if (!dataDirectory.empty() && dataDirectory.back() == '/') return dataDirectory;
+    return dataDirectory + "/";
+}
+
+bool NameIsTaken(const std::string& path) {
+    std::error_code error;
+    return fs::exists(fs::symlink_status(path, error));
+}
+
+// Writes an encrypted copy of source (opened with sourceKey) to target: the compaction.
+void ExportEncrypted(const std::string& source, const std::optional<std::string>& sourceKey,
+                     const std::string& target) {
+    auto db = Database::Open(source, sourceKey);
+    if (sourceKey) db->Checkpoint();
+    Statement attach(*db, "ATTACH DATABASE ? AS compacted KEY ?");
+    attach.Bind(1, target).Bind(2, DatabasePassword());
+    attach.Run();
+    db->Exec("SELECT sqlcipher_export('compacted')");
+    // An empty source leaves an empty copy; writing its header makes it a real file.
+    db->Exec("PRAGMA compacted.user_version = 1");
+    db->Exec("DETACH DATABASE compacted");
+}
+
+// Puts the finished copy in place of the database file. Renaming replaces the file in one
+// step, so a full disk or a crash never leaves a half-copied database behind.
+bool ReplaceDatabase(const std::string& temporary, const std::string& database) {
+    std::error_code error;
+    fs::rename(temporary, database, error);
+    if (error) return false;
+    fs::remove(database + "-wal", error);
+    fs::remove(database + "-shm", error);
+    return true;
+}
+
+bool Compact(const std::string& dataDirectory, const std::optional<std::string>& sourceKey) {
+    const std::optional<std::string> temporary = ChooseTemporaryName(dataDirectory);
+    if (!temporary) return false;
+    const std::string database = Directory(dataDirectory) + "QJfenn.qjf";
+    if (!DataUnit([&] { ExportEncrypted(database, sourceKey, *temporary); })) {
+        // A compaction that failed leaves the database unchanged and no copy behind.
+        std::error_code error;
+        fs::remove(*temporary, error);
+        return false;
+    }
+    // A copy that cannot be put in place stays; the next compaction takes the next name.
+    return ReplaceDatabase(*temporary, database);
+}
+
+}  // namespace
+
+int CheckDatabase(const std::string& dataDirectory) {
+    const std::string path = DatabasePath(dataDirectory);
+    std::error_code error;
+    if (fs::exists(path, error)) return DATABASE_EXISTS;
+    DataUnit([&] { Database::Open(path, std::nullopt); });
+    return DATABASE_CREATED;
+}
+
+std::optional<std::string> ChooseTemporaryName(const std::string& dataDirectory) {
+    const std::string directory = Directory(dataDirectory);
+    for (int n = 0; n <= 9999; ++n) {
+        const std::string name =
+            directory + "QJfenn" + (n == 0 ? std::string() : std::to_string(n)) + ".tmp";
+        if (!NameIsTaken(name)) return name;
+    }
+    return std::nullopt;
+}
+
+void CompactNewDatabase(const std::string& dataDirectory) {
+    Compact(dataDirectory, std::nullopt);
+}
+
+bool CompactDatabase(const std::string& dataDirectory) {
+    if (!ChooseTemporaryName(dataDirectory)) return false;
+    CloseConnection();
+    const bool replaced = Compact(dataDirectory, DatabasePassword());
+    DataUnit([&] { OpenConnection(dataDirectory); });
+    return replaced;
+}

@@ -1,0 +1,26 @@
+// Keeping the database file in shape: creating it, turning a new file into its encrypted
+// form, and compacting it (Compact Data). All of it runs on the control thread while no
+// project runs.
+#pragma once
+
+#include <optional>
+#include <string>
+
+enum DatabaseCheck : int { DATABASE_EXISTS = 1, DATABASE_CREATED = 2 };
+
+// 1 when the database file of the data directory exists; 2 when it did not and its creation
+// (an empty, unencrypted file) was attempted.
+int CheckDatabase(const std::string& dataDirectory);
+
+// The first free name of QJfenn.tmp, QJfenn1.tmp ... QJfenn9999.tmp in the data directory;
+// nullopt when all 10000 are taken.
+std::optional<std::string> ChooseTemporaryName(const std::string& dataDirectory);
+
+// Encrypts a newly created file with the database password (before the shared connection
+// exists). Silent on failure: the file then stays as it was.
+void CompactNewDatabase(const std::string& dataDirectory);
+
+// Compact Data: closes the shared connection, writes a compacted encrypted copy, puts it in
+// place of the database file and opens the connection again. Silent on failure. True when
+// the compacted copy replaced the file.
+bool CompactDatabase(const std::string& dataDirectory);

@@ -1,0 +1,4 @@
+#include "store/ProjectRecord.h"
+
+ProjectRecord g_CurrentProject;
+ProjectRecord g_DefaultSettings;

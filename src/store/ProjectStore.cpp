@@ -1,0 +1,170 @@
+#include "store/ProjectStore.h"
+
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/DataUnit.h"
+#include "store/MasterColumns.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+#include "store/Schema.h"
+
+namespace {
+
+// Titles name SQLite tables, whose names compare with ASCII case folded.
+constexpr const char* kByTitle = " WHERE title = ? COLLATE NOCASE";
+
+std::string Format(const char* text, const std::string& table) {
+    std::string out(text);
+    out.replace(out.find("%s"), 2, table);
+    return out;
+}
+
+}  // namespace
+
+int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
+    int found = 0;
+    DataUnit([&] {
+        Statement select(Connection(),
+                         std::string("SELECT * FROM quorvane") + kByTitle + " ORDER BY ID LIMIT 1");
+        select.Bind(1, title);
+        if (select.Step() && ReadMasterRow(select, record)) found = 1;
+    });
+    return found;
+}
+
+void CountQueues() {
+    Database& db = Connection();
+    const std::string& title = g_CurrentProject.title;
+    g_nQueued = static_cast<int>(CountRows(db, SelectByStatus(LinkTableName(title), 'D')));
+    g_nQueued += static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'D')));
+    g_nDownloaded = static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'O'))) - 1;
+}
+
+ProjectRecord ReadMasterRowByID(int id) {
+    Statement select(Connection(), "SELECT * FROM quorvane WHERE ID = ?");
+    select.Bind(1, id);
+    ProjectRecord record;
+    if (!select.Step() || !ReadMasterRow(select, record)) {
+        throw DbError(0, "master row " + std::to_string(id) + " cannot be read");
+    }
+    return record;
+}
+
+int MasterRowCount() {
+    Statement count(Connection(), "SELECT count(*) FROM quorvane");
+    count.Step();
+    return static_cast<int>(count.ColumnInt(0));
+}
+
+std::vector<std::string> ProjectTitles() {
+    std::vector<std::string> titles;
+    Statement select(Connection(), "Select * FROM   quorvane ORDER BY ID");
+    for (int row = 0; select.Step(); ++row) {
+        if (row >= kTemplateRowCount) titles.push_back(select.ColumnText(0));
+    }
+    return titles;
+}
+
+bool TitleExists(std::string_view title) {
+    Statement select(Connection(), std::string("SELECT ID FROM quorvane") + kByTitle);
+    select.Bind(1, title);
+    return select.Step();
+}
+
+int AppendMasterRow(const ProjectRecord& record) {
+    Database& db = Connection();
+    Statement last(db, "SELECT ID, DefaultPath FROM quorvane ORDER BY ID DESC LIMIT 1");
+    if (!last.Step()) throw DbError(0, "the master table is empty");
+    const int id = static_cast<int>(last.ColumnInt(0)) + 1;
+    ProjectRecord values = record;
+    values.DefaultPath = last.ColumnText(1);
+
+    std::string placeholders;
+    for (size_t i = 0; i <= MasterColumns().size(); ++i) placeholders += i == 0 ? "?" : ", ?";
+    Statement insert(db, "INSERT INTO quorvane(" + MasterColumnList() + ", ID) VALUES(" +
+                             placeholders + ")");
+    BindMasterValues(insert, values, 1);
+    insert.Bind(static_cast<int>(MasterColumns().size()) + 1, id);
+    insert.Run();
+    return id;
+}
+
+void UpdateMasterRow(const ProjectRecord& record) {
+    Database& db = Connection();
+    std::string assignments;
+    for (const MasterColumn& column : MasterColumns()) {
+        if (column.name == "DefaultPath") continue;
+        if (!assignments.empty()) assignments += ", ";
+        assignments += std::string(column.name) + " = ?";
+    }
+    // The row keeps its DefaultPath: bind it from itself.
+    Statement select(db, std::string("SELECT DefaultPath FROM quorvane") + kByTitle);
+    select.Bind(1, record.title);
+    if (!select.Step()) throw DbError(0, "no such project");
+    ProjectRecord values = record;
+    values.DefaultPath = select.ColumnText(0);
+
+    Statement update(db, "UPDATE quorvane SET " + assignments + ", DefaultPath = ? WHERE ID = "
+                         "(SELECT ID FROM quorvane" + std::string(kByTitle) + " ORDER BY ID LIMIT 1)");
+    int index = 1;
+    for (const MasterColumn& column : MasterColumns()) {
+        if (column.name == "DefaultPath") continue;
+        if (column.intField != nullptr) {
+            update.Bind(index++, *column.intField(values));
+        } else {
+            update.Bind(index++, *column.textField(values));
+        }
+    }
+    update.Bind(index++, values.DefaultPath);
+    update.Bind(index, record.title);
+    update.Run();
+}
+
+void StoreAsDefaults(const ProjectRecord& record) {
+    Statement update(Connection(),
+                     "UPDATE quorvane SET depth = ?, simuldownload = ?, scanlinks = ?, "
+                     "ifsourcepath = ?, ifoverwrite = ?, ifretryfailed = ? WHERE ID = ?");
+    update.Bind(1, record.depth).Bind(2, record.simuldownload).Bind(3, record.scanlinks);
+    update.Bind(4, record.ifsourcepath).Bind(5, record.ifoverwrite).Bind(6, record.ifretryfailed);
+    update.Bind(7, kDefaultsRowID);
+    update.Run();
+}
+
+void DeleteMasterRows(std::string_view title) {
+    Statement remove(Connection(), std::string("DELETE FROM quorvane") + kByTitle);
+    remove.Bind(1, title);
+    remove.Run();
+}
+
+void CreateProjectTables(std::string_view title, std::string_view startUrl) {
+    Database& db = Connection();
+    db.Exec(Format(kCreateLinkTable, LinkTableName(title)));
+    Statement link(db, "INSERT INTO " + LinkTableName(title) +
+                           "(LinkURL, ParentURL, Status, head, tail, threadID, depth, ID) "
+                           "VALUES(?, '', 'D', 0, 1, 250, 0, 1)");
+    link.Bind(1, startUrl);
+    link.Run();
+    db.Exec(Format(kCreateFileTable, FileTableName(title)));
+    db.Exec("INSERT INTO " + FileTableName(title) + "(FileURL, Status, ID) VALUES('first', 'O', 0)");
+}
+
+void DropLinkTable(std::string_view title) {
+    Connection().Exec("drop table " + LinkTableName(title));
+}
+
+void DropFileTable(std::string_view title) {
+    Connection().Exec("drop table " + FileTableName(title));
+}
+
+std::string ReadBackgroundPath() {
+    Statement select(Connection(), "SELECT destinationpath FROM quorvane WHERE ID = ?");
+    select.Bind(1, kBackgroundRowID);
+    if (!select.Step()) throw DbError(0, "template row 2 is missing");
+    return select.ColumnText(0);
+}
+
+void WriteBackgroundPath(std::string_view path) {
+    Statement update(Connection(), "UPDATE quorvane SET destinationpath = ? WHERE ID = ?");
+    update.Bind(1, path).Bind(2, kBackgroundRowID);
+    update.Run();
+}

@@ -1,0 +1,53 @@
+// The project rows of the master table and each project's two tables. Every function runs
+// on the shared connection and throws DbError on a failure, so that the caller's data unit
+// decides what is abandoned; LoadProjectByTitle is a data unit of its own.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/ProjectRecord.h"
+
+// Template rows of the master table, addressed by ID.
+constexpr int kDefaultsRowID = 0;
+constexpr int kBackgroundRowID = 2;
+constexpr int kTemplateRowCount = 3;
+
+// Copies the row whose title equals title (compared as the table names compare: ASCII case
+// folded) into record. Nonzero when found; 0 leaves record unchanged (also on any error).
+int LoadProjectByTitle(ProjectRecord& record, std::string_view title);
+
+// Recomputes g_nQueued and g_nDownloaded for g_CurrentProject. Throws on the first failure;
+// the counters keep the values reached so far.
+void CountQueues();
+
+// The template or project row of that ID. Throws when it is missing.
+ProjectRecord ReadMasterRowByID(int id);
+// Number of rows of the master table (3 means: no project).
+int MasterRowCount();
+// The project titles in ID order (rows after the three template rows).
+std::vector<std::string> ProjectTitles();
+// True when a row (template rows included) holds this title.
+bool TitleExists(std::string_view title);
+
+// Appends a master row with record's values and ID = highest ID + 1; DefaultPath is carried
+// over from the row with the highest ID. Returns the new ID.
+int AppendMasterRow(const ProjectRecord& record);
+// Overwrites every column of the row with record's title, except ID and DefaultPath.
+void UpdateMasterRow(const ProjectRecord& record);
+// Template row 0 takes depth, simuldownload, scanlinks, ifsourcepath, ifoverwrite, ifretryfailed.
+void StoreAsDefaults(const ProjectRecord& record);
+// Deletes the master rows whose title equals title.
+void DeleteMasterRows(std::string_view title);
+
+// Creates the link table with its start link (ID 1) and the file table with its placeholder
+// row "first" (ID 0).
+void CreateProjectTables(std::string_view title, std::string_view startUrl);
+void DropLinkTable(std::string_view title);
+void DropFileTable(std::string_view title);
+
+// The background picture path kept in template row 2 ("" for none).
+std::string ReadBackgroundPath();
+void WriteBackgroundPath(std::string_view path);

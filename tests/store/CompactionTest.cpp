@@ -1,0 +1,95 @@
+// Compact Data and the temporary names it writes through.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/DatabaseMaintenance.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+#include "store/StoreStartup.h"
+#include "support/TempDataDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Touch(const std::string& path) {
+    std::ofstream out(path);
+}
+
+}  // namespace
+
+TEST(Compaction, LeftoverTemporaryFileMakesItUseTheNextName) {
+    TempDataDir dir;
+    Touch(dir.file("QJfenn.tmp"));
+    EXPECT_EQ(ChooseTemporaryName(dir.path()), dir.file("QJfenn1.tmp"));
+    EXPECT_EQ(ChooseTemporaryName(dir.path() + "/"), dir.file("QJfenn1.tmp"));
+    EXPECT_TRUE(CompactDatabase(dir.path()));
+    EXPECT_TRUE(fs::exists(dir.file("QJfenn.tmp")));
+    EXPECT_FALSE(fs::exists(dir.file("QJfenn1.tmp")));
+    EXPECT_EQ(MasterRowCount(), 3);
+}
+
+TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
+    TempDataDir dir;
+    CreateTestProject("pics", "http://127.0.0.1/", dir.file("files"));
+    Connection().Exec("INSERT INTO \"picsF\"(FileURL, Status, ID) VALUES('http://127.0.0.1/a.jpg', 'D', 1)");
+    CreateTestProject("docs", "http://127.0.0.1/d/", dir.file("files"));
+    DropLinkTable("docs");
+    DropFileTable("docs");
+    DeleteMasterRows("docs");
+
+    ASSERT_TRUE(CompactDatabase(dir.path()));
+    EXPECT_EQ(MasterRowCount(), 4);
+    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"pics"});
+    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("pics"))), 1);
+    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("pics"))), 2);
+    g_CurrentProject.title = "pics";
+    CountQueues();
+    EXPECT_EQ(g_nQueued, 2);
+    EXPECT_EQ(g_nDownloaded, 0);
+
+    // Still encrypted, and a new project can be made at once.
+    EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
+    CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
+    EXPECT_EQ(MasterRowCount(), 5);
+}
+
+TEST(Compaction, AllTemporaryNamesTakenDoesNothing) {
+    TempDataDir dir;
+    Touch(dir.file("QJfenn.tmp"));
+    for (int n = 1; n <= 9999; ++n) Touch(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
+    EXPECT_FALSE(ChooseTemporaryName(dir.path()).has_value());
+    EXPECT_FALSE(CompactDatabase(dir.path()));
+    EXPECT_EQ(MasterRowCount(), 3);
+}
+
+TEST(Compaction, ADirectoryOfTheNameCountsAsTaken) {
+    TempDataDir dir;
+    fs::create_directory(dir.file("QJfenn.tmp"));
+    EXPECT_EQ(ChooseTemporaryName(dir.path()), dir.file("QJfenn1.tmp"));
+}
+
+TEST(Compaction, TheCommandLineToolOpensTheFileOnlyWithThePassword) {
+    if (std::system("command -v sqlcipher > /dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlcipher tool";
+    TempDataDir dir;
+    CompactDatabase(dir.path());
+    StopStore();
+    const std::string keyed = "printf \"PRAGMA key='271543';\\n.tables\\n\" | sqlcipher '" +
+                              dir.database() + "' 2>&1";
+    const std::string plain = "printf '.tables\\n' | sqlcipher '" + dir.database() + "' 2>&1";
+    auto run = [](const std::string& command) {
+        std::string out;
+        FILE* pipe = popen(command.c_str(), "r");
+        char buffer[256];
+        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+        if (pipe != nullptr) pclose(pipe);
+        return out;
+    };
+    EXPECT_NE(run(keyed).find("quorvane"), std::string::npos);
+    EXPECT_NE(run(plain).find("not a database"), std::string::npos);
+}

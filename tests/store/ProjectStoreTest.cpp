@@ -1,0 +1,165 @@
+// Project rows and tables: titles that need quoting, loading by title, the queue counts.
+#include <gtest/gtest.h>
+
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+void Insert(const std::string& table, const std::string& values) {
+    Connection().Exec("INSERT INTO " + table + " VALUES" + values);
+}
+
+}  // namespace
+
+class OddTitle : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(OddTitle, GetsItsTablesAndRowAndLoadsOnlyItself) {
+    TempDataDir dir;
+    const std::string title = GetParam();
+    CreateTestProject("plain", "http://127.0.0.1/plain/", dir.file("files"));
+    CreateTestProject(title, "http://127.0.0.1/odd/", dir.file("files"));
+
+    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName(title))), 1);
+    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName(title))), 1);
+    ProjectRecord loaded;
+    ASSERT_NE(LoadProjectByTitle(loaded, title), 0);
+    EXPECT_EQ(loaded.title, title);
+    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/odd/");
+    EXPECT_EQ(LoadProjectByTitle(loaded, "plain"), 1);
+    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/plain/");
+
+    DropLinkTable(title);
+    DropFileTable(title);
+    DeleteMasterRows(title);
+    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"plain"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Titles, OddTitle,
+                         ::testing::Values("with blank", "it's", "say \"hi\"", "100%", "a_b",
+                                           "star*", "drop table quorvane; --", "[x]"));
+
+TEST(ProjectStore, PatternCharactersMatchOnlyTheExactTitle) {
+    TempDataDir dir;
+    CreateTestProject("a_c", "http://127.0.0.1/1/", dir.file("f"));
+    CreateTestProject("abc", "http://127.0.0.1/2/", dir.file("f"));
+    CreateTestProject("a%", "http://127.0.0.1/3/", dir.file("f"));
+    ProjectRecord loaded;
+    ASSERT_EQ(LoadProjectByTitle(loaded, "a_c"), 1);
+    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/1/");
+    ASSERT_EQ(LoadProjectByTitle(loaded, "a%"), 1);
+    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/3/");
+    EXPECT_EQ(LoadProjectByTitle(loaded, "a*"), 0);
+}
+
+TEST(ProjectStore, TitlesDifferingOnlyInCaseNameTheSameProject) {
+    TempDataDir dir;
+    CreateTestProject("Pics", "http://127.0.0.1/", dir.file("f"));
+    EXPECT_TRUE(TitleExists("pics"));
+    EXPECT_TRUE(TitleExists("PICS"));
+    EXPECT_TRUE(TitleExists("QUORVANE"));
+    EXPECT_FALSE(TitleExists("pics2"));
+    // The tables would clash too: SQLite table names ignore case.
+    EXPECT_THROW(CreateProjectTables("pics", "http://127.0.0.1/"), DbError);
+}
+
+TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
+    TempDataDir dir;
+    CreateTestProject("known", "http://127.0.0.1/", dir.file("f"));
+    ProjectRecord record;
+    record.title = "before";
+    record.depth = 77;
+    const ProjectRecord before = record;
+    EXPECT_EQ(LoadProjectByTitle(record, "unknown"), 0);
+    EXPECT_EQ(record, before);
+}
+
+TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
+    TempDataDir dir;
+    CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
+    CountQueues();
+    EXPECT_EQ(g_nQueued, 1);
+    EXPECT_EQ(g_nDownloaded, 0);
+}
+
+TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
+    TempDataDir dir;
+    CreateTestProject("busy", "http://127.0.0.1/", dir.file("f"));
+    const std::string links = LinkTableName("busy");
+    const std::string files = FileTableName("busy");
+    Connection().Exec("UPDATE " + links + " SET Status = 'O'");
+    Insert(links, "('http://127.0.0.1/p2', '', 'D', 0, 2, 250, 1, 2)");
+    Insert(links, "('http://127.0.0.1/p3', '', 'F', 0, 3, 250, 1, 3)");
+    for (int id = 1; id <= 3; ++id) {
+        Insert(files, "('http://127.0.0.1/o" + std::to_string(id) + ".jpg', 'O', " +
+                          std::to_string(id) + ")");
+    }
+    Insert(files, "('http://127.0.0.1/d1.jpg', 'D', 4)");
+    Insert(files, "('http://127.0.0.1/d2.jpg', 'D', 5)");
+    Insert(files, "('http://127.0.0.1/f1.jpg', 'F', 6)");
+    CountQueues();
+    EXPECT_EQ(g_nQueued, 3);
+    EXPECT_EQ(g_nDownloaded, 3);
+}
+
+TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
+    TempDataDir dir;
+    CreateTestProject("one", "http://127.0.0.1/1", dir.file("f"));
+    CreateTestProject("two", "http://127.0.0.1/2", dir.file("f"));
+    DeleteMasterRows("one");
+    CreateTestProject("three", "http://127.0.0.1/3", dir.file("f"));
+    Statement ids(Connection(), "SELECT title, ID, DefaultPath FROM quorvane ORDER BY ID");
+    std::vector<std::pair<std::string, int>> rows;
+    while (ids.Step()) {
+        rows.emplace_back(ids.ColumnText(0), static_cast<int>(ids.ColumnInt(1)));
+        if (rows.back().second > 2) EXPECT_EQ(ids.ColumnText(2), "e:\\develop\\");
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"quorvane", 0}, {"quorvane", 1}, {"quorvane", 2}, {"two", 4}, {"three", 5}};
+    EXPECT_EQ(rows, expected);
+}
+
+TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) {
+    TempDataDir dir;
+    CreateTestProject("edit", "http://127.0.0.1/", dir.file("f"));
+    ProjectRecord changed = g_CurrentProject;
+    changed.depth = 9;
+    changed.simuldownload = 3;
+    changed.scanlinks = 2;
+    changed.ifsourcepath = 0;
+    changed.ifoverwrite = 2;
+    changed.ifretryfailed = 0;
+    changed.minimumsize = 0;
+    changed.username = "u";
+    changed.DefaultPath = "ignored";
+    UpdateMasterRow(changed);
+    ProjectRecord loaded;
+    ASSERT_EQ(LoadProjectByTitle(loaded, "edit"), 1);
+    EXPECT_EQ(loaded.depth, 9);
+    EXPECT_EQ(loaded.username, "u");
+    EXPECT_EQ(loaded.DefaultPath, "e:\\develop\\");
+
+    StoreAsDefaults(changed);
+    const ProjectRecord defaults = ReadMasterRowByID(0);
+    EXPECT_EQ(defaults.depth, 9);
+    EXPECT_EQ(defaults.simuldownload, 3);
+    EXPECT_EQ(defaults.scanlinks, 2);
+    EXPECT_EQ(defaults.ifsourcepath, 0);
+    EXPECT_EQ(defaults.ifoverwrite, 2);
+    EXPECT_EQ(defaults.ifretryfailed, 0);
+    EXPECT_EQ(defaults.minimumsize, 16);  // sizes and credentials never become defaults
+    EXPECT_EQ(defaults.username, "");
+}
+
+TEST(ProjectStore, BackgroundPathIsKeptInTemplateRowTwo) {
+    TempDataDir dir;
+    WriteBackgroundPath("/tmp/picture.gif");
+    EXPECT_EQ(ReadBackgroundPath(), "/tmp/picture.gif");
+    EXPECT_EQ(ReadMasterRowByID(2).destinationpath, "/tmp/picture.gif");
+    WriteBackgroundPath("");
+    EXPECT_EQ(ReadBackgroundPath(), "");
+}

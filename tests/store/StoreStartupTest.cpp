@@ -1,0 +1,123 @@
+// Start-up of the store on a data directory: the encrypted database, the template rows,
+// the second start, a missing "Path".
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/Database.h"
+#include "platform/Settings.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "store/StoreStartup.h"
+#include "support/TempDataDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFileStart(const std::string& path, size_t size) {
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
+}  // namespace
+
+TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
+    TempDataDir dir;
+    ASSERT_TRUE(fs::exists(dir.database()));
+    EXPECT_EQ(MasterRowCount(), 3);
+
+    const ProjectRecord defaults = ReadMasterRowByID(0);
+    EXPECT_EQ(defaults.title, "quorvane");
+    EXPECT_EQ(defaults.ifpicture, 1);
+    EXPECT_EQ(defaults.maximumsize, 0);
+    EXPECT_EQ(defaults.minimumsize, 16);
+    EXPECT_EQ(defaults.depth, 2);
+    EXPECT_EQ(defaults.simuldownload, 20);
+    EXPECT_EQ(defaults.scanlinks, 1);
+    EXPECT_EQ(defaults.ifsourcepath, 1);
+    EXPECT_EQ(defaults.ifoverwrite, 1);
+    EXPECT_EQ(defaults.ifretryfailed, 1);
+    EXPECT_EQ(defaults.linktail, 1);
+    EXPECT_EQ(defaults.minimumwidth, 100);
+    EXPECT_EQ(defaults.username, "");
+
+    const ProjectRecord reserved = ReadMasterRowByID(1);
+    EXPECT_EQ(reserved.title, "quorvane");
+    EXPECT_EQ(reserved.depth, 0);
+
+    const ProjectRecord background = ReadMasterRowByID(2);
+    EXPECT_EQ(background.destinationpath, "");
+    EXPECT_EQ(background.depth, 6);
+    EXPECT_EQ(background.simuldownload, 50);
+    EXPECT_EQ(ReadBackgroundPath(), "");
+
+    // No plain SQLite header: the file is encrypted.
+    StopStore();
+    EXPECT_NE(ReadFileStart(dir.database(), 16), std::string("SQLite format 3\0", 16));
+    EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
+    EXPECT_THROW(Database::Open(dir.database(), std::string("wrong")), DbError);
+    auto keyed = Database::Open(dir.database(), DatabasePassword());
+    EXPECT_EQ(CountRows(*keyed, "Select * FROM   quorvane ORDER BY ID"), 3);
+}
+
+TEST(StoreStartup, TheFileHoldsNoOtherTables) {
+    TempDataDir dir;
+    Statement tables(Connection(), "SELECT name FROM sqlite_master WHERE type = 'table'");
+    std::vector<std::string> names;
+    while (tables.Step()) names.push_back(tables.ColumnText(0));
+    EXPECT_EQ(names, std::vector<std::string>{"quorvane"});
+}
+
+TEST(StoreStartup, SecondStartInsertsNothing) {
+    TempDataDir dir;
+    CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
+    StopStore();
+    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    EXPECT_EQ(MasterRowCount(), 4);
+    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"kept"});
+}
+
+TEST(StoreStartup, MissingPathEndsWithoutWritingAFile) {
+    const std::string config = (fs::temp_directory_path() / "fennwick-noconfig").string();
+    fs::create_directories(config);
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    EXPECT_FALSE(ReadDataPath().has_value());
+    EXPECT_EQ(StartStore(), StoreStart::MissingPath);
+    EXPECT_FALSE(g_pConnection);
+    const std::string message = MissingPathMessage();
+    EXPECT_NE(message.find(SettingsFileName()), std::string::npos);
+    EXPECT_NE(message.find("\"Path\""), std::string::npos);
+    fs::remove_all(config);
+}
+
+TEST(StoreStartup, PathReadFromTheSettingsFile) {
+    const fs::path root = fs::temp_directory_path() / "fennwick-config";
+    fs::create_directories(root / "QJ fennwick");
+    {
+        std::ofstream out(root / "QJ fennwick" / "QJ fennwick.conf");
+        out << "[Settings]\nPath=/some/data/dir\n";
+    }
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    EXPECT_EQ(ReadDataPath(), std::optional<std::string>("/some/data/dir"));
+    EXPECT_EQ(DatabasePassword(), "271543");
+    EXPECT_NE(SettingsFileName().find("QJ fennwick/QJ fennwick.conf"), std::string::npos);
+    fs::remove_all(root);
+}
+
+TEST(StoreStartup, TrailingSlashInPathStillFindsTheDatabase) {
+    TempDataDir dir(false);
+    OverrideDataPath(dir.path() + "/");
+    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_TRUE(fs::exists(dir.database()));
+    StopStore();
+    OverrideDataPath(dir.path());
+    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    EXPECT_EQ(MasterRowCount(), 3);
+}

@@ -1,0 +1,36 @@
+#include "support/TempDataDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/Settings.h"
+#include "store/ProjectStore.h"
+#include "store/StoreStartup.h"
+
+TempDataDir::TempDataDir(bool start) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "fennwick-test-XXXXXX").string();
+    const char* made = mkdtemp(pattern.data());
+    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+    m_path = made;
+    OverrideDataPath(m_path);
+    if (start && StartStore() != StoreStart::Ready) throw std::runtime_error("store did not start");
+}
+
+TempDataDir::~TempDataDir() {
+    StopStore();
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+void CreateTestProject(const std::string& title, const std::string& startUrl,
+                       const std::string& downloadDirectory) {
+    ProjectRecord record = ReadMasterRowByID(kDefaultsRowID);
+    record.title = title;
+    record.starturl = startUrl;
+    record.destinationpath = downloadDirectory;
+    CreateProjectTables(title, startUrl);
+    AppendMasterRow(record);
+    g_CurrentProject = record;
+}

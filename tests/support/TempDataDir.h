@@ -1,0 +1,27 @@
+// A fresh data directory for one test: "Path" points at it and the store is started on it
+// (a new encrypted database with its three template rows). Removed again at the end.
+#pragma once
+
+#include <string>
+
+class TempDataDir {
+public:
+    // start: also start the store (StartStore) on the new directory.
+    explicit TempDataDir(bool start = true);
+    ~TempDataDir();
+    TempDataDir(const TempDataDir&) = delete;
+    TempDataDir& operator=(const TempDataDir&) = delete;
+
+    const std::string& path() const { return m_path; }
+    std::string database() const { return m_path + "/QJfenn.qjf"; }
+    // A path inside the directory.
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// A project row and its two tables, stored and made current (g_CurrentProject), the way
+// New stores a project: the defaults of template row 0 with the given title and start URL.
+void CreateTestProject(const std::string& title, const std::string& startUrl,
+                       const std::string& downloadDirectory);
