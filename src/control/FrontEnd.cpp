@@ -6,7 +6,7 @@ namespace {
 
 // Until a program registers its front-end, control reports to nobody.
 class SilentFrontEnd final : public FrontEnd {
-public:
+  public:
     void PostSlotChanged(int) override {}
     void PostProjectDone(int) override {}
     bool ShowAccomplished(const std::atomic<int>&) override { return true; }

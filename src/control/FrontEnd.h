@@ -10,7 +10,7 @@
 enum class MessageIcon { None, Information, Stop, Warning };
 
 class FrontEnd : public ListReceiver {
-public:
+  public:
     // "No project", "Project %s is running", ... (called on the control thread).
     virtual void SetCaption(const std::string& caption) = 0;
     // A modal message box with an OK button; returns when it is closed.

@@ -25,8 +25,9 @@ enum class NewOutcome {
 // New after the sheet closed with OK: the acceptance check, the download directory (created
 // when missing; its failure shows the system's message captioned "Error"), the tables, the
 // master row, "Make this settings the default", and the start when nothing runs. The page
-// checks are the caller's (the sheet runs them while it is open).
-NewOutcome CreateProject(const SheetState& sheet);
+// checks are the caller's (the sheet runs them while it is open). startWhenIdle false only
+// stores the project (the command line's --no-run).
+NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle = true);
 
 // Open: loads the project, caption "Project %s is waiting", run state 2, counts the queues.
 // False when no project has that title (then nothing changes).

@@ -47,6 +47,15 @@ struct SheetState {
 // 1 while the Settings command of the managing dialog runs (edit mode), 0 otherwise.
 extern std::atomic<int> g_bEditSettings;
 
+// Sets g_bEditSettings for the lifetime of the Settings command, whatever its outcome.
+class EditSettingsScope {
+  public:
+    EditSettingsScope() { g_bEditSettings = 1; }
+    ~EditSettingsScope() { g_bEditSettings = 0; }
+    EditSettingsScope(const EditSettingsScope&) = delete;
+    EditSettingsScope& operator=(const EditSettingsScope&) = delete;
+};
+
 // The sheet's starting values. New mode: URL "http://", directory = dataDirectory + "/files",
 // empty title, everything else from defaults (template row 0). Edit mode: the record's own
 // values. The derived check boxes ("Filter text" with "Pictures", "Other types" with any

@@ -1,0 +1,194 @@
+#include "control/ProjectCommands.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include "control/Captions.h"
+#include "control/FrontEnd.h"
+#include "control/ProjectDeletion.h"
+#include "control/RunControl.h"
+#include "control/RunLock.h"
+#include "download/DirectoryPath.h"
+#include "store/DataUnit.h"
+#include "store/DatabaseMaintenance.h"
+#include "store/ProjectStore.h"
+#include "store/RunState.h"
+#include "store/StoreStartup.h"
+
+namespace {
+
+void ShowCheckMessage(std::string_view text) {
+    CurrentFrontEnd().ShowMessage(text, kAppName, MessageIcon::None);
+}
+
+// The download directory exists afterwards, or its failure has been shown.
+bool EnsureDownloadDirectory(const std::string& path) {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return true;
+    errno = 0;
+    if (MakeDirectoryPath(path) != 0)
+        return true;
+    const int code = errno != 0 ? errno : ENOENT;
+    CurrentFrontEnd().ShowMessage(std::strerror(code), "Error", MessageIcon::Information);
+    return false;
+}
+
+// Tables, master row, current record and defaults. True when the new row became current.
+bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
+    const ProjectRecord values = ValuesToStore(sheet);
+    return DataUnit([&] {
+        CreateProjectTables(values.title, values.starturl);
+        const int id = AppendMasterRow(values);
+        if (g_nRunState != RUN_RUNNING) {
+            g_CurrentProject = ReadMasterRowByID(id);
+            madeCurrent = true;
+        }
+        if (sheet.makeDefault)
+            StoreAsDefaults(values);
+    });
+}
+
+bool SameTitle(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) ==
+               std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+}  // namespace
+
+SheetState BeginNewProject() {
+    g_bEditSettings = 0;
+    DataUnit([] { g_DefaultSettings = ReadMasterRowByID(kDefaultsRowID); });
+    return InitialSheetState(g_DefaultSettings, false, DataDirectory());
+}
+
+NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
+    if (auto message = AcceptanceCheck(sheet)) {
+        ShowCheckMessage(*message);
+        return NewOutcome::Rejected;
+    }
+    if (!EnsureDownloadDirectory(sheet.destinationpath))
+        return NewOutcome::Rejected;
+    g_bStop.exchange(0);
+    bool madeCurrent = false;
+    StoreNewProject(sheet, madeCurrent);
+    // A project whose row did not become current is never started: the run would work on
+    // whatever project was current before.
+    if (!madeCurrent)
+        return NewOutcome::Stored;
+    if (!startWhenIdle) {
+        g_nRunState.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+        return NewOutcome::Stored;
+    }
+    return StartFromNew() ? NewOutcome::Started : NewOutcome::NotStarted;
+}
+
+bool OpenProject(std::string_view title) {
+    if (g_nRunState == RUN_RUNNING)
+        return false;
+    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+        return false;
+    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    g_nRunState.exchange(RUN_WAITING);
+    DataUnit([] { CountQueues(); });
+    return true;
+}
+
+void DeleteCurrentProject() {
+    const int state = g_nRunState;
+    if (state == RUN_NONE)
+        return;
+    WaitCursor wait;
+    if (state == RUN_RUNNING)
+        PauseProject();
+    if (DropProject(g_CurrentProject.title)) {
+        CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        g_nRunState.exchange(RUN_NONE);
+        return;
+    }
+    // The master row survived: the project is still there, opened, and can be deleted again.
+    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    g_nRunState.exchange(RUN_WAITING);
+}
+
+bool ManageRun(std::string_view title) {
+    if (g_nRunState == RUN_RUNNING)
+        return false;
+    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+        return false;
+    DataUnit([] { CountQueues(); });
+    return RunProject();
+}
+
+bool DeleteListedProject(std::string_view title) {
+    const bool isCurrent = g_nRunState != RUN_NONE && SameTitle(title, g_CurrentProject.title);
+    if (isCurrent && g_nRunState == RUN_RUNNING)
+        return false;
+    DropProject(title);
+    if (isCurrent) {
+        // The current project is gone: nothing is left to run or report.
+        g_nRunState.exchange(RUN_NONE);
+        CurrentFrontEnd().SetCaption(std::string(kNoProject));
+    }
+    return true;
+}
+
+std::optional<SheetState> BeginEditSettings(std::string_view title) {
+    if (LoadProjectByTitle(g_DefaultSettings, title) == 0)
+        return std::nullopt;
+    return InitialSheetState(g_DefaultSettings, true, DataDirectory());
+}
+
+bool StoreEditedSettings(const SheetState& sheet) {
+    if (auto message = AcceptanceCheck(sheet)) {
+        ShowCheckMessage(*message);
+        return false;
+    }
+    const ProjectRecord values = ValuesToStore(sheet);
+    const bool stored = DataUnit([&] {
+        UpdateMasterRow(values);
+        if (sheet.makeDefault)
+            StoreAsDefaults(values);
+    });
+    const bool isCurrent =
+        g_nRunState != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
+    if (stored && isCurrent && g_nRunState != RUN_RUNNING) {
+        LoadProjectByTitle(g_CurrentProject, sheet.title);
+    }
+    return stored;
+}
+
+bool CompactData() {
+    if (g_nRunState == RUN_RUNNING)
+        return false;
+    // Compaction replaces the file: no other program may be running a project on it.
+    const bool heldBefore = HoldsRunLock();
+    if (!heldBefore && !AcquireRunLock(DataDirectory())) {
+        CurrentFrontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
+        return false;
+    }
+    WaitCursor wait;
+    const bool compacted = CompactDatabase(DataDirectory());
+    if (!heldBefore)
+        ReleaseRunLock();
+    return compacted;
+}
+
+std::vector<std::string> SortedProjectTitles() {
+    std::vector<std::string> titles;
+    DataUnit([&] { titles = ProjectTitles(); });
+    std::stable_sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) {
+                                                return std::tolower(static_cast<unsigned char>(x)) <
+                                                       std::tolower(static_cast<unsigned char>(y));
+                                            });
+    });
+    return titles;
+}

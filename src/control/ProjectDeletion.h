@@ -1,0 +1,9 @@
+// Dropping a project: its link table, its file table and its master rows. Each step is a
+// data unit of its own, so a table that is already missing does not keep the rest from
+// being dropped.
+#pragma once
+
+#include <string_view>
+
+// True when no master row with this title is left afterwards.
+bool DropProject(std::string_view title);

@@ -1,0 +1,155 @@
+#include "control/RunControl.h"
+
+#include <chrono>
+
+#include "control/Captions.h"
+#include "control/EngineThreads.h"
+#include "control/FrontEnd.h"
+#include "control/RunLock.h"
+#include "control/RunPositions.h"
+#include "control/RunWaits.h"
+#include "store/DataUnit.h"
+#include "store/ProjectRecord.h"
+#include "store/ProjectStore.h"
+#include "store/RunState.h"
+#include "store/StoreStartup.h"
+
+namespace {
+
+constexpr int kCrawlers = 5;
+constexpr int kCrawlersWin9x = 1;
+constexpr auto kDownloadWait = std::chrono::milliseconds(200);
+constexpr int kDownloadChecks = 21;
+
+bool TakeRunLock() {
+    if (AcquireRunLock(DataDirectory()))
+        return true;
+    CurrentFrontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
+    return false;
+}
+
+// The threads of an earlier run end on their own once it has finished; a new start waits
+// for them so that no two schedulers ever work at once.
+void WaitForEarlierRun() {
+    BusyScope busy;
+    WaitUntil([] { return g_bMonitorAlive == 0 && CrawlIsOver(); });
+    ReleaseMonitor();
+    ReleaseCrawlers();
+}
+
+// Closing the handles ends blocked reads; the workers then end within moments.
+void StopDownloads() {
+    CloseRunningSlotHandles();
+    WaitFor(kDownloadWait);
+    for (int check = 1; check <= kDownloadChecks; ++check) {
+        if (!AnySlotRunning() || check == kDownloadChecks)
+            break;
+        WaitFor(kDownloadWait);
+    }
+}
+
+// A start that failed part-way: whatever started is stopped again.
+void UndoFailedStart() {
+    StopAll();
+}
+
+}  // namespace
+
+bool IsWin9x() {
+    return false;
+}
+
+bool StartProject(bool withCrawlers) {
+    WaitForEarlierRun();
+    g_nCrawlerCount = IsWin9x() ? kCrawlersWin9x : kCrawlers;
+    if (withCrawlers && !StartCrawlers())
+        return false;
+    ResetSlotResults();
+    return StartMonitor();
+}
+
+bool RunProject() {
+    if (!TakeRunLock())
+        return false;
+    const int pendingLinks = PrepareRunCounts(g_CurrentProject);
+    g_bStop.exchange(0);
+    g_nRunState.exchange(RUN_RUNNING);
+    SetLinkPositions(g_CurrentProject);
+    SetFilePositions(g_CurrentProject);
+    if (!StartProject(pendingLinks > 0)) {
+        UndoFailedStart();
+        g_nRunState.exchange(RUN_NONE);
+        CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        return false;
+    }
+    CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+    return true;
+}
+
+bool StartFromNew() {
+    if (!TakeRunLock())
+        return false;
+    SetNewProjectPositions();
+    ClearSlotTexts();
+    if (!StartProject(true)) {
+        UndoFailedStart();
+        g_nRunState.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+        return false;
+    }
+    g_nRunState.exchange(RUN_RUNNING);
+    CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+    return true;
+}
+
+void PauseProject() {
+    WaitCursor wait;
+    StopAll();
+    CurrentFrontEnd().ClearList();
+    g_nRunState.exchange(RUN_WAITING);
+    CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
+}
+
+void StopAll() {
+    BusyScope busy;
+    WaitCursor wait;
+    g_bStop.exchange(1);
+    QuitMonitor();
+    WaitUntil([] { return g_bMonitorAlive == 0; });
+    StopCrawlers();
+    WaitUntil([] { return CrawlIsOver(); });
+    StopDownloads();
+    ReleaseMonitor();
+    ReleaseCrawlers();
+    ReleaseRunLock();
+}
+
+void ProjectFinished() {
+    WaitForEarlierRun();
+    ReleaseRunLock();
+}
+
+CommandStates CommandStatesFor(int runState, int masterRowCount) {
+    const bool hasProjects = masterRowCount != kTemplateRowCount;
+    CommandStates states;
+    states.open = runState != RUN_RUNNING && hasProjects;
+    states.run = runState == RUN_WAITING;
+    states.pause = runState == RUN_RUNNING;
+    states.del = runState == RUN_RUNNING || runState == RUN_WAITING || runState == RUN_DONE;
+    states.manage = hasProjects;
+    states.compact = runState != RUN_RUNNING;
+    states.report = runState == RUN_WAITING || runState == RUN_DONE;
+    return states;
+}
+
+CommandStates QueryCommandStates(const CommandStates& previous) {
+    const int runState = g_nRunState;
+    int rows = 0;
+    if (!DataUnit([&] { rows = MasterRowCount(); })) {
+        CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);
+        states.open = previous.open;
+        states.manage = previous.manage;
+        return states;
+    }
+    return CommandStatesFor(runState, rows);
+}

@@ -1,0 +1,82 @@
+#include "control/RunPositions.h"
+
+#include <optional>
+#include <string>
+
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/DataUnit.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+
+namespace {
+
+void RetryFailedRows(Database& db, const std::string& table) {
+    db.Exec("UPDATE " + table + " SET Status = 'D' WHERE Status LIKE 'F'");
+}
+
+int RowCount(Database& db, const std::string& table) {
+    return static_cast<int>(CountRows(db, SelectAllOrdered(table)));
+}
+
+// The ID of the first pending row in ID order.
+std::optional<int> FirstPendingID(Database& db, const std::string& table) {
+    Statement select(db, "SELECT ID FROM " + table + " WHERE Status LIKE 'D' ORDER BY ID LIMIT 1");
+    if (!select.Step())
+        return std::nullopt;
+    return static_cast<int>(select.ColumnInt(0));
+}
+
+}  // namespace
+
+int PrepareRunCounts(const ProjectRecord& project) {
+    int pendingLinks = 0;
+    DataUnit([&] {
+        Database& db = Connection();
+        const std::string links = LinkTableName(project.title);
+        const std::string files = FileTableName(project.title);
+        if (project.ifretryfailed != 0) {
+            RetryFailedRows(db, links);
+            RetryFailedRows(db, files);
+        }
+        const int queuedLinks = static_cast<int>(CountRows(db, SelectByStatus(links, 'D')));
+        g_nQueued = queuedLinks;
+        pendingLinks = queuedLinks;
+        g_nQueued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
+        g_nDownloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
+    });
+    return pendingLinks;
+}
+
+void SetLinkPositions(const ProjectRecord& project) {
+    DataUnit([&] {
+        Database& db = Connection();
+        const std::string links = LinkTableName(project.title);
+        const int count = RowCount(db, links);
+        const std::optional<int> first = FirstPendingID(db, links);
+        g_nLinkPos = first ? *first - 1 : count;
+        g_nLinkCount = count;
+        g_nLastLinkID = count;
+    });
+}
+
+void SetFilePositions(const ProjectRecord& project) {
+    DataUnit([&] {
+        Database& db = Connection();
+        const std::string files = FileTableName(project.title);
+        const int count = RowCount(db, files);
+        const std::optional<int> first = FirstPendingID(db, files);
+        g_nFileScanPos = first ? *first : count;
+        g_nLastFileID = count - 1;
+    });
+}
+
+void SetNewProjectPositions() {
+    g_nLinkPos = 0;
+    g_nLinkCount = 1;
+    g_nQueued = 1;
+    g_nLastFileID = 0;
+    g_nLastLinkID = 1;
+    g_nDownloaded = 0;
+    g_nFileScanPos = 1;
+}

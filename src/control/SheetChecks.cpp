@@ -1,0 +1,171 @@
+// The checks of the settings sheet: lengths and numbers of the edits (the framework's
+// standard messages), the title rules of page "General", and the acceptance check.
+#include <algorithm>
+#include <cctype>
+#include <climits>
+
+#include "control/SheetState.h"
+#include "store/DataUnit.h"
+#include "store/ProjectStore.h"
+
+namespace {
+
+constexpr int kMaxStartUrl = 254;
+constexpr int kMaxDirectory = 260;
+constexpr int kMaxTitle = 100;
+constexpr int kMaxPictureFilter = 250;
+constexpr int kMaxExtension = 10;
+constexpr int kMaxFilterText = 255;
+constexpr int kMaxCredential = 255;
+
+// Characters, not bytes: the texts are UTF-8 and the edits count characters.
+int CharacterCount(std::string_view text) {
+    return static_cast<int>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::optional<SheetFailure> Length(std::string_view text, int maxChars, SheetField field,
+                                   int index = 0) {
+    if (CharacterCount(text) <= maxChars)
+        return std::nullopt;
+    return SheetFailure{TooLongMessage(maxChars), field, index};
+}
+
+std::optional<SheetFailure> Number(std::string_view text, long long min, long long max,
+                                   SheetField field) {
+    if (auto message = CheckNumber(text, min, max))
+        return SheetFailure{*message, field, 0};
+    return std::nullopt;
+}
+
+bool StartsWithSqlite(std::string_view title) {
+    constexpr std::string_view prefix = "sqlite_";
+    if (title.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(title[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// A failing look-up counts as "not found".
+bool TitleInUse(std::string_view title) {
+    bool exists = false;
+    DataUnit([&] { exists = TitleExists(title); });
+    return exists;
+}
+
+std::optional<SheetFailure> CheckTitle(const SheetState& state, bool editMode) {
+    if (auto failure = Length(state.title, kMaxTitle, SheetField::Title))
+        return failure;
+    if (editMode)
+        return std::nullopt;
+    if (TitleInUse(state.title)) {
+        return SheetFailure{"This project already exists!", SheetField::Title, 0};
+    }
+    if (state.title.empty()) {
+        return SheetFailure{"Project title should not be empty!", SheetField::Title, 0};
+    }
+    if (StartsWithSqlite(state.title)) {
+        return SheetFailure{"Project title should not begin with \"sqlite_\"!", SheetField::Title,
+                            0};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string TooLongMessage(int maxChars) {
+    return "Please enter no more than " + std::to_string(maxChars) + " characters.";
+}
+
+std::optional<std::string> CheckNumber(std::string_view text, long long min, long long max) {
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    const std::string_view digits =
+        first == std::string_view::npos ? std::string_view() : text.substr(first, last - first + 1);
+    const bool allDigits = !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) {
+        return c >= '0' && c <= '9';
+    });
+    if (!allDigits)
+        return "Please enter a positive integer.";
+    long long value = 0;
+    for (char c : digits)
+        value = std::min<long long>(value * 10 + (c - '0'), LLONG_MAX / 20);
+    if (value < min || value > max) {
+        return "Please enter an integer between " + std::to_string(min) + " and " +
+               std::to_string(max) + ".";
+    }
+    return std::nullopt;
+}
+
+std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode) {
+    if (auto failure = Length(state.starturl, kMaxStartUrl, SheetField::StartUrl))
+        return failure;
+    if (auto failure = Length(state.destinationpath, kMaxDirectory, SheetField::DestinationPath)) {
+        return failure;
+    }
+    if (state.destinationpath.empty()) {
+        return SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0};
+    }
+    return CheckTitle(state, editMode);
+}
+
+std::optional<SheetFailure> CheckFileTypePage(const SheetState& state) {
+    if (auto failure =
+            Length(state.pictureFilterText, kMaxPictureFilter, SheetField::PictureFilterText)) {
+        return failure;
+    }
+    for (int row = 0; row < kSheetTypeRows; ++row) {
+        if (auto failure =
+                Length(state.extension[row], kMaxExtension, SheetField::Extension, row)) {
+            return failure;
+        }
+        if (auto failure =
+                Length(state.filterText[row], kMaxFilterText, SheetField::FilterText, row)) {
+            return failure;
+        }
+    }
+    if (state.maxTicked) {
+        if (auto failure = Number(state.maxKb, 0, INT_MAX, SheetField::MaxKb))
+            return failure;
+    }
+    if (state.minTicked) {
+        if (auto failure = Number(state.minKb, 0, INT_MAX, SheetField::MinKb))
+            return failure;
+    }
+    return std::nullopt;
+}
+
+std::optional<SheetFailure> CheckOptionPage(const SheetState& state) {
+    if (auto failure = Number(state.simuldownload, 1, 200, SheetField::SimulDownload)) {
+        return failure;
+    }
+    if (auto failure = Number(state.depth, 0, 20000, SheetField::Depth))
+        return failure;
+    if (auto failure = Length(state.username, kMaxCredential, SheetField::UserName))
+        return failure;
+    return Length(state.password, kMaxCredential, SheetField::Password);
+}
+
+std::optional<SheetFailure> CheckSheetPages(const SheetState& state, bool editMode) {
+    if (auto failure = CheckGeneralPage(state, editMode))
+        return failure;
+    if (auto failure = CheckFileTypePage(state))
+        return failure;
+    return CheckOptionPage(state);
+}
+
+std::optional<std::string> AcceptanceCheck(const SheetState& state) {
+    const bool anyType =
+        std::any_of(state.typeTicked.begin(), state.typeTicked.end(), [](bool t) { return t; });
+    if (!state.pictures && !(state.otherTypes && anyType))
+        return "At least one file type choiced!";
+    const bool allEmpty = std::all_of(state.extension.begin(), state.extension.end(),
+                                      [](const std::string& e) { return e.empty(); });
+    if (!state.pictures && allEmpty)
+        return "Extension should not be empty!";
+    return std::nullopt;
+}

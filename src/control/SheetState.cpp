@@ -1,0 +1,99 @@
+#include "control/SheetState.h"
+
+#include <charconv>
+
+std::atomic<int> g_bEditSettings{0};
+
+namespace {
+
+void CopyFileTypes(const ProjectRecord& record, SheetState& state) {
+    state.pictures = record.ifpicture != 0;
+    state.pictureFilter = state.pictures;
+    state.pictureFilterText = record.picturereletext;
+    for (int row = 0; row < kSheetTypeRows; ++row) {
+        state.typeTicked[row] = record.ifotherfile[row] != 0;
+        state.extension[row] = record.extname[row];
+        state.filterText[row] = record.filereletext[row];
+        state.otherTypes = state.otherTypes || state.typeTicked[row];
+    }
+    state.maxTicked = record.maximumsize != 0;
+    state.maxKb = std::to_string(record.maximumsize);
+    state.minTicked = record.minimumsize != 0;
+    state.minKb = std::to_string(record.minimumsize);
+}
+
+void CopyOptions(const ProjectRecord& record, SheetState& state) {
+    state.simuldownload = std::to_string(record.simuldownload);
+    state.depth = std::to_string(record.depth);
+    state.username = record.username;
+    state.password = record.tpassword;
+    state.scanlinks = record.scanlinks;
+    state.ifoverwrite = record.ifoverwrite;
+    state.restoreDirs = record.ifsourcepath != 0;
+    state.retryFailed = record.ifretryfailed != 0;
+    state.makeDefault = false;
+}
+
+// The value of a number edit that has passed its check; 0 for anything else.
+int NumberOf(const std::string& text) {
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first != last && *first == ' ')
+        ++first;
+    int value = 0;
+    if (std::from_chars(first, last, value).ec != std::errc())
+        return 0;
+    return value;
+}
+
+}  // namespace
+
+SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
+                             const std::string& dataDirectory) {
+    SheetState state;
+    if (editMode) {
+        state.starturl = defaults.starturl;
+        state.destinationpath = defaults.destinationpath;
+        state.title = defaults.title;
+    } else {
+        state.starturl = "http://";
+        state.destinationpath = dataDirectory + "/files";
+    }
+    CopyFileTypes(defaults, state);
+    CopyOptions(defaults, state);
+    return state;
+}
+
+ProjectRecord ValuesToStore(const SheetState& state) {
+    ProjectRecord record;
+    record.title = state.title;
+    record.starturl = state.starturl;
+    record.destinationpath = state.destinationpath;
+    record.ifpicture = state.pictures ? 1 : 0;
+    record.picturereletext = state.pictureFilter ? state.pictureFilterText : std::string();
+    record.maximumsize = state.maxTicked ? NumberOf(state.maxKb) : 0;
+    record.minimumsize = state.minTicked ? NumberOf(state.minKb) : 0;
+    for (int row = 0; row < kSheetTypeRows; ++row) {
+        record.extname[row] = state.extension[row];
+        record.filereletext[row] = state.filterText[row];
+        const bool used =
+            state.otherTypes && state.typeTicked[row] && !state.extension[row].empty();
+        record.ifotherfile[row] = used ? 1 : 0;
+    }
+    record.ifotherfile[5] = 0;
+    record.minimumwidth = 0;
+    record.minimumheight = 0;
+    record.linkhead = 0;
+    record.linktail = 1;
+    record.filehead = 0;
+    record.filetail = 0;
+    record.simuldownload = NumberOf(state.simuldownload);
+    record.depth = NumberOf(state.depth);
+    record.username = state.username;
+    record.tpassword = state.password;
+    record.scanlinks = state.scanlinks;
+    record.ifoverwrite = state.ifoverwrite;
+    record.ifsourcepath = state.restoreDirs ? 1 : 0;
+    record.ifretryfailed = state.retryFailed ? 1 : 0;
+    return record;
+}
