@@ -7,7 +7,7 @@
 #include <string>
 
 class ListReceiver {
-public:
+  public:
     virtual ~ListReceiver() = default;
 
     // WM_SLOTCHANGED (1030): slot s changed; the receiver reads the slot's latest texts.

@@ -1,0 +1,37 @@
+// The Internet session and request of one download attempt, published in the slot's
+// entries so that StopAll can close them. Closing takes each entry out of the table first,
+// so the worker and StopAll never both close a handle.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/Internet.h"
+
+class AttemptConnection {
+  public:
+    explicit AttemptConnection(int slot) : m_nSlot(slot) {}
+    ~AttemptConnection() { Close(); }
+    AttemptConnection(const AttemptConnection&) = delete;
+    AttemptConnection& operator=(const AttemptConnection&) = delete;
+
+    // Opens the session and the request for url, checking for a stop between the steps.
+    // Nullopt when both are open; otherwise the attempt's outcome (failed or stopped), with
+    // whatever was opened closed again.
+    std::optional<int> Open(const std::string& url);
+
+    InternetRequest& Request() { return *m_pRequest; }
+    // The reported length, 0 when the server gave none.
+    std::uint64_t Length() const { return m_nLength; }
+
+    // Closes the request, then the session (each only if StopAll has not taken it).
+    void Close();
+
+  private:
+    int m_nSlot;
+    std::shared_ptr<InternetSession> m_pSession;
+    std::shared_ptr<InternetRequest> m_pRequest;
+    std::uint64_t m_nLength = 0;
+};

@@ -1,0 +1,90 @@
+#include "download/CMonitor.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "download/FileRows.h"
+#include "download/SlotTable.h"
+#include "download/TickRequest.h"
+#include "store/Connection.h"
+#include "store/DataUnit.h"
+#include "store/ProjectRecord.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+
+namespace {
+
+constexpr int kTickMilliseconds = 200;
+
+}  // namespace
+
+MonitorSettings MonitorSettings::Of(const ProjectRecord& project) {
+    MonitorSettings settings;
+    settings.simuldownload = std::clamp(project.simuldownload, 1, MAX_SLOTS);
+    settings.title = project.title;
+    settings.fileTable = FileTableName(project.title);
+    settings.naming = NamingOptionsOf(project);
+    settings.starturl = project.starturl;
+    settings.username = project.username;
+    settings.tpassword = project.tpassword;
+    return settings;
+}
+
+CMonitor::CMonitor(MonitorSettings settings) : m_settings(std::move(settings)) {}
+
+CMonitor::~CMonitor() {
+    wait();
+}
+
+void CMonitor::run() {
+    if (InitInstance())
+        exec();
+    {
+        const std::lock_guard lock(m_wakeMutex);
+        m_pWakeTarget.reset();
+    }
+    m_pTimer.reset();
+    ExitInstance();
+}
+
+bool CMonitor::InitInstance() {
+    m_pTimer = std::make_unique<QTimer>();
+    m_pTimer->setInterval(kTickMilliseconds);
+    QObject::connect(m_pTimer.get(), &QTimer::timeout, m_pTimer.get(), [this] {
+        if (!IsFinished())
+            OnTick();
+    });
+    m_pTimer->start();
+    const std::lock_guard lock(m_wakeMutex);
+    m_pWakeTarget = std::make_unique<TickRequestTarget>([this] { OnTickRequest(); });
+    return true;
+}
+
+// Successes not yet written back become "O"; failures stay "D" for a later run.
+void CMonitor::ExitInstance() {
+    DataUnit([this] {
+        Database& db = Connection();
+        for (int s = 0; s < m_settings.simuldownload; ++s) {
+            if (g_SlotResult[s].load() != SLOT_DONE)
+                continue;
+            SetFileStatus(db, m_settings.fileTable, g_SlotRow[s].load(), kFileOver);
+            g_nQueued.fetch_sub(1);
+        }
+    });
+    g_bMonitorAlive.exchange(0);
+}
+
+void CMonitor::Wake() {
+    const std::lock_guard lock(m_wakeMutex);
+    if (!m_pWakeTarget || m_bWakePending.exchange(true))
+        return;
+    QCoreApplication::postEvent(m_pWakeTarget.get(), new QEvent(TickRequestTarget::EventType()));
+}
+
+void CMonitor::OnTickRequest() {
+    m_bWakePending.store(false);
+    if (!IsFinished())
+        OnTick();
+}

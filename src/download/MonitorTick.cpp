@@ -1,0 +1,159 @@
+// The scheduler's tick: write-back, scheduling of pending rows, and the finish.
+#include <unistd.h>
+
+#include <memory>
+
+#include "download/CMonitor.h"
+#include "download/DownloadUrl.h"
+#include "download/FileRows.h"
+#include "download/ListReceiver.h"
+#include "download/Monitor.h"
+#include "download/ObjectPath.h"
+#include "download/SlotTable.h"
+#include "download/WorkerPool.h"
+#include "download/downfiles.h"
+#include "store/Connection.h"
+#include "store/DataUnit.h"
+#include "store/ProjectRecord.h"
+#include "store/RunState.h"
+
+namespace {
+
+bool StopRequested() {
+    return g_bStop.load() != 0;
+}
+
+bool HasOutcome(int result) {
+    return result == SLOT_FAILED || result == SLOT_DONE;
+}
+
+}  // namespace
+
+void CMonitor::OnTick() {
+    if (StopRequested())
+        return;
+    DownloadWorkers().JoinFinished();
+    const bool crawlIsOver = CrawlIsOver();
+    bool finished = false;
+    DataUnit([&] { finished = ScanFileTable(Connection(), crawlIsOver); });
+    if (finished)
+        FinishProject();
+}
+
+// True when the project is finished. The cursor is closed before the caller shows the
+// finish, so no statement stays open while the front-end waits for the user.
+bool CMonitor::ScanFileTable(Database& db, bool crawlIsOver) {
+    FileRowCursor rows(db, m_settings.fileTable, g_nFileScanPos.load());
+    if (rows.AtEnd()) {
+        const bool anyRunning = WriteBackFinished(db);
+        return crawlIsOver && !anyRunning;
+    }
+    ScheduleRows(db, rows);
+    return false;
+}
+
+// Writes back every finished slot of the run; true when some slot still runs.
+bool CMonitor::WriteBackFinished(Database& db) {
+    bool anyRunning = false;
+    for (int s = 0; s < m_settings.simuldownload; ++s) {
+        const int result = g_SlotResult[s].load();
+        if (result == SLOT_RUNNING)
+            anyRunning = true;
+        if (HasOutcome(result))
+            WriteBackSlot(db, s);
+    }
+    return anyRunning;
+}
+
+// Looks at no more than n pending rows; the slot cursor only moves forward.
+void CMonitor::ScheduleRows(Database& db, FileRowCursor& rows) {
+    int slot = 0;
+    while (slot < m_settings.simuldownload && !StopRequested() && !rows.AtEnd()) {
+        while (!rows.AtEnd() && rows.Current().status != kFilePending) {
+            rows.Next();
+            g_nFileScanPos.fetch_add(1);
+        }
+        if (rows.AtEnd())
+            break;
+        if (PlaceRow(db, rows.Current(), slot) == RowStep::Wait)
+            break;
+        rows.Next();
+        g_nFileScanPos.fetch_add(1);
+        ++slot;
+    }
+}
+
+// Drops a row that cannot be downloaded, or starts its worker in the next free slot.
+// Wait: the row stays pending and the scan position stays on it.
+CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot) {
+    const auto objectPath = SplitFileUrl(row.url);
+    if (!objectPath) {
+        DropRow(db, kFileOver);
+        return RowStep::Next;
+    }
+    const auto localPath = BuildLocalPath(*objectPath, m_settings.naming);
+    if (!localPath) {
+        DropRow(db, kFileFailed);
+        return RowStep::Next;
+    }
+    const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
+    while (slot < m_settings.simuldownload && g_SlotResult[slot].load() == SLOT_RUNNING)
+        ++slot;
+    if (slot >= m_settings.simuldownload)
+        return RowStep::Wait;
+    if (HasOutcome(g_SlotResult[slot].load()))
+        WriteBackSlot(db, slot);
+    return StartWorker(slot, row, *localPath, type) ? RowStep::Next : RowStep::Wait;
+}
+
+// Claims the slot and starts its worker; a worker that cannot start gives the slot back.
+bool CMonitor::StartWorker(int slot, const FileRow& row, const std::string& localPath,
+                           const std::string& type) {
+    const NamingOptions& naming = m_settings.naming;
+    const bool numbered = naming.ifsourcepath == 0 && naming.ifoverwrite == SAVE_AS_OTHER;
+    const bool reserved = numbered && ReserveLocalFile(localPath);
+    g_SlotRow[slot].store(g_nFileScanPos.load());
+    g_SlotResult[slot].store(SLOT_RUNNING);
+    g_DownloadSlots[slot].SetUrl(row.url);
+    NotifySlotChanged(slot);
+    const std::string url =
+        MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
+    auto worker = std::make_unique<downfiles>(url, localPath, slot, type, naming.ifoverwrite);
+    if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
+        return true;
+    g_SlotResult[slot].store(SLOT_IDLE);
+    if (reserved)
+        ::unlink(localPath.c_str());
+    return false;
+}
+
+void CMonitor::DropRow(Database& db, std::string_view status) {
+    SetFileStatus(db, m_settings.fileTable, g_nFileScanPos.load(), status);
+    g_nQueued.fetch_sub(1);
+}
+
+void CMonitor::WriteBackSlot(Database& db, int slot) {
+    const int result = g_SlotResult[slot].load();
+    SetFileStatus(db, m_settings.fileTable, g_SlotRow[slot].load(),
+                  result == SLOT_FAILED ? kFileFailed : kFileOver);
+    g_nQueued.fetch_sub(1);
+    g_SlotResult[slot].store(SLOT_IDLE);
+}
+
+// The list is emptied, the user acknowledges "Accomplished!", then the project is done.
+// A stop that ends the wait leaves the run state to StopAll.
+void CMonitor::FinishProject() {
+    ListReceiver* receiver = g_hListWnd.load();
+    bool acknowledged = true;
+    if (receiver != nullptr) {
+        receiver->PostProjectDone(m_settings.simuldownload);
+        acknowledged = receiver->ShowAccomplished(g_bStop);
+    }
+    if (acknowledged) {
+        g_nRunState.exchange(RUN_DONE);
+        if (receiver != nullptr)
+            receiver->PostDoneCaption(m_settings.title);
+    }
+    quit();
+    m_bFinished.store(1);
+}

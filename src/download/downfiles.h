@@ -1,0 +1,43 @@
+// The download worker: fetches one URL into one local file for one slot, with three
+// attempts and resumption of partial files, keeps the slot's texts current and leaves its
+// outcome in the slot's result. It never touches the database.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What one attempt returns.
+enum AttemptOutcome : int { ATTEMPT_FAILED = 0, ATTEMPT_COMPLETE = 1, ATTEMPT_STOPPED = 2 };
+
+class downfiles {
+  public:
+    // ifoverwrite is taken from g_CurrentProject.
+    downfiles(std::string url, std::string localPath, int slot, std::string type);
+    downfiles(std::string url, std::string localPath, int slot, std::string type, int ifoverwrite);
+
+    // The worker thread's whole life: the download, then the publication of its outcome.
+    void Run();
+
+    // The whole download with its attempts; sets m_nResult.
+    bool InitInstance();
+    // Publishes m_nResult into the slot's result with an atomic exchange.
+    int ExitInstance();
+
+    int DownloadFromStart(int slot, const std::string& url, const std::string& localPath);
+    int DownloadWithResume(int slot, const std::string& url, const std::string& localPath);
+
+    int Result() const { return m_nResult; }
+
+  private:
+    int Attempt(bool firstAttempt);
+
+    int m_nResult = 0;  // SLOT_IDLE (stopped), SLOT_FAILED or SLOT_DONE
+    int m_nSlot;
+    std::string m_strLocalPath;
+    std::string m_strUrl;
+    std::string m_strType;
+    int m_nOverwrite;
+};
+
+// The size of a local file; 0 when it does not exist or cannot be opened.
+std::uint64_t GetLocalFileSize(const std::string& path);
