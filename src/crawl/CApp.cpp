@@ -1,0 +1,81 @@
+#include "crawl/CApp.h"
+
+#include "crawl/CrawlMessages.h"
+#include "crawl/PageAddress.h"
+#include "crawl/PageRecorder.h"
+#include "crawl/ProjectRows.h"
+#include "platform/HtmlDocument.h"
+#include "platform/Url.h"
+#include "store/DataUnit.h"
+#include "store/ProjectRecord.h"
+#include "store/RunState.h"
+
+CApp::CApp(QObject* crawler, int serial) : m_pCrawler(crawler), m_nSerial(serial) {}
+
+CApp::~CApp() {
+    ReleaseDocument();
+}
+
+HostResult CApp::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
+    m_pszUrl = loadUrl;
+    m_strStoredUrl = storedUrl;
+    m_nScheme = loadUrl.empty() ? SCHEME_INVALID : SchemeOf(loadUrl);
+    return loadUrl.empty() ? HOST_FAIL : HOST_OK;
+}
+
+HostResult CApp::LoadDocument() {
+    if (m_nScheme == SCHEME_NEWS || m_nScheme == SCHEME_MAILTO || m_nScheme == SCHEME_SOCKS) {
+        return HOST_FAIL;
+    }
+    m_lReadyState.store(READY_LOADING);
+    m_pFetch =
+        PageFetch::Start(m_pszUrl, [this](PageResult result) { OnPageFetched(std::move(result)); });
+    return m_pFetch ? HOST_PENDING : HOST_FAIL;
+}
+
+// Runs on the fetch's thread.
+void CApp::OnPageFetched(PageResult result) {
+    const bool failed = result.outcome == PageResult::Outcome::Failed;
+    {
+        const std::lock_guard lock(m_mutex);
+        m_page = std::move(result);
+        if (m_page.outcome == PageResult::Outcome::NotHtml)
+            m_page.body.clear();
+    }
+    m_bLoadFailed.store(failed);
+    if (!failed)
+        m_lReadyState.store(READY_COMPLETE);
+    PostCrawlerMessage(m_pCrawler, WM_DOCCOMPLETE, m_nSerial);
+}
+
+HostResult CApp::WalkDocument(int depth, int row) {
+    if (m_lReadyState.load() != READY_COMPLETE)
+        return HOST_UNEXPECTED;
+    WalkedPage walked;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_page.body.empty()) {
+            // Not redirected: the stored address, so no credentials reach the resolved URLs.
+            const std::string& reached =
+                m_page.finalUrl == m_pszUrl ? m_strStoredUrl : m_page.finalUrl;
+            walked =
+                WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_strStoredUrl, reached));
+        }
+    }
+    const ProjectRecord& project = g_CurrentProject;
+    RecordPage(walked, project, depth, row);
+    if (g_bStop.load() == 0) {
+        if (DataUnit([&] { SetLinkStatus(project.title, row, "O"); }))
+            --g_nQueued;
+    }
+    return HOST_OK;
+}
+
+void CApp::ReleaseDocument() {
+    if (m_pFetch) {
+        m_pFetch->Cancel();
+        m_pFetch.reset();
+    }
+    const std::lock_guard lock(m_mutex);
+    m_page = PageResult{};
+}

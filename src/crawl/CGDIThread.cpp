@@ -1,0 +1,241 @@
+#include "crawl/CGDIThread.h"
+
+#include <QThread>
+#include <QTimerEvent>
+
+#include <mutex>
+
+#include "crawl/CandidateChecks.h"
+#include "crawl/CrawlMessages.h"
+#include "crawl/PageAddress.h"
+#include "crawl/ProjectRows.h"
+#include "platform/TimerScale.h"
+#include "store/DataUnit.h"
+#include "store/ProjectRecord.h"
+#include "store/RunState.h"
+
+namespace {
+
+constexpr int kFirstTimeLimitMs = 60000;
+constexpr int kPollPeriodMs = 200;
+constexpr int kStartLinkReloads = 3;  // five attempts in all
+constexpr int kLinkReloads = 1;       // three attempts in all
+
+// The time limit of the next attempt, given the reloads left before it.
+int NextTimeLimit(int retries, bool startLink) {
+    switch (retries) {
+        case 3:
+            return 120000;
+        case 2:
+            return 180000;
+        case 1:
+            return startLink ? 240000 : 120000;
+        default:
+            return startLink ? 300000 : 180000;
+    }
+}
+
+enum class LinkChoice { None, Skip, Take };
+
+}  // namespace
+
+CGDIThread::CGDIThread(int index) : m_nIndex(index) {}
+
+CGDIThread::~CGDIThread() = default;
+
+bool CGDIThread::InitInstance() {
+    m_nDepth = 0;
+    PostToSelf(WM_CRAWLNEXT);
+    return true;
+}
+
+int CGDIThread::ExitInstance() {
+    StopPageTimer();
+    if (m_nPollTimer != 0)
+        killTimer(m_nPollTimer);
+    m_nPollTimer = 0;
+    ReleaseApp();
+    g_CrawlerAlive[m_nIndex].exchange(0);
+    return 0;
+}
+
+bool CGDIThread::event(QEvent* event) {
+    return PreTranslateMessage(event) || QObject::event(event);
+}
+
+bool CGDIThread::PreTranslateMessage(QEvent* event) {
+    switch (static_cast<int>(event->type())) {
+        case WM_CRAWLNEXT:
+            if (g_bStop.load() == 0)
+                TakeNextLink();
+            return true;
+        case WM_DOCCOMPLETE:
+            if (auto* notice = dynamic_cast<CrawlerMessage*>(event))
+                OnDocComplete(notice->document());
+            return true;
+        case WM_CRAWLERSTOP:
+            ReleaseApp();
+            EndThread();
+            return true;
+        case QEvent::Timer: {
+            const int id = static_cast<QTimerEvent*>(event)->timerId();
+            if (id != 0 && id == m_nPageTimer) {
+                OnPageTimer();
+                return true;
+            }
+            if (id != 0 && id == m_nPollTimer) {
+                killTimer(m_nPollTimer);
+                m_nPollTimer = 0;
+                PostToSelf(WM_CRAWLNEXT);
+                return true;
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}
+
+void CGDIThread::TakeNextLink() {
+    LinkChoice choice = LinkChoice::None;
+    {
+        const std::lock_guard lock(g_csLinkTable);
+        if (g_bStop.load() != 0)
+            return;
+        const ProjectRecord& project = g_CurrentProject;
+        LinkScan scan;
+        DataUnit([&] { scan = ScanForQueuedLink(project.title, g_nLinkPos.load()); });
+        g_nLinkPos += scan.rowsPassed;
+        if (scan.queued && g_nLinkPos.load() < g_nLinkCount.load()) {
+            m_szUrl = LoadUrlFor(scan.queued->url, project);
+            if (scan.queued->depth == project.depth || m_szUrl.size() > kMaxRecordedUrl) {
+                choice = LinkChoice::Skip;
+                const int row = g_nLinkPos.load();
+                if (DataUnit([&] { SetLinkStatus(project.title, row, "O"); }))
+                    --g_nQueued;
+            } else {
+                choice = LinkChoice::Take;
+                m_strLinkUrl = scan.queued->url;
+                m_nDepth = scan.queued->depth;
+                m_nRow = g_nLinkPos.load();
+            }
+            ++g_nLinkPos;
+        }
+    }
+    if (g_bStop.load() != 0)
+        return;
+    switch (choice) {
+        case LinkChoice::Take:
+            m_nTimeout = kFirstTimeLimitMs;
+            m_nRetries = m_nRow == 0 ? kStartLinkReloads : kLinkReloads;
+            LoadCurrentLink();
+            break;
+        case LinkChoice::Skip:
+            PostToSelf(WM_CRAWLNEXT);
+            break;
+        case LinkChoice::None:
+            WaitForQueuedLinks();
+            break;
+    }
+}
+
+// Nothing to take: another crawler may still be on a page that queues more links.
+void CGDIThread::WaitForQueuedLinks() {
+    bool queued = true;  // a table that cannot be read is asked again later
+    DataUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
+    if (!queued) {
+        EndThread();
+        return;
+    }
+    m_nPollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
+}
+
+void CGDIThread::LoadCurrentLink() {
+    m_pApp = std::make_unique<CApp>(this, NextDocumentSerial());
+    if (m_pApp->CreateDocument(m_szUrl, m_strLinkUrl) != HOST_OK) {
+        ReleaseApp();
+        MarkLinkFailed();
+        PostToSelf(WM_CRAWLNEXT);
+        return;
+    }
+    const HostResult result = m_pApp->LoadDocument();
+    StopPageTimer();
+    m_nPageTimer = startTimer(ScaledMilliseconds(m_nTimeout));
+    m_bTimedOut = false;
+    m_bWalking = false;
+    // A load that did not start is retried when the page timer fires.
+    m_bLoadStarted = result == HOST_OK || result == HOST_PENDING;
+}
+
+void CGDIThread::OnDocComplete(int document) {
+    if (g_bStop.load() != 0 || m_bTimedOut || !m_pApp)
+        return;
+    if (m_pApp->serial() != document)
+        return;  // from a host that has been replaced
+    if (m_pApp->LoadFailed()) {
+        // The server or the transport failed: this attempt is over without waiting.
+        StopPageTimer();
+        HandleTimeout();
+        return;
+    }
+    if (m_pApp->m_lReadyState.load() != READY_COMPLETE)
+        return;
+    StopPageTimer();
+    if (m_bLoadStarted) {
+        m_bWalking = true;
+        if (m_pApp->WalkDocument(m_nDepth, m_nRow) != HOST_OK)
+            MarkLinkFailed();
+    } else {
+        MarkLinkFailed();
+    }
+    ReleaseApp();
+    PostToSelf(WM_CRAWLNEXT);
+}
+
+void CGDIThread::OnPageTimer() {
+    StopPageTimer();
+    if (g_bStop.load() != 0 || m_bWalking)
+        return;
+    HandleTimeout();
+}
+
+// The current attempt is over without a page: reload with the next time limit, or give up.
+void CGDIThread::HandleTimeout() {
+    m_bTimedOut = true;
+    ReleaseApp();
+    if (m_nRetries >= 0) {
+        m_nTimeout = NextTimeLimit(m_nRetries, m_nRow == 0);
+        --m_nRetries;
+        LoadCurrentLink();
+        return;
+    }
+    MarkLinkFailed();
+    PostToSelf(WM_CRAWLNEXT);
+}
+
+void CGDIThread::MarkLinkFailed() {
+    const std::lock_guard lock(g_csLinkTable);
+    if (DataUnit([&] { SetLinkStatus(g_CurrentProject.title, m_nRow, "F"); }))
+        --g_nQueued;
+}
+
+void CGDIThread::StopPageTimer() {
+    if (m_nPageTimer != 0)
+        killTimer(m_nPageTimer);
+    m_nPageTimer = 0;
+}
+
+void CGDIThread::ReleaseApp() {
+    if (!m_pApp)
+        return;
+    m_pApp->ReleaseDocument();
+    m_pApp.reset();
+}
+
+void CGDIThread::PostToSelf(QEvent::Type type) {
+    PostCrawlerMessage(this, type);
+}
+
+void CGDIThread::EndThread() {
+    thread()->exit(0);
+}

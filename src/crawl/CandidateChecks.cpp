@@ -1,0 +1,113 @@
+#include "crawl/CandidateChecks.h"
+
+#include "platform/Url.h"
+
+bool FitsLength(std::string_view url) {
+    return url.size() <= kMaxRecordedUrl;
+}
+
+bool HasApostrophe(std::string_view url) {
+    return url.find('\'') != std::string_view::npos;
+}
+
+bool FilterTextApplies(std::string_view filter, std::string_view pageText) {
+    return filter.empty() || pageText.find(filter) != std::string_view::npos;
+}
+
+bool UsesFilterText(const ProjectRecord& project) {
+    if (project.ifpicture != 0 && !project.picturereletext.empty())
+        return true;
+    for (std::size_t k = 0; k < project.ifotherfile.size(); ++k) {
+        if (project.ifotherfile[k] != 0 && !project.filereletext[k].empty())
+            return true;
+    }
+    return false;
+}
+
+std::string ExtensionOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos)
+        return "";
+    return std::string(name.substr(dot + 1));
+}
+
+std::string DirectoryOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    if (slash == std::string_view::npos)
+        return "";
+    return std::string(path.substr(0, slash + 1));
+}
+
+int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
+                     std::string_view pageText) {
+    const std::string extension = ExtensionOf(pathname);
+    for (std::size_t k = 0; k < project.ifotherfile.size(); ++k) {
+        if (project.ifotherfile[k] == 0 || project.extname[k].empty())
+            continue;
+        if (!FilterTextApplies(project.filereletext[k], pageText))
+            continue;
+        if (extension == project.extname[k])
+            return static_cast<int>(k) + 1;
+    }
+    return 0;
+}
+
+bool InLinkScope(const ProjectRecord& project, std::string_view url) {
+    if (project.scanlinks != SCAN_SITE && project.scanlinks != SCAN_SUBFOLDER)
+        return true;
+    const std::optional<CrackedUrl> link = CrackUrl(url);
+    const std::optional<CrackedUrl> start = CrackUrl(project.starturl);
+    if (!link || !start)
+        return false;
+    if (link->host != start->host)
+        return false;
+    if (project.scanlinks == SCAN_SITE)
+        return true;
+    return DirectoryOf(link->object).find(DirectoryOf(start->object)) != std::string::npos;
+}
+
+bool IsFetchable(std::string_view url, bool allowFileUrls) {
+    switch (SchemeOf(url)) {
+        case SCHEME_HTTP:
+        case SCHEME_HTTPS:
+        case SCHEME_FTP:
+            return true;
+        case SCHEME_FILE:
+            return allowFileUrls;
+        default:
+            return false;
+    }
+}
+
+bool StartsFromLocalFile(std::string_view startUrl) {
+    switch (SchemeOf(startUrl)) {
+        case SCHEME_FILE:
+            return true;
+        case SCHEME_INVALID:
+        case SCHEME_UNKNOWN:
+            return !startUrl.empty() && startUrl.find("://") == std::string_view::npos;
+        default:
+            return false;
+    }
+}
+
+bool HasSizeLimits(const ProjectRecord& project) {
+    return project.maximumsize != 0 || project.minimumsize != 0;
+}
+
+SizeVerdict JudgeSize(std::optional<std::uint64_t> length, const ProjectRecord& project) {
+    if (!HasSizeLimits(project))
+        return SIZE_WITHIN;
+    if (!length)
+        return SIZE_UNKNOWN;
+    // The limits are read as unsigned numbers, as the size is.
+    const std::uint64_t maximum = static_cast<std::uint32_t>(project.maximumsize) * 1024ULL;
+    const std::uint64_t minimum = static_cast<std::uint32_t>(project.minimumsize) * 1024ULL;
+    if (project.maximumsize != 0 && *length > maximum)
+        return SIZE_OUTSIDE;
+    if (project.minimumsize != 0 && *length < minimum)
+        return SIZE_OUTSIDE;
+    return SIZE_WITHIN;
+}

@@ -1,0 +1,64 @@
+#include "crawl/CrawlerPool.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "crawl/CrawlerThread.h"
+#include "crawl/KnownUrls.h"
+#include "platform/Internet.h"
+#include "store/DataUnit.h"
+#include "store/ProjectRecord.h"
+#include "store/RunState.h"
+
+namespace {
+
+// The crawler threads of the run, by index; touched only from the control thread, the mutex
+// only keeps a misuse from another thread from corrupting the table.
+std::mutex g_CrawlerThreadsMutex;
+std::array<std::unique_ptr<CrawlerThread>, MAX_CRAWLERS> g_CrawlerThreads;
+
+int CrawlerCount() {
+    return std::clamp(g_nCrawlerCount.load(), 0, MAX_CRAWLERS);
+}
+
+}  // namespace
+
+bool StartCrawlers() {
+    ReleaseCrawlers();
+    InitInternet();
+    if (!DataUnit([] { g_KnownUrls.Load(g_CurrentProject.title); }))
+        g_KnownUrls.Clear();
+    const std::lock_guard lock(g_CrawlerThreadsMutex);
+    for (int i = 0; i < CrawlerCount(); ++i) {
+        if (g_CrawlerThreads[i])
+            return false;  // a crawler of an earlier run still runs
+        auto crawler = std::make_unique<CrawlerThread>(i);
+        g_CrawlerAlive[i].store(1);
+        if (!crawler->Start()) {
+            g_CrawlerAlive[i].store(0);
+            return false;
+        }
+        g_CrawlerThreads[i] = std::move(crawler);
+    }
+    return true;
+}
+
+void StopCrawlers() {
+    const std::lock_guard lock(g_CrawlerThreadsMutex);
+    for (int i = 0; i < MAX_CRAWLERS; ++i) {
+        if (g_CrawlerThreads[i] && g_CrawlerAlive[i].load() != 0)
+            g_CrawlerThreads[i]->Stop();
+    }
+}
+
+void ReleaseCrawlers() {
+    const std::lock_guard lock(g_CrawlerThreadsMutex);
+    for (auto& crawler : g_CrawlerThreads) {
+        if (!crawler || !crawler->Ended())
+            continue;
+        crawler->Join();
+        crawler.reset();
+    }
+}

@@ -1,0 +1,16 @@
+// The pool of crawler threads of the running project, driven by run control from its
+// control thread.
+#pragma once
+
+// Starts crawler threads 0..g_nCrawlerCount-1 for g_CurrentProject (loading the known-URL sets of
+// the project's tables first). For each: create the CGDIThread, set g_CrawlerAlive[i] = 1, start it
+// at below-normal priority. Returns false when one cannot be created (those started before keep
+// running).
+bool StartCrawlers();
+// Raises each live crawler to time-critical priority and posts WM_CRAWLERSTOP (1032) to it. Does
+// not wait.
+void StopCrawlers();
+// Joins and deletes crawler threads that have ended (flags 0). Safe to call any time from the
+// control thread; called by run control after its waits and before a new start. Never blocks on a
+// live crawler.
+void ReleaseCrawlers();

@@ -1,0 +1,31 @@
+// The one owner of a crawler thread: it creates the crawler and its QThread, starts it,
+// asks it to stop, and joins and deletes both. No thread outlives its owner.
+#pragma once
+
+#include <memory>
+
+class CGDIThread;
+class QThread;
+
+class CrawlerThread {
+  public:
+    explicit CrawlerThread(int index);
+    // Stops a crawler still running and waits for its thread.
+    ~CrawlerThread();
+    CrawlerThread(const CrawlerThread&) = delete;
+    CrawlerThread& operator=(const CrawlerThread&) = delete;
+
+    // Starts the thread at below-normal priority. False when it cannot be started.
+    bool Start();
+    // Raises the thread to time-critical priority and posts WM_CRAWLERSTOP. Does not wait.
+    void Stop();
+    // True once the crawler's loop has ended (its alive flag is 0 then).
+    bool Ended() const;
+    // Waits for the end of the thread (brief once Ended() is true).
+    void Join();
+
+  private:
+    class Loop;
+    std::unique_ptr<CGDIThread> m_pCrawler;
+    std::unique_ptr<Loop> m_pThread;
+};

@@ -1,0 +1,55 @@
+#include "crawl/KnownUrls.h"
+
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectTables.h"
+
+KnownUrls g_KnownUrls;
+
+namespace {
+
+std::unordered_set<std::string> ReadColumn(std::string_view quotedTable, std::string_view column) {
+    Statement select(Connection(),
+                     "SELECT " + std::string(column) + " FROM " + std::string(quotedTable));
+    std::unordered_set<std::string> urls;
+    while (select.Step())
+        urls.insert(select.ColumnText(0));
+    return urls;
+}
+
+}  // namespace
+
+void KnownUrls::Load(std::string_view title) {
+    Clear();
+    auto links = ReadColumn(LinkTableName(title), "LinkURL");
+    auto files = ReadColumn(FileTableName(title), "FileURL");
+    const std::lock_guard lock(m_mutex);
+    m_links = std::move(links);
+    m_files = std::move(files);
+}
+
+void KnownUrls::Clear() {
+    const std::lock_guard lock(m_mutex);
+    m_links.clear();
+    m_files.clear();
+}
+
+bool KnownUrls::HasLink(const std::string& url) const {
+    const std::lock_guard lock(m_mutex);
+    return m_links.contains(url);
+}
+
+bool KnownUrls::HasFile(const std::string& url) const {
+    const std::lock_guard lock(m_mutex);
+    return m_files.contains(url);
+}
+
+void KnownUrls::AddLink(const std::string& url) {
+    const std::lock_guard lock(m_mutex);
+    m_links.insert(url);
+}
+
+void KnownUrls::AddFile(const std::string& url) {
+    const std::lock_guard lock(m_mutex);
+    m_files.insert(url);
+}

@@ -1,0 +1,31 @@
+// The URLs already in the running project's link and file tables, kept in memory so that the
+// rules' known-link and known-file tests need no database look-up. Loaded when the crawlers
+// start and kept in step with every row they insert; the tables' UNIQUE indexes stay the
+// final word on duplicates. Thread-safe.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+class KnownUrls {
+  public:
+    // Reads every LinkURL and FileURL of the project's tables. Throws DbError; the sets are
+    // then left empty (the unique indexes still keep the tables free of duplicates).
+    void Load(std::string_view title);
+    void Clear();
+
+    bool HasLink(const std::string& url) const;
+    bool HasFile(const std::string& url) const;
+    void AddLink(const std::string& url);
+    void AddFile(const std::string& url);
+
+  private:
+    mutable std::mutex m_mutex;
+    std::unordered_set<std::string> m_links;
+    std::unordered_set<std::string> m_files;
+};
+
+// The known URLs of the running project.
+extern KnownUrls g_KnownUrls;

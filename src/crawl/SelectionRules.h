@@ -1,0 +1,46 @@
+// The selection rules: for each image, anchor and frame of a walked page they decide whether
+// its URL becomes a file row, a link row, both or neither. The rules see the tables only
+// through RuleTables, so the same rules both plan a page (which sizes to ask for) and record it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/HtmlDocument.h"
+#include "store/ProjectRecord.h"
+
+class RuleTables {
+  public:
+    virtual ~RuleTables() = default;
+    virtual bool KnownFile(const std::string& url) = 0;
+    virtual bool KnownLink(const std::string& url) = 0;
+    // Only asked when the project has a size limit: the SizeVerdict of the file.
+    virtual int CheckFileSize(const std::string& url) = 0;
+    virtual void AddFileRow(const std::string& url) = 0;
+    virtual void AddLinkRow(const std::string& url, int depth, int row) = 0;
+    // True when the walk must end now (the run is being stopped).
+    virtual bool Stopped() { return false; }
+};
+
+// The page the rules work on.
+struct RulePage {
+    const ProjectRecord& project;
+    std::string_view text;  // the page text (needed only for filter texts)
+    int depth = 0;          // the walked page's depth
+    int row = 0;            // the walked page's row index
+    bool allowFileUrls = false;
+};
+
+RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int depth, int row);
+
+void PictureRule(const std::string& src, const RulePage& page, RuleTables& tables);
+void FileTypeRule(std::string_view pathname, const std::string& href, const RulePage& page,
+                  RuleTables& tables);
+void LinkRule(const std::string& href, const RulePage& page, RuleTables& tables);
+void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables);
+
+// Hands every element to its rules in document order (images to the picture rule when
+// pictures are wanted; anchors to the file-type rule, then the link rule; frames to the frame
+// rule). URLs the program cannot fetch are passed over, and fragments are cut off first.
+void ApplyRules(const std::vector<PageElement>& elements, const RulePage& page, RuleTables& tables);

@@ -1,0 +1,266 @@
+#include "platform/Charset.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+constexpr std::size_t kPrescanBytes = 1024;
+
+char LowerAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string LowerAscii(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
+    return lower;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+// Position of needle in haystack, ignoring ASCII case; npos when absent.
+std::size_t FindNoCase(std::string_view haystack, std::string_view needle, std::size_t from = 0) {
+    if (needle.size() > haystack.size())
+        return std::string_view::npos;
+    for (std::size_t i = from; i + needle.size() <= haystack.size(); ++i) {
+        bool same = true;
+        for (std::size_t j = 0; j < needle.size() && same; ++j) {
+            same = LowerAscii(haystack[i + j]) == LowerAscii(needle[j]);
+        }
+        if (same)
+            return i;
+    }
+    return std::string_view::npos;
+}
+
+// The value after "charset" "=" in text, as browsers extract it from a content attribute.
+std::string CharsetParameter(std::string_view text) {
+    std::size_t at = 0;
+    while ((at = FindNoCase(text, "charset", at)) != std::string_view::npos) {
+        std::size_t pos = at + 7;
+        while (pos < text.size() && IsSpace(text[pos]))
+            ++pos;
+        if (pos >= text.size() || text[pos] != '=') {
+            at = pos;
+            continue;
+        }
+        ++pos;
+        while (pos < text.size() && IsSpace(text[pos]))
+            ++pos;
+        if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
+            const char quote = text[pos++];
+            const std::size_t end = text.find(quote, pos);
+            if (end == std::string_view::npos)
+                return "";
+            return std::string(Trim(text.substr(pos, end - pos)));
+        }
+        std::size_t end = pos;
+        while (end < text.size() && !IsSpace(text[end]) && text[end] != ';')
+            ++end;
+        return std::string(text.substr(pos, end - pos));
+    }
+    return "";
+}
+
+// Labels that browsers read as another encoding, in iconv's names.
+std::string IconvName(std::string_view label) {
+    const std::string lower = LowerAscii(Trim(label));
+    static const std::pair<std::string_view, std::string_view> kAliases[] = {
+        {"iso-8859-1", "WINDOWS-1252"},
+        {"iso8859-1", "WINDOWS-1252"},
+        {"latin1", "WINDOWS-1252"},
+        {"l1", "WINDOWS-1252"},
+        {"us-ascii", "WINDOWS-1252"},
+        {"ascii", "WINDOWS-1252"},
+        {"gb2312", "GBK"},
+        {"x-gbk", "GBK"},
+        {"x-sjis", "SHIFT_JIS"},
+        {"ks_c_5601-1987", "CP949"},
+        {"unicode-1-1-utf-8", "UTF-8"},
+        {"utf8", "UTF-8"},
+    };
+    for (const auto& [from, to] : kAliases) {
+        if (lower == from)
+            return std::string(to);
+    }
+    return lower;
+}
+
+class IconvHandle {
+  public:
+    explicit IconvHandle(const std::string& from) : m_cd(iconv_open("UTF-8", from.c_str())) {}
+    ~IconvHandle() {
+        if (valid())
+            iconv_close(m_cd);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+    bool valid() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return m_cd; }
+
+  private:
+    iconv_t m_cd;
+};
+
+std::string Convert(IconvHandle& cd, std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 2 + 16);
+    char buffer[4096];
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    while (inLeft > 0) {
+        char* dest = buffer;
+        std::size_t destLeft = sizeof buffer;
+        const std::size_t rc = iconv(cd.get(), &in, &inLeft, &dest, &destLeft);
+        out.append(buffer, static_cast<std::size_t>(dest - buffer));
+        if (rc != static_cast<std::size_t>(-1) || errno == E2BIG)
+            continue;
+        // An invalid or truncated sequence: replace one byte and go on.
+        out.append(kReplacement);
+        ++in;
+        --inLeft;
+        iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
+// The attributes of one <meta ...> tag starting at pos (just after "<meta"); pos ends after '>'.
+struct MetaAttributes {
+    std::string charset, httpEquiv, content;
+};
+
+MetaAttributes ReadMetaAttributes(std::string_view text, std::size_t& pos) {
+    MetaAttributes meta;
+    while (pos < text.size() && text[pos] != '>') {
+        while (pos < text.size() && (IsSpace(text[pos]) || text[pos] == '/'))
+            ++pos;
+        const std::size_t nameStart = pos;
+        while (pos < text.size() && !IsSpace(text[pos]) && text[pos] != '=' && text[pos] != '>' &&
+               text[pos] != '/') {
+            ++pos;
+        }
+        const std::string name = LowerAscii(text.substr(nameStart, pos - nameStart));
+        while (pos < text.size() && IsSpace(text[pos]))
+            ++pos;
+        std::string value;
+        if (pos < text.size() && text[pos] == '=') {
+            ++pos;
+            while (pos < text.size() && IsSpace(text[pos]))
+                ++pos;
+            if (pos < text.size() && (text[pos] == '"' || text[pos] == '\'')) {
+                const char quote = text[pos++];
+                const std::size_t end = std::min(text.find(quote, pos), text.size());
+                value = text.substr(pos, end - pos);
+                pos = std::min(end + 1, text.size());
+            } else {
+                const std::size_t start = pos;
+                while (pos < text.size() && !IsSpace(text[pos]) && text[pos] != '>')
+                    ++pos;
+                value = text.substr(start, pos - start);
+            }
+        }
+        if (name == "charset" && meta.charset.empty())
+            meta.charset = value;
+        if (name == "http-equiv")
+            meta.httpEquiv = LowerAscii(Trim(value));
+        if (name == "content")
+            meta.content = value;
+        if (name.empty() && pos < text.size() && text[pos] != '>')
+            ++pos;  // stray byte
+    }
+    return meta;
+}
+
+std::string BomCharset(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
+        return "UTF-8";
+    if (bytes.substr(0, 2) == "\xFE\xFF")
+        return "UTF-16BE";
+    if (bytes.substr(0, 2) == "\xFF\xFE")
+        return "UTF-16LE";
+    return "";
+}
+
+}  // namespace
+
+std::string CharsetFromContentType(std::string_view contentType) {
+    const std::size_t semicolon = contentType.find(';');
+    if (semicolon == std::string_view::npos)
+        return "";
+    return CharsetParameter(contentType.substr(semicolon + 1));
+}
+
+std::string CharsetFromMeta(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, kPrescanBytes);
+    std::size_t pos = 0;
+    while (pos < head.size()) {
+        if (head.substr(pos, 4) == "<!--") {
+            const std::size_t end = head.find("-->", pos + 4);
+            if (end == std::string_view::npos)
+                return "";
+            pos = end + 3;
+            continue;
+        }
+        if (FindNoCase(head.substr(pos, 5), "<meta") == 0 && pos + 5 < head.size() &&
+            (IsSpace(head[pos + 5]) || head[pos + 5] == '/')) {
+            pos += 5;
+            const MetaAttributes meta = ReadMetaAttributes(head, pos);
+            if (!meta.charset.empty())
+                return std::string(Trim(meta.charset));
+            if (meta.httpEquiv == "content-type") {
+                std::string charset = CharsetParameter(meta.content);
+                if (!charset.empty())
+                    return charset;
+            }
+            continue;
+        }
+        ++pos;
+    }
+    return "";
+}
+
+std::string PageCharset(std::string_view bytes, std::string_view contentType) {
+    if (std::string bom = BomCharset(bytes); !bom.empty())
+        return bom;
+    if (std::string header = CharsetFromContentType(contentType); !header.empty())
+        return header;
+    std::string declared = CharsetFromMeta(bytes);
+    // A page cannot declare a UTF-16 encoding in its own ASCII text; browsers read UTF-8 then.
+    if (declared.empty() || LowerAscii(declared).starts_with("utf-16"))
+        return "UTF-8";
+    return declared;
+}
+
+std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
+    std::string name = IconvName(charset);
+    if (name.empty())
+        name = "UTF-8";
+    const std::string bom = BomCharset(bytes);
+    if (!bom.empty() && LowerAscii(bom) == LowerAscii(name)) {
+        bytes.remove_prefix(bom == "UTF-8" ? 3 : 2);
+    }
+    IconvHandle cd(name);
+    if (!cd.valid()) {
+        IconvHandle utf8("UTF-8");
+        if (!utf8.valid())
+            return std::string(bytes);
+        return Convert(utf8, bytes);
+    }
+    return Convert(cd, bytes);
+}

@@ -1,0 +1,243 @@
+#include "platform/HtmlDocument.h"
+
+#include <gumbo.h>
+
+#include <cstring>
+#include <optional>
+#include <utility>
+
+#include "platform/Charset.h"
+#include "platform/HtmlTree.h"
+#include "platform/Url.h"
+
+namespace {
+
+bool IsHtmlElement(const GumboNode* node, GumboTag tag) {
+    return (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) &&
+           node->v.element.tag == tag && node->v.element.tag_namespace == GUMBO_NAMESPACE_HTML;
+}
+
+const char* AttributeOf(const GumboNode* node, const char* name) {
+    const GumboAttribute* attribute = gumbo_get_attribute(&node->v.element.attributes, name);
+    return attribute != nullptr ? attribute->value : nullptr;
+}
+
+const GumboVector* ChildrenOf(const GumboNode* node) {
+    if (node->type == GUMBO_NODE_DOCUMENT)
+        return &node->v.document.children;
+    if (node->type == GUMBO_NODE_ELEMENT)
+        return &node->v.element.children;
+    return nullptr;  // text, comments, and template contents (not part of the document)
+}
+
+// Element children of script and style are never text; their text nodes are code.
+bool HoldsNoPageText(const GumboNode* node) {
+    return IsHtmlElement(node, GUMBO_TAG_SCRIPT) || IsHtmlElement(node, GUMBO_TAG_STYLE) ||
+           IsHtmlElement(node, GUMBO_TAG_TEMPLATE);
+}
+
+bool BreaksLine(const GumboNode* node) {
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return false;
+    if (node->v.element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return false;
+    switch (node->v.element.tag) {
+        case GUMBO_TAG_ADDRESS:
+        case GUMBO_TAG_ARTICLE:
+        case GUMBO_TAG_ASIDE:
+        case GUMBO_TAG_BLOCKQUOTE:
+        case GUMBO_TAG_BR:
+        case GUMBO_TAG_CAPTION:
+        case GUMBO_TAG_CENTER:
+        case GUMBO_TAG_DD:
+        case GUMBO_TAG_DIV:
+        case GUMBO_TAG_DL:
+        case GUMBO_TAG_DT:
+        case GUMBO_TAG_FIELDSET:
+        case GUMBO_TAG_FIGCAPTION:
+        case GUMBO_TAG_FIGURE:
+        case GUMBO_TAG_FOOTER:
+        case GUMBO_TAG_FORM:
+        case GUMBO_TAG_H1:
+        case GUMBO_TAG_H2:
+        case GUMBO_TAG_H3:
+        case GUMBO_TAG_H4:
+        case GUMBO_TAG_H5:
+        case GUMBO_TAG_H6:
+        case GUMBO_TAG_HEADER:
+        case GUMBO_TAG_HR:
+        case GUMBO_TAG_LI:
+        case GUMBO_TAG_MAIN:
+        case GUMBO_TAG_NAV:
+        case GUMBO_TAG_OL:
+        case GUMBO_TAG_OPTION:
+        case GUMBO_TAG_P:
+        case GUMBO_TAG_PRE:
+        case GUMBO_TAG_SECTION:
+        case GUMBO_TAG_TABLE:
+        case GUMBO_TAG_TD:
+        case GUMBO_TAG_TH:
+        case GUMBO_TAG_TITLE:
+        case GUMBO_TAG_TR:
+        case GUMBO_TAG_UL:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Builds the page text as a browser renders it for innerText: runs of white space become
+// one blank, block boundaries become line breaks.
+class TextBuilder {
+  public:
+    void Append(std::string_view text) {
+        for (const char c : text) {
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
+                m_bPendingSpace = true;
+                continue;
+            }
+            if (m_bPendingSpace && !m_text.empty() && m_text.back() != '\n')
+                m_text += ' ';
+            m_bPendingSpace = false;
+            m_text += c;
+        }
+    }
+    void Break() {
+        if (!m_text.empty() && m_text.back() != '\n')
+            m_text += '\n';
+        m_bPendingSpace = false;
+    }
+    std::string Take() {
+        while (!m_text.empty() && m_text.back() == '\n')
+            m_text.pop_back();
+        return std::move(m_text);
+    }
+
+  private:
+    std::string m_text;
+    bool m_bPendingSpace = false;
+};
+
+// Visits every node in document order without recursion; enter(node) returns false to skip
+// the node's children, leave(node) runs after them.
+template <class Enter, class Leave>
+void VisitInOrder(const GumboNode* root, Enter&& enter, Leave&& leave) {
+    struct Step {
+        const GumboNode* node;
+        bool leaving;
+    };
+    std::vector<Step> stack{{root, false}};
+    while (!stack.empty()) {
+        const Step step = stack.back();
+        stack.pop_back();
+        if (step.leaving) {
+            leave(step.node);
+            continue;
+        }
+        if (!enter(step.node))
+            continue;
+        stack.push_back({step.node, true});
+        const GumboVector* children = ChildrenOf(step.node);
+        if (children == nullptr)
+            continue;
+        for (unsigned int i = children->length; i > 0; --i) {
+            stack.push_back({static_cast<const GumboNode*>(children->data[i - 1]), false});
+        }
+    }
+}
+
+// The address that relative URLs resolve against: the first <base href>, resolved against
+// the page's address; the page's address when there is none.
+std::string EffectiveBase(const GumboNode* document, std::string_view pageUrl) {
+    std::optional<std::string> base;
+    bool found = false;
+    VisitInOrder(
+        document,
+        [&](const GumboNode* node) {
+            if (found)
+                return false;
+            if (IsHtmlElement(node, GUMBO_TAG_BASE)) {
+                if (const char* href = AttributeOf(node, "href")) {
+                    base = ResolveUrl(pageUrl, href);
+                    found = true;
+                }
+            }
+            return true;
+        },
+        [](const GumboNode*) {});
+    return base ? *base : std::string(pageUrl);
+}
+
+std::optional<PageElement> ElementOf(const GumboNode* node, std::string_view base) {
+    PageElementKind kind;
+    const char* reference = nullptr;
+    if (IsHtmlElement(node, GUMBO_TAG_IMG)) {
+        kind = PageElementKind::Image;
+        reference = AttributeOf(node, "src");
+    } else if (IsHtmlElement(node, GUMBO_TAG_A)) {
+        kind = PageElementKind::Anchor;
+        reference = AttributeOf(node, "href");
+    } else if (IsHtmlElement(node, GUMBO_TAG_FRAME) || IsHtmlElement(node, GUMBO_TAG_IFRAME)) {
+        kind = PageElementKind::Frame;
+        reference = AttributeOf(node, "src");
+    } else {
+        return std::nullopt;
+    }
+    if (reference == nullptr)
+        return std::nullopt;
+    std::optional<std::string> url = ResolveUrl(base, reference);
+    if (!url)
+        return std::nullopt;
+    PageElement element{kind, std::move(*url), {}};
+    if (kind == PageElementKind::Anchor)
+        element.pathname = UrlPathName(element.url);
+    return element;
+}
+
+}  // namespace
+
+WalkedPage WalkPage(std::string_view bytes, std::string_view contentType,
+                    std::string_view baseUrl) {
+    const std::string utf8 = DecodeToUtf8(bytes, PageCharset(bytes, contentType));
+    const HtmlTree tree(utf8);
+    WalkedPage page;
+    if (tree.document() == nullptr)
+        return page;
+    const std::string base = EffectiveBase(tree.document(), baseUrl);
+    TextBuilder text;
+    int hiddenDepth = 0;  // > 0 inside script, style or template
+    VisitInOrder(
+        tree.document(),
+        [&](const GumboNode* node) {
+            if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
+                node->type == GUMBO_NODE_WHITESPACE) {
+                if (hiddenDepth == 0)
+                    text.Append(node->v.text.text);
+                return false;
+            }
+            if (node->type == GUMBO_NODE_COMMENT)
+                return false;
+            if (node->type == GUMBO_NODE_TEMPLATE)
+                return false;
+            if (node->type == GUMBO_NODE_ELEMENT) {
+                if (std::optional<PageElement> element = ElementOf(node, base)) {
+                    page.elements.push_back(std::move(*element));
+                }
+                if (BreaksLine(node))
+                    text.Break();
+                if (HoldsNoPageText(node))
+                    ++hiddenDepth;
+            }
+            return true;
+        },
+        [&](const GumboNode* node) {
+            if (node->type != GUMBO_NODE_ELEMENT)
+                return;
+            if (HoldsNoPageText(node))
+                --hiddenDepth;
+            if (BreaksLine(node))
+                text.Break();
+        });
+    page.text = text.Take();
+    return page;
+}

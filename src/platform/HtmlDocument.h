@@ -1,0 +1,29 @@
+// The page walk: what the crawl needs of a loaded page, as a pure function. The bytes of a
+// page go in with their Content-Type and the page's address; out come the page's images,
+// anchors and frames in document order, with absolute URLs, and the text of the page.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class PageElementKind { Image, Anchor, Frame };
+
+struct PageElement {
+    PageElementKind kind;
+    std::string url;       // img src, a href, frame/iframe src, resolved to an absolute URL
+    std::string pathname;  // anchors: the path of url without query and fragment; else ""
+
+    bool operator==(const PageElement&) const = default;
+};
+
+struct WalkedPage {
+    std::vector<PageElement> elements;  // in document order
+    std::string text;                   // the page's text without markup, scripts or styles, UTF-8
+};
+
+// Parses the page as HTML5 (decoded from its charset: the Content-Type header, then the
+// page's own declaration, else UTF-8) and resolves every URL against baseUrl and the page's
+// <base href>, as a browser does. Elements without their URL attribute, and URLs that do not
+// resolve, are left out. Never fails: any bytes give a (possibly empty) result.
+WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::string_view baseUrl);
