@@ -1,0 +1,345 @@
+// The loopback test server: one thread accepts, one thread per connection answers requests
+// in turn (HTTP/1.1 keep-alive). Stopping wakes every wait and shuts every socket down, then
+// joins all threads.
+#include "support/TestHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+
+#include "support/TestHttpRequest.h"
+
+namespace {
+
+std::string ReasonPhrase(int status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 206:
+            return "Partial Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 303:
+            return "See Other";
+        case 307:
+            return "Temporary Redirect";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 416:
+            return "Range Not Satisfiable";
+        case 500:
+            return "Internal Server Error";
+        case 503:
+            return "Service Unavailable";
+        default:
+            return "Status";
+    }
+}
+
+bool HasHeader(const std::map<std::string, std::string>& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(),
+                       [&](const auto& entry) { return EqualsIgnoringCase(entry.first, name); });
+}
+
+// What one request is answered with, once the route and the Range header are applied.
+struct Answer {
+    int status = 200;
+    std::string head;
+    std::string_view body;  // the bytes to send (after a range and a cut)
+    bool closeAfter = false;
+};
+
+}  // namespace
+
+struct TestHttpServer::Impl {
+    int listenFd = -1;
+    int wakeFd = -1;
+    int port = 0;
+    std::thread acceptThread;
+
+    mutable std::mutex mutex;
+    std::condition_variable stopSignal;
+    bool stopping = false;
+    std::map<std::string, TestRoute> routes;
+    std::vector<RecordedRequest> requests;
+    std::set<int> openSockets;
+    std::vector<std::thread> connectionThreads;
+    std::atomic<int> connectionCount{0};
+
+    void Listen();
+    void AcceptLoop();
+    void Serve(int fd);
+    bool AnswerOne(int fd, std::string& pending);
+    void Stop();
+
+    // Waits ms milliseconds; false when the server stops meanwhile.
+    bool Sleep(int ms) {
+        std::unique_lock lock(mutex);
+        return !stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [&] { return stopping; });
+    }
+    void WaitForStop() {
+        std::unique_lock lock(mutex);
+        stopSignal.wait(lock, [&] { return stopping; });
+    }
+    std::optional<TestRoute> FindRoute(const std::string& target) const {
+        std::lock_guard lock(mutex);
+        auto it = routes.find(target);
+        if (it == routes.end()) {
+            return std::nullopt;
+        }
+        return it->second;
+    }
+    bool SendAll(int fd, std::string_view bytes) {
+        while (!bytes.empty()) {
+            ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent <= 0) {
+                return false;
+            }
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        }
+        return true;
+    }
+    bool SendBody(int fd, std::string_view body, const TestRoute& route);
+};
+
+void TestHttpServer::Impl::Listen() {
+    listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (listenFd < 0 || bind(listenFd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(listenFd, 64) != 0 ||
+        getsockname(listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("TestHttpServer: cannot listen on 127.0.0.1");
+    }
+    port = ntohs(address.sin_port);
+    wakeFd = eventfd(0, EFD_CLOEXEC);
+}
+
+void TestHttpServer::Impl::AcceptLoop() {
+    for (;;) {
+        pollfd fds[2] = {{listenFd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+        if (poll(fds, 2, -1) < 0 || (fds[1].revents & POLLIN) != 0) {
+            return;
+        }
+        int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            close(fd);
+            return;
+        }
+        ++connectionCount;
+        openSockets.insert(fd);
+        connectionThreads.emplace_back([this, fd] { Serve(fd); });
+    }
+}
+
+void TestHttpServer::Impl::Serve(int fd) {
+    std::string pending;
+    while (AnswerOne(fd, pending)) {
+    }
+    std::lock_guard lock(mutex);
+    openSockets.erase(fd);
+    close(fd);  // under the lock, so Stop never shuts down a reused descriptor
+}
+
+bool TestHttpServer::Impl::SendBody(int fd, std::string_view body, const TestRoute& route) {
+    const auto chunk = static_cast<std::size_t>(std::max(1, route.chunkSize));
+    while (!body.empty()) {
+        if (route.chunkDelayMs > 0 && !Sleep(route.chunkDelayMs)) {
+            return false;
+        }
+        const std::size_t n = std::min(chunk, body.size());
+        if (!SendAll(fd, body.substr(0, n))) {
+            return false;
+        }
+        body.remove_prefix(n);
+    }
+    return true;
+}
+
+namespace {
+
+Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>& found) {
+    static const TestRoute kNotFound = [] {
+        TestRoute notFound;
+        notFound.status = 404;
+        notFound.body = "<html><body>Not Found</body></html>";
+        return notFound;
+    }();
+    const TestRoute& route = found ? *found : kNotFound;
+    Answer answer;
+    answer.status = route.status;
+    answer.body = route.body;
+    std::string extra;
+    const std::optional<std::uint64_t> rangeStart = RangeStart(request.headers);
+    if (route.supportRange && rangeStart && route.status == 200) {
+        const std::uint64_t size = route.body.size();
+        if (*rangeStart >= size) {
+            answer.status = 416;
+            answer.body = {};
+            extra = "Content-Range: bytes */" + std::to_string(size) + "\r\n";
+        } else {
+            answer.status = 206;
+            answer.body = answer.body.substr(*rangeStart);
+            extra = "Content-Range: bytes " + std::to_string(*rangeStart) + "-" +
+                    std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
+        }
+    }
+    const bool delimitedByClose = !route.sendContentLength || route.cutAfter >= 0;
+    answer.closeAfter = delimitedByClose || request.wantsClose;
+    std::string head =
+        "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonPhrase(answer.status) + "\r\n";
+    if (!route.contentType.empty() && !HasHeader(route.headers, "content-type")) {
+        head += "Content-Type: " + route.contentType + "\r\n";
+    }
+    if (route.sendContentLength) {
+        head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    }
+    for (const auto& [name, value] : route.headers) {
+        head += name + ": " + value + "\r\n";
+    }
+    head += extra;
+    head += answer.closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    answer.head = head + "\r\n";
+    if (request.method == "HEAD") {
+        answer.body = {};
+    } else if (route.cutAfter >= 0) {
+        answer.body = answer.body.substr(
+            0, std::min<std::size_t>(answer.body.size(), static_cast<std::size_t>(route.cutAfter)));
+    }
+    return answer;
+}
+
+void ResetConnection(int fd) {
+    linger abort{1, 0};  // a close with linger 0 sends RST instead of FIN
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
+}
+
+}  // namespace
+
+// Answers the next request of the connection; false when the connection is to be closed.
+bool TestHttpServer::Impl::AnswerOne(int fd, std::string& pending) {
+    std::optional<ParsedRequest> request = ReceiveRequest(fd, pending);
+    if (!request) {
+        return false;
+    }
+    {
+        std::lock_guard lock(mutex);
+        requests.push_back({request->method, request->target, request->headers});
+    }
+    const std::optional<TestRoute> route = FindRoute(request->target);
+    if (route && route->resetConnection) {
+        ResetConnection(fd);
+        return false;
+    }
+    if (route && route->hang) {
+        WaitForStop();
+        return false;
+    }
+    if (route && route->headerDelayMs > 0 && !Sleep(route->headerDelayMs)) {
+        return false;
+    }
+    const Answer answer = BuildAnswer(*request, route);
+    if (!SendAll(fd, answer.head)) {
+        return false;
+    }
+    if (!SendBody(fd, answer.body, route ? *route : TestRoute{})) {
+        return false;
+    }
+    return !answer.closeAfter;
+}
+
+void TestHttpServer::Impl::Stop() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        for (int fd : openSockets) {
+            shutdown(fd, SHUT_RDWR);
+        }
+    }
+    stopSignal.notify_all();
+    const std::uint64_t one = 1;
+    [[maybe_unused]] ssize_t written = write(wakeFd, &one, sizeof one);
+    if (acceptThread.joinable()) {
+        acceptThread.join();
+    }
+    // No thread is added once the accept loop has ended.
+    for (std::thread& thread : connectionThreads) {
+        thread.join();
+    }
+    close(listenFd);
+    close(wakeFd);
+}
+
+TestHttpServer::TestHttpServer() : m_impl(std::make_unique<Impl>()) {
+    m_impl->Listen();
+    m_impl->acceptThread = std::thread([impl = m_impl.get()] { impl->AcceptLoop(); });
+}
+
+TestHttpServer::~TestHttpServer() {
+    m_impl->Stop();
+}
+
+void TestHttpServer::Route(const std::string& target, TestRoute route) {
+    std::lock_guard lock(m_impl->mutex);
+    m_impl->routes[target] = std::move(route);
+}
+
+void TestHttpServer::Page(const std::string& target, std::string html) {
+    TestRoute route;
+    route.body = std::move(html);
+    Route(target, std::move(route));
+}
+
+int TestHttpServer::port() const {
+    return m_impl->port;
+}
+
+std::string TestHttpServer::Url(const std::string& target) const {
+    return "http://" + HostPort() + target;
+}
+
+std::string TestHttpServer::HostPort() const {
+    return "127.0.0.1:" + std::to_string(m_impl->port);
+}
+
+std::vector<RecordedRequest> TestHttpServer::Requests() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->requests;
+}
+
+int TestHttpServer::RequestCount(const std::string& target) const {
+    std::lock_guard lock(m_impl->mutex);
+    return static_cast<int>(std::count_if(m_impl->requests.begin(), m_impl->requests.end(),
+                                          [&](const auto& r) { return r.target == target; }));
+}
+
+int TestHttpServer::ConnectionCount() const {
+    return m_impl->connectionCount.load();
+}
