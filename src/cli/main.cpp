@@ -1,1 +1,109 @@
-int main() { return 0; }
+// fennwick-cli: the command-line front-end of 1st Fennwick, for scripts and for machines
+// without a display. It works on the same settings file and database as the desktop
+// program, through the same project control.
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/CommandLine.h"
+#include "cli/ExitCodes.h"
+#include "cli/ForegroundRun.h"
+#include "cli/SheetOptions.h"
+#include "cli/Subcommands.h"
+#include "cli/TerminalFrontEnd.h"
+#include "cli/Usage.h"
+#include "platform/Internet.h"
+#include "platform/Settings.h"
+#include "store/Connection.h"
+#include "store/DataUnit.h"
+#include "store/ProjectStore.h"
+#include "store/StoreStartup.h"
+
+namespace {
+
+int ShowUsageError(const UsageError& error) {
+    std::fprintf(stderr, "fennwick-cli: %s\n%s", error.message.c_str(),
+                 TryHelpLine(error.command).c_str());
+    return EXIT_USAGE;
+}
+
+int ShowHelp(const Invocation& invocation) {
+    const std::string text =
+        invocation.command.empty() ? ProgramHelp() : CommandHelp(invocation.command);
+    std::fputs(text.c_str(), stdout);
+    return EXIT_DONE;
+}
+
+// --data-dir stands in for "Path"; the directory is created when it is missing.
+bool UseDataDirectory(const std::string& directory) {
+    const std::string absolute = AbsoluteDirectory(directory);
+    std::error_code error;
+    std::filesystem::create_directories(absolute, error);
+    if (error) {
+        PrintError(absolute + ": " + error.message());
+        return false;
+    }
+    OverrideDataPath(absolute);
+    return true;
+}
+
+bool StoreIsReadable() {
+    return DataUnit([] { MasterRowCount(); });
+}
+
+int Dispatch(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+    const std::string& command = invocation.command;
+    if (command == "list")
+        return ListCommand();
+    if (command == "new")
+        return NewCommand(invocation, frontEnd);
+    if (command == "run")
+        return RunCommand(invocation, frontEnd);
+    if (command == "report")
+        return ReportCommand(invocation);
+    if (command == "settings")
+        return SettingsCommand(invocation);
+    if (command == "delete")
+        return DeleteCommand(invocation);
+    return CompactCommand();
+}
+
+int RunWithStore(const Invocation& invocation) {
+    InitInternet();
+    TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0);
+    SetFrontEnd(&frontEnd);
+    int status = EXIT_FAILED;
+    if (StartStore() == StoreStart::MissingPath) {
+        PrintError(MissingPathMessage());
+    } else if (!StoreIsReadable()) {
+        PrintError("the database " + DatabasePath(DataDirectory()) + " cannot be opened");
+        StopStore();
+    } else {
+        status = Dispatch(invocation, frontEnd);
+        EndRemainingThreads();
+        StopStore();
+    }
+    SetFrontEnd(nullptr);
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const auto parsed = ParseCommandLine(args);
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return ShowUsageError(*error);
+    const Invocation& invocation = std::get<Invocation>(parsed);
+    if (invocation.help)
+        return ShowHelp(invocation);
+    if (invocation.dataDir && !UseDataDirectory(*invocation.dataDir))
+        return EXIT_FAILED;
+    return RunWithStore(invocation);
+}

@@ -1,0 +1,28 @@
+// Parsing fennwick-cli's command line: the global options, the subcommand, its arguments
+// and its options (in the order given, since later ones win and --type rows count).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct ParsedOption {
+    std::string name;   // "--depth"
+    std::string value;  // empty for a flag
+};
+
+struct Invocation {
+    std::optional<std::string> dataDir;
+    bool help = false;    // --help for the program (no command) or for the command
+    std::string command;  // "" with --help alone
+    std::vector<std::string> arguments;
+    std::vector<ParsedOption> options;
+};
+
+struct UsageError {
+    std::string message;
+    std::string command;  // for the "Try ... --help" line
+};
+
+std::variant<Invocation, UsageError> ParseCommandLine(const std::vector<std::string>& args);

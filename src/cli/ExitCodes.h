@@ -1,0 +1,9 @@
+// The command line's exit statuses.
+#pragma once
+
+enum ExitCode : int {
+    EXIT_DONE = 0,           // the command did its work (a run: the project is done)
+    EXIT_FAILED = 1,         // a check or a data step failed; the message is on standard error
+    EXIT_USAGE = 2,          // the command line itself is wrong
+    EXIT_INTERRUPTED = 130,  // Ctrl+C or SIGTERM paused the project
+};

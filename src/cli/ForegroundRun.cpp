@@ -1,0 +1,91 @@
+#include "cli/ForegroundRun.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
+
+#include "cli/ExitCodes.h"
+#include "cli/SignalEvents.h"
+#include "cli/TerminalFrontEnd.h"
+#include "control/EngineThreads.h"
+#include "control/RunControl.h"
+#include "control/RunLock.h"
+#include "store/RunState.h"
+
+namespace {
+
+constexpr int kRefreshMs = 300;
+constexpr int kBusyRetryMs = 20;
+
+class ForegroundRun {
+  public:
+    explicit ForegroundRun(TerminalFrontEnd& frontEnd)
+        : m_frontEnd(frontEnd), m_signals([this](int) { OnSignal(); }) {
+        m_frontEnd.SetFinishHandler([this] { OnFinished(); });
+        QObject::connect(&m_refresh, &QTimer::timeout, [this] { m_frontEnd.display().Refresh(); });
+        m_refresh.start(kRefreshMs);
+    }
+
+    ~ForegroundRun() { m_frontEnd.SetFinishHandler(nullptr); }
+
+    int Run(const std::function<bool()>& start) {
+        if (!start()) {
+            m_frontEnd.display().Finish();
+            return EXIT_FAILED;
+        }
+        if (!m_result)
+            m_loop.exec();
+        m_frontEnd.display().Finish();
+        return m_result.value_or(EXIT_FAILED);
+    }
+
+  private:
+    void End(int code) {
+        if (m_result)
+            return;
+        m_result = code;
+        m_loop.quit();
+    }
+
+    void OnFinished() {
+        ProjectFinished();
+        End(EXIT_DONE);
+    }
+
+    // Ctrl+C and SIGTERM pause the project exactly as Pause does.
+    void OnSignal() {
+        if (m_result)
+            return;
+        if (ControlBusy()) {
+            QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
+            return;
+        }
+        if (g_nRunState == RUN_RUNNING)
+            PauseProject();
+        End(EXIT_INTERRUPTED);
+    }
+
+    TerminalFrontEnd& m_frontEnd;
+    SignalEvents m_signals;
+    QTimer m_refresh;
+    QEventLoop m_loop;
+    std::optional<int> m_result;
+};
+
+}  // namespace
+
+int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& start) {
+    ForegroundRun run(frontEnd);
+    return run.Run(start);
+}
+
+void EndRemainingThreads() {
+    if (g_bMonitorAlive != 0 || !CrawlIsOver()) {
+        StopAll();
+        return;
+    }
+    ReleaseMonitor();
+    ReleaseCrawlers();
+    ReleaseRunLock();
+}

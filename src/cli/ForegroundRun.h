@@ -1,0 +1,14 @@
+// Running a project in the foreground: the main thread's event loop runs until the project
+// is done, or until SIGINT or SIGTERM pauses it.
+#pragma once
+
+#include <functional>
+
+class TerminalFrontEnd;
+
+// start() starts the run (false: it did not start, its message has been shown). Returns
+// EXIT_DONE, EXIT_FAILED or EXIT_INTERRUPTED.
+int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& start);
+
+// Before the program ends: stops whatever still runs and joins the ended threads.
+void EndRemainingThreads();

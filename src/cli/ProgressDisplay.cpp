@@ -1,0 +1,125 @@
+#include "cli/ProgressDisplay.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "store/RunState.h"
+
+namespace {
+
+constexpr int kMaxSlotLines = 12;
+
+int TerminalWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
+        return size.ws_col;
+    return 80;
+}
+
+std::string Fit(const std::string& text, size_t width) {
+    if (text.size() <= width)
+        return text + std::string(width - text.size(), ' ');
+    return "..." + text.substr(text.size() - (width - 3));
+}
+
+std::string SlotLine(const SlotTexts& texts, int width) {
+    const int urlWidth = std::max(20, width - 46);
+    return Fit(texts.url, urlWidth) + "  " + Fit(texts.status, 11) + "  " + texts.progress;
+}
+
+std::string CounterLine() {
+    return std::to_string(g_nDownloaded.load()) + " file(s)    " +
+           std::to_string(g_nQueued.load()) + " link(s) in queue";
+}
+
+bool IsFinished(const SlotTexts& texts) {
+    return texts.status == kStatusComplete || texts.status == kStatusFailed;
+}
+
+}  // namespace
+
+ProgressDisplay::ProgressDisplay(bool live) : m_live(live) {}
+
+void ProgressDisplay::SlotChanged(int slot) {
+    if (slot < 0 || slot >= MAX_SLOTS)
+        return;
+    m_shown[slot] = true;
+    const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
+    if (!IsFinished(texts))
+        return;
+    std::string status = texts.status;
+    status.resize(10, ' ');
+    const std::lock_guard lock(m_mutex);
+    m_finished.push_back(status + texts.url);
+}
+
+void ProgressDisplay::Clear() {
+    for (std::atomic<bool>& shown : m_shown)
+        shown = false;
+}
+
+void ProgressDisplay::PrintLine(const std::string& line, bool toStdout) {
+    const std::lock_guard lock(m_mutex);
+    EraseBlockLocked();
+    FlushFinishedLocked();
+    std::FILE* out = toStdout ? stdout : stderr;
+    std::fprintf(out, "%s\n", line.c_str());
+    std::fflush(out);
+}
+
+void ProgressDisplay::Refresh() {
+    const std::lock_guard lock(m_mutex);
+    EraseBlockLocked();
+    FlushFinishedLocked();
+    if (m_live)
+        DrawBlockLocked();
+    std::fflush(stderr);
+}
+
+void ProgressDisplay::Finish() {
+    const std::lock_guard lock(m_mutex);
+    EraseBlockLocked();
+    FlushFinishedLocked();
+    std::fflush(stderr);
+}
+
+void ProgressDisplay::EraseBlockLocked() {
+    if (m_blockLines == 0)
+        return;
+    std::fprintf(stderr, "\033[%dA\033[J", m_blockLines);
+    m_blockLines = 0;
+}
+
+void ProgressDisplay::FlushFinishedLocked() {
+    for (const std::string& line : m_finished)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    m_finished.clear();
+}
+
+void ProgressDisplay::DrawBlockLocked() {
+    const int width = TerminalWidth();
+    std::vector<std::string> lines;
+    int hidden = 0;
+    for (int slot = 0; slot < MAX_SLOTS; ++slot) {
+        if (!m_shown[slot])
+            continue;
+        const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
+        if (texts.url.empty() || IsFinished(texts))
+            continue;
+        if (static_cast<int>(lines.size()) < kMaxSlotLines) {
+            lines.push_back(SlotLine(texts, width).substr(0, width - 1));
+        } else {
+            ++hidden;
+        }
+    }
+    if (hidden > 0)
+        lines.push_back("... and " + std::to_string(hidden) + " more");
+    lines.push_back(CounterLine());
+    for (const std::string& line : lines)
+        std::fprintf(stderr, "%s\n", line.c_str());
+    m_blockLines = static_cast<int>(lines.size());
+}

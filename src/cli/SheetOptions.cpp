@@ -1,0 +1,159 @@
+#include "cli/SheetOptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "cli/ExitCodes.h"
+
+namespace {
+
+OptionFailure Usage(std::string message) {
+    return OptionFailure{std::move(message), EXIT_USAGE};
+}
+
+std::optional<int> ChoiceOf(const std::string& value, const std::map<std::string, int>& choices) {
+    const auto found = choices.find(value);
+    if (found == choices.end())
+        return std::nullopt;
+    return found->second;
+}
+
+std::optional<OptionFailure> ApplyChoice(const ParsedOption& option, SheetState& sheet) {
+    static const std::map<std::string, int> scopes = {
+        {"all", SCAN_ALL}, {"site", SCAN_SITE}, {"subfolder", SCAN_SUBFOLDER}};
+    static const std::map<std::string, int> existing = {
+        {"rename", SAVE_AS_OTHER}, {"overwrite", OVERWRITE}, {"resume", RESUME}};
+    const bool isScope = option.name == "--scope";
+    const std::optional<int> choice = ChoiceOf(option.value, isScope ? scopes : existing);
+    if (!choice) {
+        const char* allowed = isScope ? "all, site, subfolder" : "rename, overwrite, resume";
+        return Usage("invalid value '" + option.value + "' for " + option.name + " (one of " +
+                     allowed + ")");
+    }
+    (isScope ? sheet.scanlinks : sheet.ifoverwrite) = *choice;
+    return std::nullopt;
+}
+
+// "0" (or anything that reads as 0) unticks the box; anything else is left to the check.
+void ApplySize(const std::string& value, bool& ticked, std::string& text) {
+    text = value;
+    ticked = value.find_first_not_of("0 ") != std::string::npos || value.empty();
+}
+
+class TypeRows {
+  public:
+    std::optional<OptionFailure> Add(const std::string& value, SheetState& sheet) {
+        if (m_next == 0)
+            Reset(sheet);
+        if (m_next == kSheetTypeRows)
+            return Usage("at most five --type options");
+        const size_t colon = value.find(':');
+        sheet.typeTicked[m_next] = true;
+        sheet.extension[m_next] = value.substr(0, colon);
+        sheet.filterText[m_next] = colon == std::string::npos ? "" : value.substr(colon + 1);
+        sheet.otherTypes = true;
+        ++m_next;
+        return std::nullopt;
+    }
+
+  private:
+    static void Reset(SheetState& sheet) {
+        sheet.typeTicked.fill(false);
+        sheet.extension.fill("");
+        sheet.filterText.fill("");
+    }
+    int m_next = 0;
+};
+
+bool ApplyFlag(const std::string& name, SheetState& sheet) {
+    static const std::map<std::string, std::pair<bool SheetState::*, bool>> flags = {
+        {"--pictures", {&SheetState::pictures, true}},
+        {"--no-pictures", {&SheetState::pictures, false}},
+        {"--restore-dirs", {&SheetState::restoreDirs, true}},
+        {"--flat", {&SheetState::restoreDirs, false}},
+        {"--retry-failed", {&SheetState::retryFailed, true}},
+        {"--no-retry-failed", {&SheetState::retryFailed, false}},
+        {"--make-default", {&SheetState::makeDefault, true}},
+    };
+    const auto found = flags.find(name);
+    if (found == flags.end())
+        return false;
+    sheet.*(found->second.first) = found->second.second;
+    return true;
+}
+
+bool ApplyText(const ParsedOption& option, SheetState& sheet) {
+    if (option.name == "--dir") {
+        sheet.destinationpath = option.value.empty() ? "" : AbsoluteDirectory(option.value);
+    } else if (option.name == "--picture-filter") {
+        sheet.pictureFilter = !option.value.empty();
+        sheet.pictureFilterText = option.value;
+    } else if (option.name == "--downloads") {
+        sheet.simuldownload = option.value;
+    } else if (option.name == "--depth") {
+        sheet.depth = option.value;
+    } else if (option.name == "--user") {
+        sheet.username = option.value;
+    } else if (option.name == "--min-kb") {
+        ApplySize(option.value, sheet.minTicked, sheet.minKb);
+    } else if (option.name == "--max-kb") {
+        ApplySize(option.value, sheet.maxTicked, sheet.maxKb);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::optional<OptionFailure> ApplyPassword(const std::string& path, SheetState& sheet) {
+    std::string error;
+    const std::optional<std::string> password = ReadPasswordFile(path, error);
+    if (!password)
+        return OptionFailure{path + ": " + error, EXIT_FAILED};
+    sheet.password = *password;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = std::strerror(errno != 0 ? errno : ENOENT);
+        return std::nullopt;
+    }
+    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (!content.empty() && content.back() == '\n')
+        content.pop_back();
+    return content;
+}
+
+std::string AbsoluteDirectory(const std::string& path) {
+    std::error_code ignored;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
+    return absolute.empty() ? path : absolute.lexically_normal().string();
+}
+
+std::optional<OptionFailure> ApplySheetOptions(const std::vector<ParsedOption>& options,
+                                               SheetState& sheet) {
+    TypeRows types;
+    for (const ParsedOption& option : options) {
+        if (ApplyFlag(option.name, sheet) || ApplyText(option, sheet))
+            continue;
+        std::optional<OptionFailure> failure;
+        if (option.name == "--scope" || option.name == "--existing") {
+            failure = ApplyChoice(option, sheet);
+        } else if (option.name == "--type") {
+            failure = types.Add(option.value, sheet);
+        } else if (option.name == "--password-file") {
+            failure = ApplyPassword(option.value, sheet);
+        }
+        if (failure)
+            return failure;
+    }
+    return std::nullopt;
+}

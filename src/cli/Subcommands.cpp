@@ -1,0 +1,146 @@
+#include "cli/Subcommands.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cli/ExitCodes.h"
+#include "cli/ForegroundRun.h"
+#include "cli/SheetOptions.h"
+#include "cli/TerminalFrontEnd.h"
+#include "control/ProjectCommands.h"
+#include "control/Report.h"
+#include "control/RunControl.h"
+#include "control/RunLock.h"
+#include "store/DataUnit.h"
+#include "store/ProjectStore.h"
+#include "store/StoreStartup.h"
+
+namespace {
+
+int NoSuchProject(const std::string& title) {
+    PrintError("no project has the title \"" + title + "\"");
+    return EXIT_FAILED;
+}
+
+bool ProjectExists(const std::string& title) {
+    ProjectRecord ignored;
+    return LoadProjectByTitle(ignored, title) != 0;
+}
+
+// Only one run at a time works on a database.
+bool TakeRunLock() {
+    if (AcquireRunLock(DataDirectory()))
+        return true;
+    PrintError(RunLockHeldMessage());
+    return false;
+}
+
+bool HasOption(const Invocation& invocation, std::string_view name) {
+    return std::any_of(invocation.options.begin(), invocation.options.end(),
+                       [&](const ParsedOption& option) { return option.name == name; });
+}
+
+// The sheet's options and page checks; the exit status when they fail.
+std::optional<int> PrepareSheet(const Invocation& invocation, SheetState& sheet, bool editMode) {
+    if (auto failure = ApplySheetOptions(invocation.options, sheet)) {
+        PrintError(failure->message);
+        return failure->exitCode;
+    }
+    if (auto failure = CheckSheetPages(sheet, editMode)) {
+        PrintError(failure->message);
+        return EXIT_FAILED;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int ListCommand() {
+    for (const std::string& title : SortedProjectTitles())
+        std::printf("%s\n", title.c_str());
+    return EXIT_DONE;
+}
+
+int NewCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+    SheetState sheet = BeginNewProject();
+    sheet.title = invocation.arguments[0];
+    sheet.starturl = invocation.arguments[1];
+    if (auto status = PrepareSheet(invocation, sheet, false))
+        return *status;
+    if (HasOption(invocation, "--no-run")) {
+        return CreateProject(sheet, false) == NewOutcome::Rejected ? EXIT_FAILED : EXIT_DONE;
+    }
+    if (!TakeRunLock())
+        return EXIT_FAILED;
+    return RunInForeground(frontEnd, [&] { return CreateProject(sheet) == NewOutcome::Started; });
+}
+
+int RunCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+    const std::string& title = invocation.arguments[0];
+    if (!ProjectExists(title))
+        return NoSuchProject(title);
+    if (!TakeRunLock())
+        return EXIT_FAILED;
+    if (!OpenProject(title))
+        return NoSuchProject(title);
+    return RunInForeground(frontEnd, [] { return RunProject(); });
+}
+
+int ReportCommand(const Invocation& invocation) {
+    const std::string& title = invocation.arguments[0];
+    const std::string& file = invocation.arguments[1];
+    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+        return NoSuchProject(title);
+    errno = 0;
+    if (!WriteReport(file)) {
+        PrintError(file + ": " + std::strerror(errno != 0 ? errno : EACCES));
+        return EXIT_FAILED;
+    }
+    return EXIT_DONE;
+}
+
+int SettingsCommand(const Invocation& invocation) {
+    const std::string& title = invocation.arguments[0];
+    EditSettingsScope editing;
+    std::optional<SheetState> sheet = BeginEditSettings(title);
+    if (!sheet)
+        return NoSuchProject(title);
+    if (auto status = PrepareSheet(invocation, *sheet, true))
+        return *status;
+    if (!StoreEditedSettings(*sheet)) {
+        if (!AcceptanceCheck(*sheet))
+            PrintError("the settings could not be stored");
+        return EXIT_FAILED;
+    }
+    return EXIT_DONE;
+}
+
+int DeleteCommand(const Invocation& invocation) {
+    const std::string& title = invocation.arguments[0];
+    if (!ProjectExists(title))
+        return NoSuchProject(title);
+    // A project that another program runs must not lose its tables under it.
+    if (!TakeRunLock())
+        return EXIT_FAILED;
+    DeleteListedProject(title);
+    ReleaseRunLock();
+    if (ProjectExists(title)) {
+        PrintError("the project \"" + title + "\" could not be deleted");
+        return EXIT_FAILED;
+    }
+    return EXIT_DONE;
+}
+
+int CompactCommand() {
+    if (!HoldsRunLock() && !TakeRunLock())
+        return EXIT_FAILED;
+    const bool compacted = CompactData();
+    ReleaseRunLock();
+    if (!compacted) {
+        PrintError("the database could not be compacted");
+        return EXIT_FAILED;
+    }
+    return EXIT_DONE;
+}

@@ -1,0 +1,57 @@
+#include "cli/TerminalFrontEnd.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <cstdio>
+
+#include "control/Captions.h"
+
+TerminalFrontEnd::TerminalFrontEnd(bool liveDisplay) : m_display(liveDisplay) {}
+
+void TerminalFrontEnd::SetCaption(const std::string& caption) {
+    m_display.PrintLine(caption);
+}
+
+void TerminalFrontEnd::ShowMessage(std::string_view text, std::string_view caption,
+                                   MessageIcon icon) {
+    std::string line = "fennwick-cli: ";
+    if (caption != kAppName)
+        line += std::string(caption) + ": ";
+    m_display.PrintLine(line + std::string(text));
+}
+
+void TerminalFrontEnd::ClearList() {
+    m_display.Clear();
+}
+
+void TerminalFrontEnd::PostSlotChanged(int slot) {
+    m_display.SlotChanged(slot);
+}
+
+void TerminalFrontEnd::PostProjectDone(int simuldownload) {
+    m_display.Clear();
+}
+
+bool TerminalFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
+    if (stop != 0)
+        return false;
+    m_display.Finish();
+    m_display.PrintLine("         Accomplished!         ", true);
+    return stop == 0;
+}
+
+void TerminalFrontEnd::PostDoneCaption(const std::string& title) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, title] {
+            SetCaption(DoneCaption(title));
+            if (m_onFinish)
+                m_onFinish();
+        },
+        Qt::QueuedConnection);
+}
+
+void PrintError(const std::string& message) {
+    std::fprintf(stderr, "fennwick-cli: %s\n", message.c_str());
+}

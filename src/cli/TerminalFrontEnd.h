@@ -1,0 +1,35 @@
+// fennwick-cli's front-end: messages and captions on standard error, the progress display,
+// "Accomplished!" on standard output, and the finish handed to the main thread.
+#pragma once
+
+#include <functional>
+
+#include "cli/ProgressDisplay.h"
+#include "control/FrontEnd.h"
+
+class TerminalFrontEnd final : public FrontEnd {
+  public:
+    explicit TerminalFrontEnd(bool liveDisplay);
+
+    // Called on the main thread once the finished project's caption is set.
+    void SetFinishHandler(std::function<void()> handler) { m_onFinish = std::move(handler); }
+    ProgressDisplay& display() { return m_display; }
+
+    void SetCaption(const std::string& caption) override;
+    void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void ClearList() override;
+    void BeginWaitCursor() override {}
+    void EndWaitCursor() override {}
+
+    void PostSlotChanged(int slot) override;
+    void PostProjectDone(int simuldownload) override;
+    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    void PostDoneCaption(const std::string& title) override;
+
+  private:
+    ProgressDisplay m_display;
+    std::function<void()> m_onFinish;
+};
+
+// The line every message of the program starts with.
+void PrintError(const std::string& message);

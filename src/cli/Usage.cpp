@@ -1,0 +1,106 @@
+#include "cli/Usage.h"
+
+namespace {
+
+constexpr std::string_view kProgramHelp =
+    "Usage: fennwick-cli [--data-dir DIR] COMMAND [ARGS]\n"
+    "Harvests web sites into the projects of 1st Fennwick, without a window.\n"
+    "\n"
+    "Commands:\n"
+    "  list                      print the project titles, one per line\n"
+    "  new TITLE URL [OPTIONS]   create a project and run it until it is done\n"
+    "  run TITLE                 run a project (it continues where it stopped)\n"
+    "  report TITLE FILE         write the download report of a project to FILE\n"
+    "  settings TITLE [OPTIONS]  change the stored options of a project\n"
+    "  delete TITLE              delete a project and its tables\n"
+    "  compact                   compact the database file\n"
+    "\n"
+    "Options:\n"
+    "  --data-dir DIR  use the database in DIR instead of the settings' \"Path\"\n"
+    "                  (created there on first use)\n"
+    "  -h, --help      show this help; 'fennwick-cli COMMAND --help' shows a command's\n"
+    "\n"
+    "While a project runs, Ctrl+C or SIGTERM pauses it; 'run TITLE' continues it.\n"
+    "Exit status: 0 done, 1 a check or a data step failed, 2 wrong usage,\n"
+    "130 paused by a signal.\n";
+
+constexpr std::string_view kSheetOptions =
+    "  --dir DIR               download directory (new: DATA_DIR/files)\n"
+    "  --pictures, --no-pictures\n"
+    "                          collect pictures, or not\n"
+    "  --picture-filter TEXT   collect only pictures of pages that contain TEXT\n"
+    "  --type EXT[:FILTER]     collect files with extension EXT (only on pages that\n"
+    "                          contain FILTER); up to five, Type 1 to Type 5 in order\n"
+    "  --min-kb N, --max-kb N  smallest and largest file size in KB (0: no limit)\n"
+    "  --downloads N           simultaneous downloads, 1 to 200\n"
+    "  --depth N               search depth, 0 to 20000\n"
+    "  --scope all|site|subfolder\n"
+    "                          follow links from all pages, inside the web site, or\n"
+    "                          under the start URL's folder\n"
+    "  --existing rename|overwrite|resume\n"
+    "                          what to do when a local file exists\n"
+    "  --restore-dirs, --flat  mirror the source directories, or save flat\n"
+    "  --retry-failed, --no-retry-failed\n"
+    "                          retry failed files and links on the next run\n"
+    "  --user NAME             user name for the site\n"
+    "  --password-file FILE    the password for the site: FILE's content\n"
+    "  --make-default          make these download options the default for new projects\n";
+
+std::string NewHelp() {
+    return "Usage: fennwick-cli new TITLE URL [OPTIONS]\n"
+           "Creates the project TITLE starting at URL, with the defaults of new projects\n"
+           "for everything not given, and runs it in the foreground until it is done.\n"
+           "\n"
+           "Options:\n" +
+           std::string(kSheetOptions) +
+           "  --no-run                only store the project\n"
+           "  -h, --help              show this help\n";
+}
+
+std::string SettingsHelp() {
+    return "Usage: fennwick-cli settings TITLE [OPTIONS]\n"
+           "Changes the stored options of the project TITLE; every option that is not\n"
+           "given keeps its stored value. --type replaces the stored file types.\n"
+           "\n"
+           "Options:\n" +
+           std::string(kSheetOptions) + "  -h, --help              show this help\n";
+}
+
+}  // namespace
+
+std::string ProgramHelp() {
+    return std::string(kProgramHelp);
+}
+
+std::string CommandHelp(std::string_view command) {
+    if (command == "list") {
+        return "Usage: fennwick-cli list\nPrints the project titles, one per line, in "
+               "alphabetical order.\n";
+    }
+    if (command == "new")
+        return NewHelp();
+    if (command == "run") {
+        return "Usage: fennwick-cli run TITLE\nRuns the project TITLE in the foreground until "
+               "it is done. A paused\nproject continues with its first pending link and file.\n";
+    }
+    if (command == "report") {
+        return "Usage: fennwick-cli report TITLE FILE\nWrites the download report of the "
+               "project TITLE to FILE (an existing\nFILE is replaced).\n";
+    }
+    if (command == "settings")
+        return SettingsHelp();
+    if (command == "delete") {
+        return "Usage: fennwick-cli delete TITLE\nDeletes the project TITLE: its master row and "
+               "its two tables.\nDownloaded files stay where they are.\n";
+    }
+    if (command == "compact") {
+        return "Usage: fennwick-cli compact\nCompacts the database file.\n";
+    }
+    return {};
+}
+
+std::string TryHelpLine(std::string_view command) {
+    const std::string target = command.empty() ? "fennwick-cli --help"
+                                               : "fennwick-cli " + std::string(command) + " --help";
+    return "Try '" + target + "' for more information.\n";
+}
