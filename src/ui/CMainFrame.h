@@ -1,0 +1,60 @@
+// The main window: menus, accelerators, toolbar, the two status counters and the view.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <map>
+#include <memory>
+
+#include "control/RunControl.h"
+#include "ui/Commands.h"
+
+class AccomplishedRequest;
+class CQJfennwickView;
+class QLabel;
+class QMessageBox;
+
+class CMainFrame final : public QMainWindow {
+    Q_OBJECT
+  public:
+    CMainFrame();
+    ~CMainFrame() override;
+
+    CQJfennwickView* View() const { return m_view; }
+    QAction* Action(Command id) const { return m_actions.at(id); }
+
+    // Enables the commands by the run state and the project count.
+    void RefreshCommandStates();
+    // Runs a command as its accelerator does: only when it is enabled.
+    void TriggerIfEnabled(Command id);
+
+    // "Accomplished!" for the scheduler's wait; closed again when a stop cancels it.
+    void ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request);
+    void CloseAccomplished();
+    void OnProjectDoneCaption(const QString& caption);
+
+    QString FilesPaneText() const;
+    QString QueuePaneText() const;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    QAction* AddAction(Command id, const QString& text, const char* icon = nullptr,
+                       const QString& toolTip = {});
+    void BuildActions();
+    void BuildMenus();
+    void BuildToolBar();
+    void BuildStatusBar();
+    void BuildAccelerators();
+    void ConnectCommands();
+    void UpdateStatusPanes();
+
+    CQJfennwickView* m_view;
+    std::map<Command, QAction*> m_actions;
+    QLabel* m_filesPane = nullptr;
+    QLabel* m_queuePane = nullptr;
+    CommandStates m_states;
+    QPointer<QMessageBox> m_accomplishedBox;
+};

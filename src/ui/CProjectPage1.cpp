@@ -1,0 +1,90 @@
+#include "ui/CProjectPage1.h"
+
+#include <QDir>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/Icons.h"
+#include "ui/UiHooks.h"
+
+namespace {
+
+constexpr int kStartUrlChars = 254;
+constexpr int kDirectoryChars = 260;
+constexpr int kTitleChars = 100;
+
+QLineEdit* LimitedEdit(const std::string& text, int maxChars, QWidget* parent) {
+    auto* edit = new QLineEdit(parent);
+    edit->setMaxLength(maxChars);
+    edit->setText(QString::fromStdString(text));
+    return edit;
+}
+
+QGroupBox* Group(const QString& title, QWidget* content, QWidget* extra = nullptr) {
+    auto* group = new QGroupBox(title);
+    auto* layout = new QHBoxLayout(group);
+    layout->addWidget(content, 1);
+    if (extra != nullptr)
+        layout->addWidget(extra);
+    return group;
+}
+
+}  // namespace
+
+CProjectPage1::CProjectPage1(const SheetState& initial, bool editMode, QWidget* parent)
+    : SheetPage(parent),
+      m_startUrl(LimitedEdit(initial.starturl, kStartUrlChars, this)),
+      m_directory(LimitedEdit(initial.destinationpath, kDirectoryChars, this)),
+      m_title(LimitedEdit(initial.title, kTitleChars, this)),
+      m_browse(new QPushButton(CommandIcon("browse"), QStringLiteral("&Browse..."), this)) {
+    setObjectName(QStringLiteral("CProjectPage1"));
+    // Edit mode keeps the project's identity: its title and start URL cannot change.
+    m_startUrl->setReadOnly(editMode);
+    m_title->setReadOnly(editMode);
+    connect(m_browse, &QPushButton::clicked, this, &CProjectPage1::Browse);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Group(QStringLiteral("Input a start &url"), m_startUrl));
+    layout->addWidget(
+        Group(QStringLiteral("Specify a download &directory"), m_directory, m_browse));
+    layout->addWidget(Group(QStringLiteral("Input project &title"), m_title));
+    layout->addStretch(1);
+}
+
+void CProjectPage1::Browse() {
+    const std::optional<QString> chosen = ChooseDirectory(this, QStringLiteral("Title"));
+    if (!chosen)
+        return;
+    if (chosen->isEmpty()) {
+        ShowMessageBox(this, QStringLiteral("Failed getting directory"),
+                       QStringLiteral("1st Fennwick"), MessageIcon::Stop);
+        return;
+    }
+    m_directory->setText(QDir::toNativeSeparators(*chosen));
+}
+
+void CProjectPage1::Store(SheetState& state) const {
+    state.starturl = m_startUrl->text().toStdString();
+    state.destinationpath = m_directory->text().toStdString();
+    state.title = m_title->text().toStdString();
+}
+
+std::optional<SheetFailure> CProjectPage1::Check(const SheetState& state, bool editMode) const {
+    return CheckGeneralPage(state, editMode);
+}
+
+QWidget* CProjectPage1::FieldWidget(SheetField field, int) const {
+    switch (field) {
+        case SheetField::StartUrl:
+            return m_startUrl;
+        case SheetField::DestinationPath:
+            return m_directory;
+        case SheetField::Title:
+            return m_title;
+        default:
+            return nullptr;
+    }
+}

@@ -1,0 +1,48 @@
+// The project settings sheet: the pages "General", "File type" and "Option" with OK and
+// Cancel. A page is checked when it is left and when OK is pressed; a failure keeps that
+// page open with the failing field focused. The acceptance check and the storing are the
+// command's, after the sheet has closed with OK.
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+#include "control/SheetState.h"
+
+class QTabWidget;
+class SheetPage;
+class CProjectPage1;
+class CProjectPage2;
+class CProjectPage3;
+
+class CProjectSheet final : public QDialog {
+    Q_OBJECT
+  public:
+    // New mode: "New project"; edit mode: "Setting project".
+    CProjectSheet(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
+
+    // What the pages hold now.
+    SheetState State() const;
+
+    QTabWidget* Tabs() const { return m_tabs; }
+    CProjectPage1* General() const { return m_general; }
+    CProjectPage2* FileType() const { return m_fileType; }
+    CProjectPage3* Option() const { return m_option; }
+
+    void accept() override;
+
+  private:
+    // Checks page index; on a failure shows the message, selects the page, focuses the field.
+    bool CheckPage(int index);
+    void OnPageChanged(int index);
+
+    bool m_editMode;
+    SheetState m_initial;
+    QTabWidget* m_tabs;
+    CProjectPage1* m_general;
+    CProjectPage2* m_fileType;
+    CProjectPage3* m_option;
+    std::array<SheetPage*, 3> m_pages{};
+    int m_shownPage = 0;
+};

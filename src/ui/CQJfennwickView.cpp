@@ -1,0 +1,99 @@
+#include "ui/CQJfennwickView.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPixmap>
+#include <QTimer>
+
+#include "control/RunControl.h"
+#include "store/DataUnit.h"
+#include "store/ProjectStore.h"
+#include "store/RunState.h"
+#include "ui/ListEvents.h"
+
+namespace {
+
+constexpr int kRedrawMilliseconds = 300;
+
+}  // namespace
+
+CQJfennwickView::CQJfennwickView(QWidget* parent) : QTreeView(parent), m_model(this) {
+    g_nRunState.exchange(RUN_NONE);
+    setModel(&m_model);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    header()->setStretchLastSection(false);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < 4; ++column)
+        setColumnWidth(column, kSlotColumnWidths[column]);
+
+    auto* redraw = new QTimer(this);
+    connect(redraw, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
+    redraw->start(kRedrawMilliseconds);
+
+    RestoreStoredBackground();
+}
+
+CQJfennwickView::~CQJfennwickView() = default;
+
+void CQJfennwickView::PostSlotChanged(int slot) {
+    if (m_notices.Mark(slot))
+        QCoreApplication::postEvent(this, new QEvent(kSlotChangedEvent));
+}
+
+void CQJfennwickView::PostProjectDone() {
+    QCoreApplication::postEvent(this, new QEvent(kProjectDoneEvent));
+}
+
+bool CQJfennwickView::event(QEvent* event) {
+    if (event->type() == kSlotChangedEvent) {
+        DrainSlotNotices();
+        return true;
+    }
+    if (event->type() == kProjectDoneEvent) {
+        m_model.Clear();
+        ProjectFinished();
+        return true;
+    }
+    return QTreeView::event(event);
+}
+
+void CQJfennwickView::DrainSlotNotices() {
+    for (const int slot : m_notices.Take()) {
+        // No row comes back while a stop is in progress or after Pause emptied the list.
+        if (g_bStop.load() != 0)
+            continue;
+        m_model.ApplySlot(slot, g_DownloadSlots[static_cast<std::size_t>(slot)].Snapshot());
+    }
+}
+
+bool CQJfennwickView::SetBackgroundImage(const QString& path) {
+    const QPixmap picture(path);
+    if (picture.isNull()) {
+        ClearBackgroundImage();
+        return false;
+    }
+    QPalette palette = viewport()->palette();
+    palette.setBrush(QPalette::Base, QBrush(picture));
+    viewport()->setPalette(palette);
+    m_backgroundPath = path;
+    return true;
+}
+
+void CQJfennwickView::ClearBackgroundImage() {
+    viewport()->setPalette(palette());
+    m_backgroundPath.clear();
+}
+
+void CQJfennwickView::RestoreStoredBackground() {
+    std::string stored;
+    DataUnit([&] { stored = ReadBackgroundPath(); });
+    const QString path = QString::fromStdString(stored);
+    if (!path.isEmpty() && QFileInfo::exists(path))
+        SetBackgroundImage(path);
+}

@@ -1,0 +1,51 @@
+// The main view: the download list in report mode, one row per download slot, with an
+// optional tiled picture behind the rows. It also carries the project commands of the menus.
+#pragma once
+
+#include <QTreeView>
+
+#include "ui/SlotListModel.h"
+#include "ui/SlotNotices.h"
+
+class CQJfennwickView final : public QTreeView {
+    Q_OBJECT
+  public:
+    explicit CQJfennwickView(QWidget* parent = nullptr);
+    ~CQJfennwickView() override;
+
+    // WM_SLOTCHANGED from any thread: merged, then drained on the window's thread.
+    void PostSlotChanged(int slot);
+    // WM_PROJECTDONE from any thread.
+    void PostProjectDone();
+
+    void ClearRows() { m_model.Clear(); }
+    const SlotListModel& Rows() const { return m_model; }
+
+    // The tiled picture behind the rows; false (and no picture) when it cannot be read.
+    bool SetBackgroundImage(const QString& path);
+    void ClearBackgroundImage();
+    const QString& BackgroundImage() const { return m_backgroundPath; }
+
+    // The commands of the menus and the toolbar (their enabling is the frame's).
+    void OnNew();
+    void OnOpen();
+    void OnRun();
+    void OnPause();
+    void OnDelete();
+    void OnManage();
+    void OnCompactData();
+    void OnCreateReport();
+    void OnSelectBackground();
+    void OnRestoreBackground();
+
+  protected:
+    bool event(QEvent* event) override;
+
+  private:
+    void DrainSlotNotices();
+    void RestoreStoredBackground();
+
+    SlotListModel m_model;
+    SlotNotices m_notices;
+    QString m_backgroundPath;
+};

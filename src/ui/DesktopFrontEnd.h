@@ -1,0 +1,35 @@
+// The desktop program's front-end: what project control and the download engine show goes
+// to the main window. The object lives for the whole process, so a download thread that
+// still posts a notice after the window has gone reaches nothing instead of freed memory.
+#pragma once
+
+#include <mutex>
+
+#include "control/FrontEnd.h"
+
+class CMainFrame;
+
+class DesktopFrontEnd final : public FrontEnd {
+  public:
+    static DesktopFrontEnd& Instance();
+
+    // The window that receives everything from now on (null: nobody).
+    void Attach(CMainFrame* frame);
+
+    void SetCaption(const std::string& caption) override;
+    void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void ClearList() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+
+    void PostSlotChanged(int slot) override;
+    void PostProjectDone(int simuldownload) override;
+    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    void PostDoneCaption(const std::string& title) override;
+
+  private:
+    DesktopFrontEnd() = default;
+
+    std::mutex m_mutex;  // guards m_frame against threads posting while the window goes
+    CMainFrame* m_frame = nullptr;
+};

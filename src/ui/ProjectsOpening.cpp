@@ -1,0 +1,38 @@
+#include "ui/ProjectsOpening.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "ui/ProjectList.h"
+
+ProjectsOpening::ProjectsOpening(QWidget* parent)
+    : QDialog(parent),
+      m_list(new QListWidget(this)),
+      m_open(new QPushButton(QStringLiteral("&Open"), this)) {
+    setObjectName(QStringLiteral("ProjectsOpening"));
+    setWindowTitle(QStringLiteral("Opening projects"));
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    m_open->setDefault(true);
+    connect(m_open, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            [this] { m_title = SelectedTitle(m_list); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] {
+        if (m_list->count() > 0)
+            accept();
+    });
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(m_open);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(ProjectListColumn(m_list, this), 1);
+    layout->addLayout(buttons);
+
+    FillProjectList(m_list);
+    m_title = SelectedTitle(m_list);
+    m_list->setFocus();
+}

@@ -1,0 +1,108 @@
+#include "ui/ProjectsSetting.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "control/ProjectCommands.h"
+#include "store/ProjectRecord.h"
+#include "store/RunState.h"
+#include "ui/CProjectSheet.h"
+#include "ui/ProjectList.h"
+
+namespace {
+
+bool ProjectRuns() {
+    return g_nRunState.load() == RUN_RUNNING;
+}
+
+// g_bEditSettings is 1 exactly while the Settings command runs, whatever its outcome.
+class EditModeScope {
+  public:
+    EditModeScope() { g_bEditSettings = 1; }
+    ~EditModeScope() { g_bEditSettings = 0; }
+    EditModeScope(const EditModeScope&) = delete;
+    EditModeScope& operator=(const EditModeScope&) = delete;
+};
+
+}  // namespace
+
+ProjectsSetting::ProjectsSetting(QWidget* parent)
+    : QDialog(parent),
+      m_list(new QListWidget(this)),
+      m_run(new QPushButton(QStringLiteral("&Run"), this)),
+      m_delete(new QPushButton(QStringLiteral("&Delete"), this)),
+      m_settings(new QPushButton(QStringLiteral("&Settings"), this)) {
+    setObjectName(QStringLiteral("ProjectsSetting"));
+    setWindowTitle(QStringLiteral("Managing projects"));
+    auto* quit = new QPushButton(QStringLiteral("&Quit"), this);
+    m_run->setDefault(true);
+    connect(m_run, &QPushButton::clicked, this, [this] {
+        m_runRequested = true;
+        accept();
+    });
+    connect(quit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_delete, &QPushButton::clicked, this, &ProjectsSetting::OnDelete);
+    connect(m_settings, &QPushButton::clicked, this, &ProjectsSetting::OnSettings);
+
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* button : {m_run, m_delete, m_settings, quit})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(ProjectListColumn(m_list, this), 1);
+    layout->addLayout(buttons);
+
+    FillProjectList(m_list);
+    m_title = SelectedTitle(m_list);
+    if (m_list->count() > 0)
+        EnableForRunningProject();
+    m_run->setEnabled(!ProjectRuns());
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ProjectsSetting::OnSelectionChanged);
+    m_list->setFocus();
+}
+
+void ProjectsSetting::EnableForRunningProject() {
+    if (!ProjectRuns())
+        return;
+    const bool other = m_title != QString::fromStdString(g_CurrentProject.title);
+    m_delete->setEnabled(other);
+    m_settings->setEnabled(other);
+}
+
+void ProjectsSetting::OnSelectionChanged() {
+    m_title = SelectedTitle(m_list);
+    EnableForRunningProject();
+}
+
+void ProjectsSetting::OnDelete() {
+    const int row = m_list->currentRow();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    DeleteListedProject(m_title.toStdString());
+    QApplication::restoreOverrideCursor();
+    // The entry goes whatever became of the tables; a survivor comes back next time.
+    delete m_list->takeItem(row);
+    if (m_list->count() == 0) {
+        m_title.clear();
+        for (QPushButton* button : {m_run, m_delete, m_settings})
+            button->setEnabled(false);
+        return;
+    }
+    m_list->setCurrentRow(std::min(row, m_list->count() - 1));
+    OnSelectionChanged();
+}
+
+void ProjectsSetting::OnSettings() {
+    const EditModeScope editMode;
+    const std::optional<SheetState> initial = BeginEditSettings(m_title.toStdString());
+    if (!initial)
+        return;
+    CProjectSheet sheet(*initial, true, this);
+    if (sheet.exec() != QDialog::Accepted)
+        return;
+    StoreEditedSettings(sheet.State());
+}

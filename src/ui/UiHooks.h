@@ -1,0 +1,40 @@
+// Every message box and file dialog of the desktop program goes through these functions, so
+// that the program shows real dialogs and the tests, on the offscreen platform, can answer
+// them instead of a user.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include "control/FrontEnd.h"
+
+class QWidget;
+
+// A modal message box with an OK button.
+void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption,
+                    MessageIcon icon = MessageIcon::None);
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;         // Qt filter list ("Name (*.ext);;All Files (*)")
+    QString defaultSuffix;  // added when the typed name has none
+};
+
+// An existing file, or empty when cancelled.
+QString ChooseOpenFile(QWidget* parent, const FileDialogRequest& request);
+// A file to write (asks before replacing one), or empty when cancelled.
+QString ChooseSaveFile(QWidget* parent, const FileDialogRequest& request);
+// A folder, or empty when cancelled.
+std::optional<QString> ChooseDirectory(QWidget* parent, const QString& title);
+
+// Stand-ins for the tests: when set, they answer instead of the real dialog.
+struct UiHooks {
+    std::function<void(const QString& text, const QString& caption, MessageIcon icon)> message;
+    std::function<QString(const FileDialogRequest&)> openFile;
+    std::function<QString(const FileDialogRequest&)> saveFile;
+    std::function<std::optional<QString>(const QString& title)> directory;
+};
+
+UiHooks& TestHooks();

@@ -1,0 +1,45 @@
+// The commands of the "Tool" menu: Compact Data, Create Report and the list's background.
+#include <QFileInfo>
+
+#include "control/ProjectCommands.h"
+#include "control/Report.h"
+#include "store/DataUnit.h"
+#include "store/ProjectStore.h"
+#include "ui/CQJfennwickView.h"
+#include "ui/UiHooks.h"
+#include "ui/WaitCursor.h"
+
+void CQJfennwickView::OnCompactData() {
+    const WaitCursor wait;
+    CompactData();
+}
+
+void CQJfennwickView::OnCreateReport() {
+    const FileDialogRequest request{QStringLiteral("Save Report As"),
+                                    QStringLiteral("Text Documents (*.txt);;All Files (*)"),
+                                    QStringLiteral("txt")};
+    const QString path = ChooseSaveFile(this, request);
+    if (path.isEmpty())
+        return;
+    const WaitCursor wait;
+    WriteReport(QFileInfo(path).absoluteFilePath().toStdString());
+}
+
+void CQJfennwickView::OnSelectBackground() {
+    const FileDialogRequest request{
+        QStringLiteral("Select background"),
+        QStringLiteral("(*.gif) (*.gif);;(*.jpg) (*.jpg *.jpeg);;(*.png) (*.png);;All Files (*)"),
+        QStringLiteral("gif")};
+    const QString chosen = ChooseOpenFile(this, request);
+    if (chosen.isEmpty() || !QFileInfo::exists(chosen))
+        return;
+    const QString path = QFileInfo(chosen).absoluteFilePath();
+    DataUnit([&] { WriteBackgroundPath(path.toStdString()); });
+    // Shown even when storing failed; the next start then shows the stored choice.
+    SetBackgroundImage(path);
+}
+
+void CQJfennwickView::OnRestoreBackground() {
+    ClearBackgroundImage();
+    DataUnit([] { WriteBackgroundPath(""); });
+}
