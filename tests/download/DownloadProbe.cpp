@@ -1,0 +1,128 @@
+#include "DownloadProbe.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <thread>
+
+#include "store/RunState.h"
+
+RecordingReceiver::RecordingReceiver() {
+    g_hListWnd.store(this);
+}
+
+RecordingReceiver::~RecordingReceiver() {
+    g_hListWnd.store(nullptr);
+}
+
+void RecordingReceiver::PostSlotChanged(int slot) {
+    SlotNotice notice{slot, g_DownloadSlots[slot].Snapshot()};
+    const std::lock_guard lock(m_mutex);
+    m_notices.push_back(std::move(notice));
+}
+
+void RecordingReceiver::PostProjectDone(int simuldownload) {
+    const std::lock_guard lock(m_mutex);
+    m_projectDone.push_back(simuldownload);
+}
+
+bool RecordingReceiver::ShowAccomplished(const std::atomic<int>& stop) {
+    m_nAccomplished.fetch_add(1);
+    while (m_bHold.load()) {
+        if (stop.load() != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void RecordingReceiver::PostDoneCaption(const std::string& title) {
+    const std::lock_guard lock(m_mutex);
+    m_captions.push_back(title);
+}
+
+std::vector<SlotTexts> RecordingReceiver::TextsOf(int slot) const {
+    const std::lock_guard lock(m_mutex);
+    std::vector<SlotTexts> texts;
+    for (const auto& notice : m_notices) {
+        if (notice.slot == slot)
+            texts.push_back(notice.texts);
+    }
+    return texts;
+}
+
+std::vector<int> RecordingReceiver::ProjectDone() const {
+    const std::lock_guard lock(m_mutex);
+    return m_projectDone;
+}
+
+std::vector<std::string> RecordingReceiver::Captions() const {
+    const std::lock_guard lock(m_mutex);
+    return m_captions;
+}
+
+ScratchDir::ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "fennwick-download-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+}
+
+ScratchDir::~ScratchDir() {
+    std::error_code error;
+    std::filesystem::remove_all(m_path, error);
+}
+
+std::string ReadWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string PatternBytes(std::size_t n) {
+    std::string bytes(n, '\0');
+    for (std::size_t i = 0; i < n; ++i)
+        bytes[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return bytes;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+void ResetDownloadState() {
+    g_bStop.store(0);
+    g_nDownloaded.store(0);
+    g_nQueued.store(0);
+    g_nFileScanPos.store(0);
+    g_nRunState.store(RUN_RUNNING);
+    g_nCrawlerCount.store(1);
+    for (auto& alive : g_CrawlerAlive)
+        alive.store(0);
+    ResetSlotResults();
+    ClearSlotTexts();
+    for (int s = 0; s < MAX_SLOTS; ++s) {
+        g_SlotInet[s].Take();
+        g_SlotRequest[s].Take();
+    }
+}

@@ -1,0 +1,74 @@
+// Test helpers of the download engine: a recording receiver in place of the list view,
+// a scratch directory, file helpers and a bounded wait.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "download/ListReceiver.h"
+#include "download/SlotTable.h"
+
+struct SlotNotice {
+    int slot;
+    SlotTexts texts;  // the slot's texts when the notice came
+};
+
+// Records every notice with a copy of the slot's texts at that moment.
+class RecordingReceiver final : public ListReceiver {
+  public:
+    RecordingReceiver();
+    ~RecordingReceiver() override;
+
+    void PostSlotChanged(int slot) override;
+    void PostProjectDone(int simuldownload) override;
+    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    void PostDoneCaption(const std::string& title) override;
+
+    // ShowAccomplished acknowledges at once unless held; a held box waits for a stop.
+    void HoldAccomplished() { m_bHold.store(true); }
+
+    std::vector<SlotTexts> TextsOf(int slot) const;
+    std::vector<int> ProjectDone() const;
+    std::vector<std::string> Captions() const;
+    int AccomplishedShown() const { return m_nAccomplished.load(); }
+
+  private:
+    mutable std::mutex m_mutex;
+    std::vector<SlotNotice> m_notices;
+    std::vector<int> m_projectDone;
+    std::vector<std::string> m_captions;
+    std::atomic<bool> m_bHold{false};
+    std::atomic<int> m_nAccomplished{0};
+};
+
+// A fresh directory under the system's temporary directory, removed at the end.
+class ScratchDir {
+  public:
+    ScratchDir();
+    ~ScratchDir();
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+    const std::string& path() const { return m_path; }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+  private:
+    std::string m_path;
+};
+
+std::string ReadWholeFile(const std::string& path);
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+// A body of n bytes that differ from position to position.
+std::string PatternBytes(std::size_t n);
+
+// Polls condition until it holds or the time runs out; true when it holds.
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::seconds(20));
+
+// Every run-wide value the download engine reads, back to a run's start.
+void ResetDownloadState();

@@ -1,0 +1,202 @@
+// The scheduler: scan position, slot reuse with write-back, dropped rows, the finish, a
+// whole run on its own thread, and a stopped download that the next run resumes.
+#include <thread>
+
+#include "MonitorFixture.h"
+#include "download/Monitor.h"
+#include "download/SlotTable.h"
+#include "download/WorkerPool.h"
+#include "store/ProjectRecord.h"
+#include "store/RunState.h"
+
+namespace {
+
+TestRoute Body(std::string bytes) {
+    TestRoute route;
+    route.contentType = "application/octet-stream";
+    route.body = std::move(bytes);
+    return route;
+}
+
+TestRoute SlowBody(std::size_t size) {
+    TestRoute route = Body(PatternBytes(size));
+    route.chunkSize = 200;
+    route.chunkDelayMs = 30;
+    return route;
+}
+
+TEST_F(MonitorTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
+    g_CurrentProject.simuldownload = 1;
+    m_server.Route("/slow.bin", SlowBody(20000));
+    m_server.Route("/next.bin", Body("next"));
+    AddFileRow(1, m_server.Url("/slow.bin"));
+    AddFileRow(2, "http://nowhere.invalid/skipped.bin", "O");
+    AddFileRow(3, m_server.Url("/next.bin"));
+    CMonitor monitor(Settings());
+    monitor.OnTick();
+    EXPECT_EQ(g_SlotResult[0].load(), SLOT_RUNNING);
+    EXPECT_EQ(g_SlotRow[0].load(), 1);
+    EXPECT_EQ(g_nFileScanPos.load(), 2);
+    EXPECT_EQ(g_DownloadSlots[0].Snapshot().url, m_server.Url("/slow.bin"));
+    monitor.OnTick();  // the only slot runs: row 3 waits, the "O" row before it is passed
+    EXPECT_EQ(g_nFileScanPos.load(), 3);
+    EXPECT_EQ(FileStatus(3), "D");
+    EXPECT_EQ(m_server.RequestCount("/next.bin"), 0);
+}
+
+TEST_F(MonitorTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
+    g_CurrentProject.simuldownload = 1;
+    g_nQueued.store(2);
+    m_server.Route("/ok.bin", Body("fine"));
+    AddFileRow(1, m_server.Url("/missing.bin"));
+    AddFileRow(2, m_server.Url("/ok.bin"));
+    CMonitor monitor(Settings());
+    monitor.OnTick();
+    ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_FAILED; }));
+    EXPECT_EQ(FileStatus(1), "D");
+    monitor.OnTick();
+    EXPECT_EQ(FileStatus(1), "F");
+    EXPECT_EQ(g_SlotRow[0].load(), 2);
+    EXPECT_EQ(g_nQueued.load(), 1);
+    ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_DONE; }));
+    monitor.OnTick();  // table exhausted: the success is written back, the project finishes
+    EXPECT_EQ(FileStatus(2), "O");
+    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_TRUE(monitor.IsFinished());
+}
+
+TEST_F(MonitorTest, UnusableRowsAreDroppedWithoutDownload) {
+    g_nQueued.store(3);
+    AddFileRow(1, "no url at all");
+    AddFileRow(2, m_server.Url("/folder/"));  // no file name
+    AddFileRow(3, m_server.Url("/"));
+    CMonitor monitor(Settings());
+    monitor.OnTick();  // n = 2: two rows per tick
+    EXPECT_EQ(FileStatus(1), "O");
+    EXPECT_EQ(FileStatus(2), "F");
+    EXPECT_EQ(FileStatus(3), "D");
+    monitor.OnTick();
+    EXPECT_EQ(FileStatus(3), "F");
+    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_FALSE(AnySlotRunning());
+    EXPECT_TRUE(m_server.Requests().empty());
+}
+
+TEST_F(MonitorTest, FinishWaitsForTheCrawlersAndTheSlots) {
+    g_nCrawlerCount.store(2);
+    g_CrawlerAlive[1].store(1);
+    CMonitor monitor(Settings());
+    monitor.OnTick();
+    EXPECT_FALSE(monitor.IsFinished());
+    g_CrawlerAlive[1].store(0);
+    g_SlotResult[1].store(SLOT_RUNNING);
+    monitor.OnTick();
+    EXPECT_FALSE(monitor.IsFinished());
+    EXPECT_EQ(m_receiver.AccomplishedShown(), 0);
+    g_SlotResult[1].store(SLOT_IDLE);
+    monitor.OnTick();
+    EXPECT_TRUE(monitor.IsFinished());
+    EXPECT_EQ(m_receiver.ProjectDone(), std::vector<int>{2});
+    EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
+    EXPECT_EQ(g_nRunState.load(), RUN_DONE);
+}
+
+TEST_F(MonitorTest, StopDuringTheFinishLeavesTheRunState) {
+    m_receiver.HoldAccomplished();
+    CMonitor monitor(Settings());
+    std::thread tick([&] { monitor.OnTick(); });
+    ASSERT_TRUE(WaitFor([&] { return m_receiver.AccomplishedShown() == 1; }));
+    g_bStop.store(1);
+    tick.join();
+    EXPECT_TRUE(monitor.IsFinished());
+    EXPECT_EQ(g_nRunState.load(), RUN_RUNNING);
+    EXPECT_TRUE(m_receiver.Captions().empty());
+}
+
+TEST_F(MonitorTest, WholeRunDownloadsEveryPendingFile) {
+    g_nQueued.store(4);
+    m_server.Route("/a/one.jpg", Body(PatternBytes(200)));
+    m_server.Route("/a/b/two.png", Body(PatternBytes(1500)));
+    AddFileRow(1, m_server.Url("/a/one.jpg"));
+    AddFileRow(2, m_server.Url("/gone.gif"));
+    AddFileRow(3, m_server.Url("/a/b/two.png"));
+    AddFileRow(4, m_server.Url("/done-before.jpg"), "O");
+    AddFileRow(5, "mailto:someone");
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
+    ReleaseMonitor();
+    EXPECT_EQ(FileStatus(1), "O");
+    EXPECT_EQ(FileStatus(2), "F");
+    EXPECT_EQ(FileStatus(3), "O");
+    EXPECT_EQ(FileStatus(4), "O");
+    EXPECT_EQ(FileStatus(5), "O");
+    EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(200));
+    EXPECT_EQ(ReadWholeFile(Dl("a/b/two.png")), PatternBytes(1500));
+    EXPECT_EQ(g_nDownloaded.load(), 2);
+    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_EQ(m_server.RequestCount("/done-before.jpg"), 0);
+    EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
+    EXPECT_EQ(DownloadWorkers().Count(), 0);
+}
+
+TEST_F(MonitorTest, FlatNumberedNamesNeverCollideWithinATick) {
+    g_CurrentProject.ifsourcepath = 0;
+    g_CurrentProject.ifoverwrite = SAVE_AS_OTHER;
+    m_server.Route("/x/img.jpg", Body("from x"));
+    m_server.Route("/y/img.jpg", Body("from y"));
+    AddFileRow(1, m_server.Url("/x/img.jpg"));
+    AddFileRow(2, m_server.Url("/y/img.jpg"));
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    EXPECT_EQ(ReadWholeFile(Dl("img.jpg")), "from x");
+    EXPECT_EQ(ReadWholeFile(Dl("img1.jpg")), "from y");
+}
+
+TEST_F(MonitorTest, StoppedDownloadResumesOnTheNextRun) {
+    g_CurrentProject.ifoverwrite = RESUME;
+    const TestRoute slow = SlowBody(20000);
+    m_server.Route("/big.bin", slow);
+    AddFileRow(1, m_server.Url("/big.bin"));
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return !g_DownloadSlots[0].Snapshot().progress.empty(); }));
+    StopEverything();
+    EXPECT_EQ(FileStatus(1), "D");
+    EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
+    EXPECT_EQ(g_DownloadSlots[0].Snapshot().status, kStatusDownloading);
+    const std::size_t partial = ReadWholeFile(Dl("big.bin")).size();
+    ASSERT_GT(partial, 0u);
+    ASSERT_LT(partial, slow.body.size());
+
+    m_server.Route("/big.bin", Body(slow.body));
+    g_bStop.store(0);
+    g_nFileScanPos.store(0);
+    ResetSlotResults();
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    EXPECT_EQ(FileStatus(1), "O");
+    EXPECT_EQ(ReadWholeFile(Dl("big.bin")), slow.body);
+    EXPECT_EQ(m_server.Requests().back().headers.at("range"),
+              "bytes=" + std::to_string(partial) + "-");
+}
+
+TEST_F(MonitorTest, CredentialsGoOnlyToTheStartHost) {
+    g_CurrentProject.simuldownload = 1;
+    g_CurrentProject.username = "ann";
+    g_CurrentProject.tpassword = "secret";
+    m_server.Route("/own.bin", Body("own"));
+    m_server.Route("/foreign.bin", Body("foreign"));
+    const std::string foreign =
+        "http://localhost:" + std::to_string(m_server.port()) + "/foreign.bin";
+    AddFileRow(1, m_server.Url("/own.bin"));
+    AddFileRow(2, foreign);
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    for (const auto& request : m_server.Requests()) {
+        EXPECT_EQ(request.headers.count("authorization"), request.target == "/own.bin" ? 1u : 0u)
+            << request.target;
+    }
+    EXPECT_EQ(g_DownloadSlots[0].Snapshot().url, foreign);
+}
+
+}  // namespace
