@@ -1,0 +1,152 @@
+// URL cracking, resolution and credential insertion, as tables of cases.
+#include <gtest/gtest.h>
+
+#include "platform/Url.h"
+
+namespace {
+
+struct ResolveCase {
+    const char* base;
+    const char* reference;
+    const char* expected;  // nullptr: no valid result
+};
+
+class ResolveUrlTest : public ::testing::TestWithParam<ResolveCase> {};
+
+TEST_P(ResolveUrlTest, ResolvesAsABrowserDoes) {
+    const ResolveCase& c = GetParam();
+    std::optional<std::string> resolved = ResolveUrl(c.base, c.reference);
+    if (c.expected == nullptr) {
+        EXPECT_FALSE(resolved.has_value()) << *resolved;
+    } else {
+        ASSERT_TRUE(resolved.has_value());
+        EXPECT_EQ(*resolved, c.expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ResolveUrlTest,
+    ::testing::Values(
+        ResolveCase{"http://a/b/c/d;p?q", "g", "http://a/b/c/g"},
+        ResolveCase{"http://a/b/c/d;p?q", "../g", "http://a/b/g"},
+        ResolveCase{"http://a/b/c/d;p?q", "../../../../g", "http://a/g"},
+        ResolveCase{"http://a/b/c/d;p?q", "./g/.", "http://a/b/c/g/"},
+        ResolveCase{"http://a/b/c/d;p?q", "/x/./y/../z", "http://a/x/z"},
+        ResolveCase{"http://a/b/c/d;p?q", "?y", "http://a/b/c/d;p?y"},
+        ResolveCase{"http://a/b/c/d;p?q", "#s", "http://a/b/c/d;p?q#s"},
+        ResolveCase{"http://a/b/c/d;p?q", "", "http://a/b/c/d;p?q"},
+        ResolveCase{"http://a/b/c?q=1", "d?r=2", "http://a/b/d?r=2"},
+        ResolveCase{"https://a/b", "//other.org/x", "https://other.org/x"},
+        ResolveCase{"http://a/b/c", "\\x\\y.htm", "http://a/x/y.htm"},
+        ResolveCase{"http://a/b/c", "  \t /x\n/y.htm \r\n", "http://a/x/y.htm"},
+        ResolveCase{"http://a/b/c", "http:d.htm", "http://a/b/d.htm"},
+        ResolveCase{"http://a/b/c", "HTTP://WWW.Example.COM:80", "http://www.example.com/"},
+        ResolveCase{"http://a/b/c", "http://a:8080/x", "http://a:8080/x"},
+        ResolveCase{"http://[::1]:8080/d/p", "q.htm", "http://[::1]:8080/d/q.htm"},
+        ResolveCase{"http://a/b", "x y.htm", "http://a/x%20y.htm"},
+        ResolveCase{"file:///tmp/site/index.html", "img/p.jpg", "file:///tmp/site/img/p.jpg"},
+        ResolveCase{"http://a/b", "javascript:alert(1)", "javascript:alert(1)"},
+        ResolveCase{"http://a/b", "mailto:a@b", "mailto:a@b"},
+        ResolveCase{"http://a/b", "http://", nullptr},
+        ResolveCase{"http://a/b", "http:///x", nullptr}, ResolveCase{"", "relative.htm", nullptr},
+        ResolveCase{"not a url", "http://h/x", "http://h/x"}));
+
+struct CrackCase {
+    const char* url;
+    bool cracks;
+    const char* scheme;
+    const char* host;
+    const char* object;
+    int port;
+};
+
+class CrackUrlTest : public ::testing::TestWithParam<CrackCase> {};
+
+TEST_P(CrackUrlTest, SplitsCanonicalForm) {
+    const CrackCase& c = GetParam();
+    std::optional<CrackedUrl> cracked = CrackUrl(c.url);
+    ASSERT_EQ(cracked.has_value(), c.cracks);
+    if (c.cracks) {
+        EXPECT_EQ(cracked->scheme, c.scheme);
+        EXPECT_EQ(cracked->host, c.host);
+        EXPECT_EQ(cracked->object, c.object);
+        EXPECT_EQ(cracked->port, c.port);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CrackUrlTest,
+    ::testing::Values(
+        CrackCase{"http://www.a.com/x/y.htm?p=1#top", true, "http", "www.a.com", "/x/y.htm?p=1",
+                  80},
+        CrackCase{"HTTPS://WWW.A.COM", true, "https", "www.a.com", "/", 443},
+        CrackCase{"http://a.com:8080/p/../q/./r", true, "http", "a.com", "/q/r", 8080},
+        CrackCase{"ftp://files.a.com/pub/f.zip", true, "ftp", "files.a.com", "/pub/f.zip", 21},
+        CrackCase{"http://u:pw@a.com/x", true, "http", "a.com", "/x", 80},
+        CrackCase{"http://[::1]:81/x", true, "http", "[::1]", "/x", 81},
+        CrackCase{"http://a.com/%7euser/a%20b", true, "http", "a.com", "/~user/a%20b", 80},
+        CrackCase{"file:///tmp/a.html", true, "file", "", "/tmp/a.html", 0},
+        CrackCase{"http://", false}, CrackCase{"http:///x", false}, CrackCase{"::", false},
+        CrackCase{"javascript:alert(1)", false}, CrackCase{"mailto:a@b", false},
+        CrackCase{"relative/path.htm", false}, CrackCase{"http://exa mple.com/", false},
+        CrackCase{"", false}));
+
+TEST(SchemeOf, NumbersTheSchemes) {
+    EXPECT_EQ(SchemeOf("http://a/"), SCHEME_HTTP);
+    EXPECT_EQ(SchemeOf("HTTPS://a/"), SCHEME_HTTPS);
+    EXPECT_EQ(SchemeOf("ftp://a/f"), SCHEME_FTP);
+    EXPECT_EQ(SchemeOf("file:///tmp/x.html"), SCHEME_FILE);
+    EXPECT_EQ(SchemeOf("mailto:a@b"), SCHEME_MAILTO);
+    EXPECT_EQ(SchemeOf("news:comp.lang"), SCHEME_NEWS);
+    EXPECT_EQ(SchemeOf("javascript:alert(1)"), SCHEME_UNKNOWN);
+    EXPECT_EQ(SchemeOf("/tmp/page.html"), SCHEME_INVALID);
+    EXPECT_EQ(SchemeOf("http://"), SCHEME_INVALID);
+}
+
+TEST(UrlParts, PathNameAndFragment) {
+    EXPECT_EQ(UrlPathName("http://a/d/f.JPG?x=1#y"), "/d/f.JPG");
+    EXPECT_EQ(UrlPathName("http://a"), "/");
+    EXPECT_EQ(UrlPathName("::"), "");
+    EXPECT_EQ(StripFragment("http://a/b#c#d"), "http://a/b");
+    EXPECT_EQ(StripFragment("http://a/b"), "http://a/b");
+}
+
+TEST(UrlParts, SameHostComparesCrackedHosts) {
+    EXPECT_TRUE(SameHost("http://A.com/x", "https://a.com:99/y"));
+    EXPECT_FALSE(SameHost("http://a.com/x", "http://www.a.com/x"));
+    EXPECT_FALSE(SameHost("mailto:a@b", "mailto:a@b"));
+}
+
+struct CredentialsCase {
+    const char* url;
+    const char* user;
+    const char* password;
+    const char* expected;
+};
+
+class InsertCredentialsTest : public ::testing::TestWithParam<CredentialsCase> {};
+
+TEST_P(InsertCredentialsTest, InsertsBeforeTheHost) {
+    const CredentialsCase& c = GetParam();
+    EXPECT_EQ(InsertCredentials(c.url, c.user, c.password), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, InsertCredentialsTest,
+    ::testing::Values(CredentialsCase{"http://a.com/x", "", "", "http://a.com/x"},
+                      CredentialsCase{"http://a.com/x", "me", "pw", "http://me:pw@a.com/x"},
+                      CredentialsCase{"http://a.com/x", "me", "", "http://me:@a.com/x"},
+                      CredentialsCase{"http://a.com/x", "", "pw", "http://:pw@a.com/x"},
+                      CredentialsCase{"http://me:pw@a.com/x", "me", "pw", "http://me:pw@a.com/x"},
+                      CredentialsCase{"http://h/a/h", "me", "pw", "http://me:pw@h/a/h"},
+                      CredentialsCase{"http://WWW.A.com/x", "me", "pw", "http://me:pw@WWW.A.com/x"},
+                      CredentialsCase{"http://127.0.0.1:81/f", "u", "p",
+                                      "http://u:p@127.0.0.1:81/f"},
+                      CredentialsCase{"not a url", "me", "pw", "not a url"}));
+
+TEST(CredentialsText, UserColonPasswordAt) {
+    EXPECT_EQ(CredentialsText("", ""), "");
+    EXPECT_EQ(CredentialsText("u", "p"), "u:p@");
+}
+
+}  // namespace
