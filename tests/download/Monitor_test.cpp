@@ -86,7 +86,8 @@ TEST_F(MonitorTest, FinishWaitsForTheCrawlersAndTheSlots) {
     g_nCrawlerCount.store(2);
     g_CrawlerAlive[1].store(1);
     CMonitor monitor(Settings());
-    monitor.OnTick();
+    monitor.OnTick();  // passes the placeholder row
+    monitor.OnTick();  // the table is exhausted, but a crawler still runs
     EXPECT_FALSE(monitor.IsFinished());
     g_CrawlerAlive[1].store(0);
     g_SlotResult[1].store(SLOT_RUNNING);
@@ -104,10 +105,12 @@ TEST_F(MonitorTest, FinishWaitsForTheCrawlersAndTheSlots) {
 TEST_F(MonitorTest, StopDuringTheFinishLeavesTheRunState) {
     m_receiver.HoldAccomplished();
     CMonitor monitor(Settings());
+    monitor.OnTick();  // passes the placeholder row
     std::thread tick([&] { monitor.OnTick(); });
-    ASSERT_TRUE(WaitFor([&] { return m_receiver.AccomplishedShown() == 1; }));
+    const bool shown = WaitFor([&] { return m_receiver.AccomplishedShown() == 1; });
     g_bStop.store(1);
     tick.join();
+    ASSERT_TRUE(shown);
     EXPECT_TRUE(monitor.IsFinished());
     EXPECT_EQ(g_nRunState.load(), RUN_RUNNING);
     EXPECT_TRUE(m_receiver.Captions().empty());

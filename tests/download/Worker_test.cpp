@@ -165,10 +165,12 @@ TEST_P(TruncateFirstTest, LocalFileIsEmptiedBeforeTheServerIsAsked) {
     g_SlotResult[0].store(SLOT_RUNNING);
     downfiles worker(m_server.Url("/hang"), m_local, 0, "bin", GetParam());
     std::thread thread([&] { worker.Run(); });
-    ASSERT_TRUE(WaitFor([&] { return m_server.RequestCount("/hang") == 1; }));
-    EXPECT_EQ(ReadWholeFile(m_local), "");
+    const bool asked = WaitFor([&] { return m_server.RequestCount("/hang") == 1; });
+    const std::string whileAsked = ReadWholeFile(m_local);
     StopLikeStopAll();
     thread.join();
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(whileAsked, "");
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
     EXPECT_EQ(m_server.RequestCount("/hang"), 1);
 }
@@ -184,9 +186,10 @@ TEST_F(WorkerTest, StopInTheMiddleEndsWithOutcomeZero) {
     g_SlotResult[0].store(SLOT_RUNNING);
     downfiles worker(m_server.Url("/slow"), m_local, 0, "bin", OVERWRITE);
     std::thread thread([&] { worker.Run(); });
-    ASSERT_TRUE(WaitFor([&] { return !LastTexts().progress.empty(); }));
+    const bool started = WaitFor([&] { return !LastTexts().progress.empty(); });
     StopLikeStopAll();
     thread.join();
+    ASSERT_TRUE(started);
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
     EXPECT_EQ(LastTexts().status, kStatusDownloading);
     EXPECT_EQ(g_nDownloaded.load(), 0);
