@@ -1,0 +1,216 @@
+#include "platform/CurlTransfer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "platform/Internet.h"
+
+namespace {
+
+constexpr std::size_t kBufferLimit = 64 * 1024;  // unread bytes before the transfer pauses
+constexpr long kConnectTimeoutSeconds = 30;
+constexpr long kStallSeconds = 120;  // no byte for this long ends the transfer
+constexpr long kMaxRedirects = 10;
+constexpr int kPollMilliseconds = 1000;
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string Lower(std::string_view text) {
+    std::string result(text);
+    std::transform(result.begin(), result.end(), result.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return result;
+}
+
+bool IsFollowedRedirect(long status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+}  // namespace
+
+CurlTransfer::CurlTransfer(const TransferOptions& options) : m_easy(curl_easy_init()) {
+    Configure(options);
+    curl_multi_add_handle(m_multi.get(), m_easy);
+}
+
+CurlTransfer::~CurlTransfer() {
+    curl_multi_remove_handle(m_multi.get(), m_easy);
+    curl_easy_cleanup(m_easy);
+}
+
+void CurlTransfer::Configure(const TransferOptions& options) {
+    const std::string agent(kAgentName);
+    curl_easy_setopt(m_easy, CURLOPT_URL, options.url.c_str());
+    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+    curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_SHARE, CurlShare());
+    curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    // Only network schemes, also after a redirect (never a local file through a Location).
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
+    curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
+    curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
+    curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    if (options.acceptCompressed) {
+        curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
+    }
+    if (options.rangeStart) {
+        const std::string range = std::to_string(*options.rangeStart) + "-";
+        curl_easy_setopt(m_easy, CURLOPT_RANGE, range.c_str());  // copied by libcurl
+    }
+}
+
+std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
+    static_cast<CurlTransfer*>(self)->HeaderLine(std::string_view(data, size * count));
+    return size * count;
+}
+
+std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    transfer->m_headersDone = true;  // schemes without header blocks (ftp) start here
+    if (transfer->Available() >= kBufferLimit) {
+        transfer->m_paused = true;  // libcurl keeps these bytes and offers them again later
+        return CURL_WRITEFUNC_PAUSE;
+    }
+    if (transfer->m_readPos == transfer->m_body.size()) {
+        transfer->m_body.clear();
+        transfer->m_readPos = 0;
+    }
+    transfer->m_body.append(data, size * count);
+    return size * count;
+}
+
+void CurlTransfer::HeaderLine(std::string_view line) {
+    if (line.substr(0, 5) == "HTTP/") {
+        m_block.clear();
+        const std::size_t space = line.find(' ');
+        m_blockStatus = space == std::string_view::npos ? 0 : std::atol(line.data() + space + 1);
+        return;
+    }
+    if (Trim(line).empty()) {
+        EndOfHeaderBlock();
+        return;
+    }
+    const std::size_t colon = line.find(':');
+    if (colon != std::string_view::npos) {
+        m_block[Lower(Trim(line.substr(0, colon)))] = std::string(Trim(line.substr(colon + 1)));
+    }
+}
+
+// An answer is final unless it is informational (1xx) or a redirect that will be followed.
+void CurlTransfer::EndOfHeaderBlock() {
+    const bool followed = IsFollowedRedirect(m_blockStatus) && m_block.count("location") > 0;
+    if (m_blockStatus >= 200 && !followed) {
+        m_headers = m_block;
+        m_headersDone = true;
+    }
+}
+
+void CurlTransfer::Perform() {
+    int running = 0;
+    curl_multi_perform(m_multi.get(), &running);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
+            m_done = true;
+            m_result = message->data.result;
+        }
+    }
+}
+
+template <typename Ready>
+bool CurlTransfer::Drive(Ready ready, const std::atomic<bool>& stop) {
+    for (;;) {
+        if (stop.load()) {
+            return false;
+        }
+        Perform();
+        if (ready() || m_done) {
+            return !stop.load();
+        }
+        curl_multi_poll(m_multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+    }
+}
+
+bool CurlTransfer::WaitForHeaders(const std::atomic<bool>& stop) {
+    return Drive([this] { return m_headersDone; }, stop);
+}
+
+std::int64_t CurlTransfer::Read(char* buffer, std::size_t size, const std::atomic<bool>& stop) {
+    for (;;) {
+        if (stop.load()) {
+            return -1;
+        }
+        if (Available() > 0) {
+            const std::size_t n = std::min(size, Available());
+            std::memcpy(buffer, m_body.data() + m_readPos, n);
+            m_readPos += n;
+            return static_cast<std::int64_t>(n);
+        }
+        if (m_done) {
+            return Failed() ? -1 : 0;
+        }
+        if (m_paused) {
+            m_paused = false;
+            curl_easy_pause(m_easy, CURLPAUSE_CONT);  // may hand over bytes right here
+            continue;
+        }
+        if (!Drive([this] { return Available() > 0 || m_paused; }, stop)) {
+            return -1;
+        }
+    }
+}
+
+void CurlTransfer::Wakeup() {
+    curl_multi_wakeup(m_multi.get());
+}
+
+bool CurlTransfer::Failed() const {
+    return m_done && m_result != CURLE_OK && m_result != CURLE_PARTIAL_FILE;
+}
+
+int CurlTransfer::Status() const {
+    long status = 0;
+    curl_easy_getinfo(m_easy, CURLINFO_RESPONSE_CODE, &status);
+    return static_cast<int>(status);
+}
+
+std::optional<std::uint64_t> CurlTransfer::ContentLength() const {
+    curl_off_t length = -1;
+    if (curl_easy_getinfo(m_easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK ||
+        length < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(length);
+}
+
+std::string CurlTransfer::ContentType() const {
+    char* type = nullptr;
+    curl_easy_getinfo(m_easy, CURLINFO_CONTENT_TYPE, &type);
+    return type != nullptr ? type : "";
+}
+
+std::string CurlTransfer::EffectiveUrl() const {
+    char* url = nullptr;
+    curl_easy_getinfo(m_easy, CURLINFO_EFFECTIVE_URL, &url);
+    return url != nullptr ? url : "";
+}
+
+std::string CurlTransfer::Header(const std::string& lowerName) const {
+    auto it = m_headers.find(lowerName);
+    return it == m_headers.end() ? "" : it->second;
+}

@@ -1,0 +1,69 @@
+// One libcurl transfer driven by the thread that reads it: the answer's headers are awaited,
+// then the body is pulled in pieces (the transfer pauses while unread bytes pile up). Another
+// thread may only call Wakeup, which makes a blocked wait look at its stop flag at once.
+#pragma once
+
+#include <curl/curl.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/CurlGlobal.h"
+
+struct TransferOptions {
+    std::string url;
+    bool acceptCompressed = false;            // send Accept-Encoding and decode the answer
+    std::optional<std::uint64_t> rangeStart;  // ask for the bytes from this offset on
+};
+
+class CurlTransfer {
+  public:
+    explicit CurlTransfer(const TransferOptions& options);
+    ~CurlTransfer();
+    CurlTransfer(const CurlTransfer&) = delete;
+    CurlTransfer& operator=(const CurlTransfer&) = delete;
+
+    // Drives the transfer until the headers of the final answer (after redirects) are known
+    // or the transfer has ended; false when stop was set meanwhile.
+    bool WaitForHeaders(const std::atomic<bool>& stop);
+    // Up to size body bytes; 0 at the end of the body, -1 on a transport error or on stop.
+    // A body that ends before its announced length ends normally: the caller compares.
+    std::int64_t Read(char* buffer, std::size_t size, const std::atomic<bool>& stop);
+    // Thread-safe: interrupts a wait of the driving thread.
+    void Wakeup();
+
+    bool Failed() const;  // ended with a transport error (refused, reset, time-out, ...)
+    int Status() const;
+    std::optional<std::uint64_t> ContentLength() const;
+    std::string ContentType() const;
+    std::string EffectiveUrl() const;
+    // A header of the final answer by its lower-case name; "" when absent.
+    std::string Header(const std::string& lowerName) const;
+
+  private:
+    static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+    void HeaderLine(std::string_view line);
+    void EndOfHeaderBlock();
+    std::size_t Available() const { return m_body.size() - m_readPos; }
+    template <typename Ready>
+    bool Drive(Ready ready, const std::atomic<bool>& stop);
+    void Perform();
+    void Configure(const TransferOptions& options);
+
+    PooledMulti m_multi;
+    CURL* m_easy;
+    std::map<std::string, std::string> m_block;    // headers of the answer being received
+    std::map<std::string, std::string> m_headers;  // headers of the final answer
+    long m_blockStatus = 0;
+    bool m_headersDone = false;
+    bool m_done = false;
+    bool m_paused = false;
+    CURLcode m_result = CURLE_OK;
+    std::string m_body;  // received, m_readPos bytes of it already read
+    std::size_t m_readPos = 0;
+};

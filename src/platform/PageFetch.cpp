@@ -1,0 +1,171 @@
+// The asynchronous page load of the document host: one background thread per fetch loads a
+// page over libcurl (or from disk) and hands the result to the callback, unless the fetch was
+// cancelled first.
+#include <QUrl>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+
+#include "platform/CurlTransfer.h"
+#include "platform/Internet.h"
+#include "platform/Url.h"
+
+namespace {
+
+constexpr std::size_t kMaxPageBytes = 32u * 1024 * 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;
+
+bool IsHtmlType(std::string_view contentType) {
+    std::string type(contentType.substr(0, contentType.find(';')));
+    type.erase(std::remove_if(type.begin(), type.end(),
+                              [](unsigned char c) { return std::isspace(c) != 0; }),
+               type.end());
+    std::transform(type.begin(), type.end(), type.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return type == "text/html" || type == "application/xhtml+xml";
+}
+
+bool IsNetworkUrl(std::string_view url) {
+    const UrlScheme scheme = SchemeOf(url);
+    return scheme == SCHEME_HTTP || scheme == SCHEME_HTTPS || scheme == SCHEME_FTP;
+}
+
+// A file: URL names its path; anything else is taken as a path as it stands.
+std::filesystem::path LocalPath(const std::string& url) {
+    if (SchemeOf(url) == SCHEME_FILE) {
+        return QUrl(QString::fromStdString(url)).toLocalFile().toStdString();
+    }
+    return url;
+}
+
+PageResult LoadLocal(const std::string& url) {
+    PageResult result;
+    result.finalUrl = url;
+    const std::filesystem::path path = LocalPath(url);
+    std::error_code error;
+    std::ifstream file(path, std::ios::binary);
+    if (!std::filesystem::is_regular_file(path, error) || !file) {
+        return result;
+    }
+    result.body.resize(kMaxPageBytes);
+    file.read(result.body.data(), static_cast<std::streamsize>(kMaxPageBytes));
+    if (file.bad()) {
+        result.body.clear();
+        return result;
+    }
+    result.body.resize(static_cast<std::size_t>(file.gcount()));
+    result.body.shrink_to_fit();
+    result.outcome = PageResult::Outcome::Complete;
+    return result;
+}
+
+}  // namespace
+
+struct PageFetch::Impl {
+    std::string url;
+    Callback done;
+    std::atomic<bool> cancelled{false};
+    std::mutex mutex;  // guards transfer against Cancel's wakeup
+    CurlTransfer* transfer = nullptr;
+    std::thread thread;
+
+    void Run() {
+        PageResult result = IsNetworkUrl(url) ? LoadRemote() : LoadLocal(url);
+        if (!cancelled.load()) {
+            done(std::move(result));
+        }
+    }
+    PageResult LoadRemote();
+    PageResult ReadAnswer(CurlTransfer& current);
+    void SetTransfer(CurlTransfer* current) {
+        std::lock_guard lock(mutex);
+        transfer = current;
+    }
+    // Called by the owner of the fetch (never by two threads at once).
+    void Cancel() {
+        cancelled = true;
+        std::thread worker;
+        {
+            std::lock_guard lock(mutex);
+            if (transfer != nullptr) {
+                transfer->Wakeup();
+            }
+            worker = std::move(thread);
+        }
+        if (!worker.joinable()) {
+            return;
+        }
+        if (worker.get_id() == std::this_thread::get_id()) {
+            worker.detach();  // cancelled from its own callback: it ends right after
+        } else {
+            worker.join();
+        }
+    }
+};
+
+PageResult PageFetch::Impl::LoadRemote() {
+    CurlTransfer current(TransferOptions{url, true, std::nullopt});
+    SetTransfer(&current);
+    PageResult result = ReadAnswer(current);
+    SetTransfer(nullptr);
+    return result;
+}
+
+PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
+    PageResult result;
+    result.finalUrl = url;
+    if (!current.WaitForHeaders(cancelled)) {
+        return result;
+    }
+    result.finalUrl = current.EffectiveUrl();
+    result.status = current.Status();
+    result.contentType = current.ContentType();
+    if (current.Failed() || result.status >= 500) {
+        return result;
+    }
+    if (!result.contentType.empty() && !IsHtmlType(result.contentType)) {
+        result.outcome = PageResult::Outcome::NotHtml;  // the body is never read
+        return result;
+    }
+    char piece[kReadPiece];
+    while (result.body.size() < kMaxPageBytes) {
+        const std::size_t wanted = std::min(kReadPiece, kMaxPageBytes - result.body.size());
+        const std::int64_t got = current.Read(piece, wanted, cancelled);
+        if (got < 0) {
+            result.body.clear();
+            return result;
+        }
+        if (got == 0) {
+            break;
+        }
+        result.body.append(piece, static_cast<std::size_t>(got));
+    }
+    result.outcome = PageResult::Outcome::Complete;
+    return result;
+}
+
+std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done) {
+    InitInternet();
+    auto impl = std::make_shared<Impl>();
+    impl->url = std::move(url);
+    impl->done = std::move(done);
+    auto fetch = std::make_unique<PageFetch>(impl);
+    std::lock_guard lock(impl->mutex);  // Cancel sees the thread only once it is stored
+    impl->thread = std::thread([impl] { impl->Run(); });
+    return fetch;
+}
+
+PageFetch::PageFetch(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+PageFetch::~PageFetch() {
+    Cancel();
+}
+
+void PageFetch::Cancel() {
+    m_impl->Cancel();
+}
