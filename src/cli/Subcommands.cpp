@@ -9,6 +9,7 @@
 #include "cli/ForegroundRun.h"
 #include "cli/SheetOptions.h"
 #include "cli/TerminalFrontEnd.h"
+#include "cli/Usage.h"
 #include "control/ProjectCommands.h"
 #include "control/Report.h"
 #include "control/RunControl.h"
@@ -46,6 +47,8 @@ bool HasOption(const Invocation& invocation, std::string_view name) {
 std::optional<int> PrepareSheet(const Invocation& invocation, SheetState& sheet, bool editMode) {
     if (auto failure = ApplySheetOptions(invocation.options, sheet)) {
         PrintError(failure->message);
+        if (failure->exitCode == EXIT_USAGE)
+            std::fputs(TryHelpLine(invocation.command).c_str(), stderr);
         return failure->exitCode;
     }
     if (auto failure = CheckSheetPages(sheet, editMode)) {

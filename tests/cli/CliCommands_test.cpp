@@ -1,0 +1,161 @@
+// fennwick-cli's subcommands that do not run a project: usage, help, list, the sheet's
+// checks, settings, delete, report and compact.
+#include <fstream>
+
+#include "CliFixture.h"
+#include "store/DataUnit.h"
+#include "store/ProjectTables.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+class CliUsageTest : public CliTest, public testing::WithParamInterface<Args> {};
+
+TEST_P(CliUsageTest, WrongUsageExitsWithTwo) {
+    const CliResult result = Cli(GetParam());
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_NE(result.err.find("Try 'fennwick-cli"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliUsageTest,
+                         testing::Values(Args{}, Args{"frobnicate"}, Args{"new", "only-a-title"},
+                                         Args{"list", "extra"}, Args{"run", "t", "--depth", "3"},
+                                         Args{"new", "t", "http://h/", "--scope", "far"},
+                                         Args{"new", "t", "http://h/", "--existing", "skip"},
+                                         Args{"new", "t", "http://h/", "--downloads"},
+                                         Args{"settings", "t", "--no-run"},
+                                         Args{"list", "--pictures=1"}));
+
+TEST_F(CliTest, HelpForTheProgramAndEachCommand) {
+    CliResult result = RunCli({"--help"}, Home());
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.starts_with("Usage: fennwick-cli [--data-dir DIR] COMMAND [ARGS]\n"));
+    for (const char* command : {"list", "new", "run", "report", "settings", "delete", "compact"}) {
+        result = RunCli({command, "--help"}, Home());
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_TRUE(result.out.starts_with(std::string("Usage: fennwick-cli ") + command))
+            << result.out;
+    }
+    EXPECT_NE(RunCli({"new", "-h"}, Home()).out.find("--password-file FILE"), std::string::npos);
+}
+
+TEST_F(CliTest, WithoutPathOrDataDirItSaysWhatIsMissing) {
+    const CliResult result = RunCli({"list"}, Home());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("\"Path\""), std::string::npos) << result.err;
+}
+
+struct Rejection {
+    Args args;
+    const char* message;
+};
+
+class CliRejectionTest : public CliTest, public testing::WithParamInterface<Rejection> {};
+
+TEST_P(CliRejectionTest, ChecksOfTheSheetRejectWithTheirMessage) {
+    ASSERT_EQ(Cli({"new", "taken", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    Args args = {"new"};
+    args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+    args.push_back("--no-run");
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, std::string("fennwick-cli: ") + GetParam().message + "\n");
+    EXPECT_EQ(Cli({"list"}).out, "taken\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, CliRejectionTest,
+    testing::Values(
+        Rejection{{"taken", "http://h/"}, "This project already exists!"},
+        Rejection{{"TAKEN", "http://h/"}, "This project already exists!"},
+        Rejection{{"quorvane", "http://h/"}, "This project already exists!"},
+        Rejection{{"", "http://h/"}, "Project title should not be empty!"},
+        Rejection{{"sqlite_x", "http://h/"}, "Project title should not begin with \"sqlite_\"!"},
+        Rejection{{"t", "http://h/", "--no-pictures"}, "At least one file type choiced!"},
+        Rejection{{"t", "http://h/", "--no-pictures", "--type", ""},
+                  "Extension should not be empty!"},
+        Rejection{{"t", "http://h/", "--downloads", "0"},
+                  "Please enter an integer between 1 and 200."},
+        Rejection{{"t", "http://h/", "--depth", "x"}, "Please enter a positive integer."},
+        Rejection{{"t", "http://h/", "--dir", ""}, "Empty path is invalid!"}));
+
+TEST_F(CliTest, ListShowsTitlesAlphabetically) {
+    EXPECT_EQ(Cli({"list"}).out, "");
+    for (const char* title : {"b", "a", "C"}) {
+        ASSERT_EQ(Cli({"new", title, "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    }
+    const CliResult result = Cli({"list"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "a\nb\nC\n");
+}
+
+TEST_F(CliTest, SettingsChangeOnlyWhatIsGiven) {
+    ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run", "--downloads", "7", "--type",
+                   "zip:manual", "--min-kb", "0"})
+                  .status,
+              0);
+    std::ofstream(File("pw")) << "s3cret\n";
+    CliResult result = Cli({"settings", "p", "--depth", "9", "--password-file", File("pw"),
+                            "--no-pictures", "--user", "me", "--scope", "subfolder"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    result = Cli({"settings", "p", "--type", ""});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "fennwick-cli: Extension should not be empty!\n");
+    EXPECT_EQ(Cli({"settings", "nosuch", "--depth", "1"}).status, 1);
+
+    StoreView store(Data());
+    const ProjectRecord p = store.Project("p");
+    EXPECT_EQ(p.depth, 9);
+    EXPECT_EQ(p.simuldownload, 7);
+    EXPECT_EQ(p.ifpicture, 0);
+    EXPECT_EQ(p.ifotherfile[0], 1);
+    EXPECT_EQ(p.extname[0], "zip");
+    EXPECT_EQ(p.filereletext[0], "manual");
+    EXPECT_EQ(p.minimumsize, 0);
+    EXPECT_EQ(p.tpassword, "s3cret");
+    EXPECT_EQ(p.username, "me");
+    EXPECT_EQ(p.scanlinks, SCAN_SUBFOLDER);
+    EXPECT_EQ(p.starturl, "http://127.0.0.1:9/");
+    EXPECT_EQ(p.destinationpath, Data() + "/files");
+}
+
+TEST_F(CliTest, MakeDefaultCarriesTheOptionsToTheNextProject) {
+    ASSERT_EQ(Cli({"new", "a", "http://h/", "--no-run", "--depth", "5", "--downloads", "3",
+                   "--flat", "--make-default"})
+                  .status,
+              0);
+    ASSERT_EQ(Cli({"new", "b", "http://h/", "--no-run"}).status, 0);
+    StoreView store(Data());
+    const ProjectRecord b = store.Project("b");
+    EXPECT_EQ(b.depth, 5);
+    EXPECT_EQ(b.simuldownload, 3);
+    EXPECT_EQ(b.ifsourcepath, 0);
+}
+
+TEST_F(CliTest, DeleteReportAndCompact) {
+    ASSERT_EQ(Cli({"new", "x", "http://h/", "--no-run"}).status, 0);
+    CliResult result = Cli({"report", "x", File("x.txt")});
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::ifstream report(File("x.txt"), std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(report),
+                           std::istreambuf_iterator<char>()};
+    EXPECT_EQ(text,
+              "project   title: x\r\n\r\nStatus    File URL\r\n\r\n"
+              "0 file(s) found\r\n0 file(s) downloaded successfully\r\n0 file(s) failed\r\n");
+    EXPECT_EQ(Cli({"report", "x", File("no/dir/x.txt")}).status, 1);
+    EXPECT_EQ(Cli({"report", "nosuch", File("y.txt")}).status, 1);
+
+    EXPECT_EQ(Cli({"compact"}).status, 0);
+    EXPECT_EQ(Cli({"list"}).out, "x\n");
+    result = Cli({"delete", "x"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Cli({"list"}).out, "");
+    EXPECT_EQ(Cli({"delete", "x"}).status, 1);
+    StoreView store(Data());
+    EXPECT_FALSE(DataUnit([&] { store.Rows(FileTableName("x"), false); }));
+    EXPECT_FALSE(DataUnit([&] { store.Rows(LinkTableName("x"), true); }));
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// fennwick-cli running projects against the loopback server: to "Accomplished!", paused by
+// SIGINT and continued, killed with SIGKILL and resumed without loss, refused while another
+// program holds the run lock, and the retry of failed files.
+#include <QLockFile>
+
+#include <signal.h>
+
+#include <thread>
+
+#include "CliFixture.h"
+#include "store/ProjectTables.h"
+#include "support/TestHttpServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+TestRoute Bytes(std::size_t size, int chunkDelayMs = 0) {
+    TestRoute route;
+    route.contentType = "application/octet-stream";
+    route.body = std::string(size, 'z');
+    route.chunkDelayMs = chunkDelayMs;
+    route.chunkSize = 1024;
+    return route;
+}
+
+bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class CliRunTest : public CliTest {
+  protected:
+    // Three pages in two folders, five files (one slow), one of them shared by two pages.
+    void ServeSite(int slowChunkDelayMs) {
+        m_server.Page("/",
+                      "<a href='/a/one.html'>1</a><a href='/a/b/two.html'>2</a>"
+                      "<img src='/pics/p1.jpg'><a href='/get/pack.zip'>zip</a>");
+        m_server.Page("/a/one.html",
+                      "<img src='/pics/p1.jpg'><img src='/pics/p2.jpg'>"
+                      "<a href='/a/b/two.html'>2</a>");
+        m_server.Page("/a/b/two.html", "<img src='/pics/p3.jpg'><a href='/get/slow.zip'>s</a>");
+        m_server.Route("/pics/p1.jpg", Bytes(3000));
+        m_server.Route("/pics/p2.jpg", Bytes(5000));
+        m_server.Route("/pics/p3.jpg", Bytes(7000));
+        m_server.Route("/get/pack.zip", Bytes(9000));
+        m_server.Route("/get/slow.zip", Bytes(60000, slowChunkDelayMs));
+    }
+
+    std::vector<std::string> NewArgs(const std::string& data, const std::string& dir) const {
+        return {"--data-dir", data, "new",    "s",   m_server.Url("/"), "--dir", dir,
+                "--min-kb",   "0",  "--type", "zip", "--downloads",     "3"};
+    }
+
+    TestHttpServer m_server;
+};
+
+TEST_F(CliRunTest, NewRunsToAccomplished) {
+    ServeSite(0);
+    const CliResult result = RunCli(NewArgs(Data(), File("dl")), Home());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "         Accomplished!         \n");
+    EXPECT_TRUE(Contains(result.err, "Project s is running\n"));
+    EXPECT_TRUE(Contains(result.err, "Project s is done\n"));
+    EXPECT_TRUE(Contains(result.err, "Complete  " + m_server.Url("/get/slow.zip") + "\n"));
+    const std::map<std::string, std::uintmax_t> expected = {{"pics/p1.jpg", 3000},
+                                                            {"pics/p2.jpg", 5000},
+                                                            {"pics/p3.jpg", 7000},
+                                                            {"get/pack.zip", 9000},
+                                                            {"get/slow.zip", 60000}};
+    EXPECT_EQ(FilesUnder(File("dl")), expected);
+
+    StoreView store(Data());
+    const auto links = store.Rows(LinkTableName("s"), true);
+    EXPECT_EQ(links.size(), 5u);  // three pages and the two zip anchors
+    for (const auto& [url, status] : links)
+        EXPECT_EQ(status, "O") << url;
+    const auto files = store.Rows(FileTableName("s"), false);
+    EXPECT_EQ(files.size(), 6u);  // with the placeholder "first"
+    for (const auto& [url, status] : files)
+        EXPECT_EQ(status, "O") << url;
+}
+
+TEST_F(CliRunTest, SigintPausesAndRunContinues) {
+    ServeSite(40);
+    CliProcess first(NewArgs(Data(), File("dl")), Home());
+    ASSERT_TRUE(WaitFor([&] { return m_server.RequestCount("/get/slow.zip") > 0; }));
+    first.Signal(SIGINT);
+    CliResult result = first.Wait();
+    ASSERT_EQ(result.status, 130) << result.err;
+    EXPECT_TRUE(Contains(result.err, "Project s is paused\n")) << result.err;
+    EXPECT_EQ(result.out, "");
+    {
+        StoreView store(Data());
+        EXPECT_EQ(store.Rows(FileTableName("s"), false)[m_server.Url("/get/slow.zip")], "D");
+    }
+    m_server.Route("/get/slow.zip", Bytes(60000));
+    result = Cli({"run", "s"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "         Accomplished!         \n");
+    EXPECT_EQ(FilesUnder(File("dl"))["get/slow.zip"], 60000u);
+}
+
+// A run killed at any moment loses no committed row: the next run ends with the same rows
+// and files as a run that was never interrupted.
+class CliKillTest : public CliRunTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CliKillTest, KilledRunResumesToTheSameResult) {
+    ServeSite(5);
+    const CliResult reference = RunCli(NewArgs(File("ref-data"), File("ref-dl")), Home());
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    const int requestsBefore = static_cast<int>(m_server.Requests().size());
+
+    CliProcess killed(NewArgs(Data(), File("dl")), Home());
+    ASSERT_TRUE(WaitFor([&] {
+        return static_cast<int>(m_server.Requests().size()) >= requestsBefore + GetParam();
+    }));
+    killed.Signal(SIGKILL);
+    ASSERT_EQ(killed.Wait().status, 128 + SIGKILL);
+
+    const CliResult resumed = Cli({"run", "s"});
+    ASSERT_EQ(resumed.status, 0) << resumed.err;
+    EXPECT_EQ(FilesUnder(File("dl")), FilesUnder(File("ref-dl")));
+    std::map<std::string, std::string> refLinks, refFiles;
+    {
+        StoreView store(File("ref-data"));
+        refLinks = store.Rows(LinkTableName("s"), true);
+        refFiles = store.Rows(FileTableName("s"), false);
+    }
+    StoreView store(Data());
+    EXPECT_EQ(store.Rows(LinkTableName("s"), true), refLinks);
+    EXPECT_EQ(store.Rows(FileTableName("s"), false), refFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(AfterRequests, CliKillTest, testing::Values(1, 4, 7));
+
+TEST_F(CliRunTest, ARunLockHeldElsewhereRefusesToRun) {
+    ServeSite(0);
+    ASSERT_EQ(Cli({"new", "t", m_server.Url("/"), "--no-run"}).status, 0);
+    QLockFile other(QString::fromStdString(Data() + "/QJfenn.qjf.lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    CliResult result = Cli({"run", "t"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(Contains(result.err, "Another program is running a project on this database."));
+    result = Cli({"new", "u", m_server.Url("/")});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(Cli({"list"}).out, "t\n");
+    EXPECT_EQ(m_server.RequestCount("/"), 0);
+}
+
+TEST_F(CliRunTest, RetryFailedDecidesWhetherFailedFilesAreTriedAgain) {
+    m_server.Page("/", "<img src='/gone.jpg'><img src='/here.jpg'>");
+    m_server.Route("/here.jpg", Bytes(100));
+    CliResult result = Cli({"new", "r", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.err, "failed    " + m_server.Url("/gone.jpg") + "\n"));
+    const int tried = m_server.RequestCount("/gone.jpg");
+    ASSERT_GT(tried, 0);
+
+    ASSERT_EQ(Cli({"settings", "r", "--no-retry-failed"}).status, 0);
+    ASSERT_EQ(Cli({"run", "r"}).status, 0);
+    EXPECT_EQ(m_server.RequestCount("/gone.jpg"), tried);
+    {
+        StoreView store(Data());
+        EXPECT_EQ(store.Rows(FileTableName("r"), false)[m_server.Url("/gone.jpg")], "F");
+    }
+    m_server.Route("/gone.jpg", Bytes(200));
+    ASSERT_EQ(Cli({"settings", "r", "--retry-failed"}).status, 0);
+    ASSERT_EQ(Cli({"run", "r"}).status, 0);
+    EXPECT_GT(m_server.RequestCount("/gone.jpg"), tried);
+    StoreView store(Data());
+    EXPECT_EQ(store.Rows(FileTableName("r"), false)[m_server.Url("/gone.jpg")], "O");
+    EXPECT_EQ(FilesUnder(File("dl"))["gone.jpg"], 200u);
+}
+
+}  // namespace

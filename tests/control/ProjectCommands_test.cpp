@@ -1,0 +1,156 @@
+// New, Open, Delete and the managing dialog's steps, without running anything: the tables,
+// the master rows, the current record, the captions and the messages.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "RecordingFrontEnd.h"
+#include "control/ProjectCommands.h"
+#include "control/RunControl.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+class ProjectCommandsTest : public testing::Test {
+  protected:
+    void TearDown() override { g_nRunState = RUN_NONE; }
+
+    SheetState Sheet(const std::string& title) {
+        SheetState sheet = BeginNewProject();
+        sheet.title = title;
+        sheet.starturl = "http://127.0.0.1:9/" + title + "/";
+        sheet.destinationpath = m_dir.file("dl/" + title);
+        return sheet;
+    }
+    static int IdOf(const std::string& title) {
+        Statement select(Connection(), "SELECT ID FROM quorvane WHERE title = ?");
+        select.Bind(1, title);
+        return select.Step() ? static_cast<int>(select.ColumnInt(0)) : -1;
+    }
+    static bool TableExists(const std::string& name) {
+        Statement select(Connection(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+        select.Bind(1, name);
+        return select.Step();
+    }
+
+    TempDataDir m_dir;
+    RecordingFrontEnd m_frontEnd;
+};
+
+TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
+    CreateTestProject("running", "http://127.0.0.1:9/", m_dir.file("r"));
+    g_nRunState = RUN_RUNNING;  // as if it ran: New must leave it alone
+    const ProjectRecord before = g_CurrentProject;
+    EXPECT_EQ(CreateProject(Sheet("second")), NewOutcome::Stored);
+    EXPECT_EQ(g_CurrentProject, before);
+    EXPECT_TRUE(m_frontEnd.Captions().empty());
+    EXPECT_EQ(g_nRunState, RUN_RUNNING);
+    EXPECT_TRUE(TableExists("secondL"));
+    EXPECT_TRUE(TableExists("secondF"));
+    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("second"))), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("dl/second")));
+}
+
+TEST_F(ProjectCommandsTest, NewIdFollowsTheHighestIdAfterDeletions) {
+    for (const char* title : {"a", "b", "c"}) {
+        ASSERT_EQ(CreateProject(Sheet(title), false), NewOutcome::Stored);
+    }
+    ASSERT_EQ(IdOf("c"), 5);
+    EXPECT_TRUE(DeleteListedProject("a"));
+    EXPECT_TRUE(DeleteListedProject("c"));
+    ASSERT_EQ(CreateProject(Sheet("d"), false), NewOutcome::Stored);
+    EXPECT_EQ(IdOf("d"), 5);  // b (4) is now the highest
+    EXPECT_EQ(SortedProjectTitles(), (std::vector<std::string>{"b", "d"}));
+}
+
+TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
+    SheetState sheet = Sheet("nothing");
+    sheet.pictures = false;
+    EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
+    std::ofstream(m_dir.file("plainfile")) << "x";
+    sheet = Sheet("baddir");
+    sheet.destinationpath = m_dir.file("plainfile/sub");
+    EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
+    EXPECT_EQ(MasterRowCount(), 3);
+    const std::vector<ShownMessage> expected = {
+        {"At least one file type choiced!", "1st Fennwick", MessageIcon::None},
+        {"File exists", "Error", MessageIcon::Information}};
+    EXPECT_EQ(m_frontEnd.Messages(), expected);
+}
+
+TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
+    SheetState sheet = Sheet("x");
+    sheet.depth = "9";
+    sheet.simuldownload = "3";
+    sheet.scanlinks = SCAN_ALL;
+    sheet.ifoverwrite = RESUME;
+    sheet.restoreDirs = false;
+    sheet.retryFailed = false;
+    sheet.minKb = "1";
+    sheet.makeDefault = true;
+    ASSERT_EQ(CreateProject(sheet, false), NewOutcome::Stored);
+    const SheetState next = BeginNewProject();
+    EXPECT_EQ(next.depth, "9");
+    EXPECT_EQ(next.simuldownload, "3");
+    EXPECT_EQ(next.scanlinks, SCAN_ALL);
+    EXPECT_EQ(next.ifoverwrite, RESUME);
+    EXPECT_FALSE(next.restoreDirs);
+    EXPECT_FALSE(next.retryFailed);
+    EXPECT_EQ(next.minKb, "16");  // sizes never become defaults
+}
+
+TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
+    ASSERT_EQ(CreateProject(Sheet("p"), false), NewOutcome::Stored);
+    Connection().Exec("INSERT INTO \"pF\" VALUES('http://h/a.jpg', 'D', 1)");
+    ASSERT_TRUE(OpenProject("P"));
+    EXPECT_EQ(m_frontEnd.LastCaption(), "Project p is waiting");
+    EXPECT_EQ(g_nRunState, RUN_WAITING);
+    EXPECT_EQ(g_nQueued, 2);
+    EXPECT_EQ(g_nDownloaded, 0);
+
+    DropLinkTable("p");  // a table already gone must not keep the rest
+    DeleteCurrentProject();
+    EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
+    EXPECT_EQ(g_nRunState, RUN_NONE);
+    EXPECT_FALSE(TableExists("pF"));
+    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
+    EXPECT_FALSE(OpenProject("p"));
+}
+
+TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
+    ASSERT_EQ(CreateProject(Sheet("e"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject("e"));
+    EditSettingsScope editing;
+    std::optional<SheetState> sheet = BeginEditSettings("e");
+    ASSERT_TRUE(sheet);
+    sheet->depth = "44";
+    sheet->otherTypes = true;
+    sheet->typeTicked[0] = true;
+    sheet->extension[0] = "zip";
+    ASSERT_TRUE(StoreEditedSettings(*sheet));
+    EXPECT_EQ(IdOf("e"), 3);
+    EXPECT_EQ(g_CurrentProject.depth, 44);
+    EXPECT_EQ(g_CurrentProject.ifotherfile[0], 1);
+    sheet->pictures = false;
+    sheet->extension[0] = "";
+    EXPECT_FALSE(StoreEditedSettings(*sheet));
+    EXPECT_EQ(m_frontEnd.Messages().back().text, "Extension should not be empty!");
+    EXPECT_EQ(ReadMasterRowByID(3).extname[0], "zip");
+}
+
+TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
+    ASSERT_EQ(CreateProject(Sheet("cur"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject("cur"));
+    EXPECT_TRUE(DeleteListedProject("CUR"));
+    EXPECT_EQ(g_nRunState, RUN_NONE);
+    EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
+}
+
+}  // namespace

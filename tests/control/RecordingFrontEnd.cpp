@@ -1,0 +1,119 @@
+#include "RecordingFrontEnd.h"
+
+#include <QCoreApplication>
+
+#include <thread>
+
+#include "control/Captions.h"
+#include "control/RunControl.h"
+
+void PrintTo(const ShownMessage& message, std::ostream* out) {
+    *out << "{\"" << message.text << "\", \"" << message.caption << "\", icon "
+         << static_cast<int>(message.icon) << "}";
+}
+
+RecordingFrontEnd::RecordingFrontEnd() {
+    SetFrontEnd(this);
+}
+
+RecordingFrontEnd::~RecordingFrontEnd() {
+    SetFrontEnd(nullptr);
+}
+
+void RecordingFrontEnd::SetCaption(const std::string& caption) {
+    const std::lock_guard lock(m_mutex);
+    m_captions.push_back(caption);
+}
+
+void RecordingFrontEnd::ShowMessage(std::string_view text, std::string_view caption,
+                                    MessageIcon icon) {
+    const std::lock_guard lock(m_mutex);
+    m_messages.push_back({std::string(text), std::string(caption), icon});
+}
+
+void RecordingFrontEnd::ClearList() {
+    const std::lock_guard lock(m_mutex);
+    ++m_clears;
+}
+
+void RecordingFrontEnd::BeginWaitCursor() {
+    const std::lock_guard lock(m_mutex);
+    ++m_waitDepth;
+}
+
+void RecordingFrontEnd::EndWaitCursor() {
+    const std::lock_guard lock(m_mutex);
+    --m_waitDepth;
+}
+
+void RecordingFrontEnd::PostSlotChanged(int) {}
+
+void RecordingFrontEnd::PostProjectDone(int) {
+    ClearList();
+}
+
+bool RecordingFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
+    if (stop != 0)
+        return false;
+    const std::lock_guard lock(m_mutex);
+    ++m_accomplished;
+    return true;
+}
+
+void RecordingFrontEnd::PostDoneCaption(const std::string& title) {
+    const std::lock_guard lock(m_mutex);
+    m_captions.push_back(DoneCaption(title));
+    m_done = true;
+}
+
+std::vector<std::string> RecordingFrontEnd::Captions() const {
+    const std::lock_guard lock(m_mutex);
+    return m_captions;
+}
+
+std::string RecordingFrontEnd::LastCaption() const {
+    const std::lock_guard lock(m_mutex);
+    return m_captions.empty() ? std::string() : m_captions.back();
+}
+
+std::vector<ShownMessage> RecordingFrontEnd::Messages() const {
+    const std::lock_guard lock(m_mutex);
+    return m_messages;
+}
+
+int RecordingFrontEnd::ClearCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_clears;
+}
+
+int RecordingFrontEnd::WaitCursorDepth() const {
+    const std::lock_guard lock(m_mutex);
+    return m_waitDepth;
+}
+
+int RecordingFrontEnd::AccomplishedCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_accomplished;
+}
+
+bool RecordingFrontEnd::WaitForDone(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (m_done)
+                break;
+        }
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!m_done)
+            return false;
+        m_done = false;
+    }
+    // What a front-end does with a finished project on its control thread.
+    ProjectFinished();
+    return true;
+}

@@ -1,0 +1,56 @@
+// A front-end probe for the control tests: records what control shows, from any thread,
+// and lets a test wait for the finish of a run.
+#pragma once
+
+#include <chrono>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "control/FrontEnd.h"
+
+struct ShownMessage {
+    std::string text;
+    std::string caption;
+    MessageIcon icon;
+    bool operator==(const ShownMessage&) const = default;
+};
+
+// For test failure output.
+void PrintTo(const ShownMessage& message, std::ostream* out);
+
+class RecordingFrontEnd final : public FrontEnd {
+  public:
+    RecordingFrontEnd();            // registers itself
+    ~RecordingFrontEnd() override;  // unregisters
+
+    void SetCaption(const std::string& caption) override;
+    void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    void ClearList() override;
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    void PostSlotChanged(int slot) override;
+    void PostProjectDone(int simuldownload) override;
+    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    void PostDoneCaption(const std::string& title) override;
+
+    std::vector<std::string> Captions() const;
+    std::string LastCaption() const;
+    std::vector<ShownMessage> Messages() const;
+    int ClearCount() const;
+    int WaitCursorDepth() const;
+    int AccomplishedCount() const;
+    // Delivers the control thread's events until the done caption came (true) or timeout;
+    // then hands the finish to run control (ProjectFinished) as a front-end does.
+    bool WaitForDone(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+  private:
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_captions;
+    std::vector<ShownMessage> m_messages;
+    int m_clears = 0;
+    int m_waitDepth = 0;
+    int m_accomplished = 0;
+    bool m_done = false;
+};

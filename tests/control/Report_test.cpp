@@ -1,0 +1,55 @@
+// The report's exact bytes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "control/Report.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(ReportTest, ListsEveryFileInIdOrderWithItsOutcome) {
+    TempDataDir dir;
+    CreateTestProject("rep", "http://h/", dir.file("dl"));
+    Connection().Exec(
+        "INSERT INTO \"repF\" VALUES('http://h/b.zip', 'F', 2);"
+        "INSERT INTO \"repF\" VALUES('http://h/a.jpg', 'O', 1);"
+        "INSERT INTO \"repF\" VALUES('http://h/c.pdf', 'D', 3);"
+        "INSERT INTO \"repF\" VALUES('http://h/d.gif', 'X', 4);");
+    const std::string path = dir.file("report.txt");
+    std::ofstream(path) << "an older, much longer report that must disappear completely";
+    ASSERT_TRUE(WriteReport(path));
+    EXPECT_EQ(ReadAll(path),
+              "project   title: rep\r\n\r\n"
+              "Status    File URL\r\n\r\n"
+              "Success   http://h/a.jpg\r\n"
+              "Failure   http://h/b.zip\r\n"
+              "          http://h/c.pdf\r\n"
+              "http://h/d.gif\r\n"
+              "4 file(s) found\r\n"
+              "1 file(s) downloaded successfully\r\n"
+              "1 file(s) failed\r\n");
+}
+
+TEST(ReportTest, EmptyProjectAndMissingTable) {
+    TempDataDir dir;
+    CreateTestProject("none", "http://h/", dir.file("dl"));
+    ASSERT_TRUE(WriteReport(dir.file("r.txt")));
+    EXPECT_EQ(ReadAll(dir.file("r.txt")),
+              "project   title: none\r\n\r\nStatus    File URL\r\n\r\n"
+              "0 file(s) found\r\n0 file(s) downloaded successfully\r\n0 file(s) failed\r\n");
+    DropFileTable("none");
+    ASSERT_TRUE(WriteReport(dir.file("r.txt")));
+    EXPECT_EQ(ReadAll(dir.file("r.txt")), "");
+    EXPECT_FALSE(WriteReport(dir.file("no/such/dir/r.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+// Where a run starts: the retry of failed rows, the counts, and the first pending link and
+// file in ID order.
+#include <gtest/gtest.h>
+
+#include "control/RunPositions.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+class RunPositionsTest : public testing::TestWithParam<int> {
+  protected:
+    void SetUp() override {
+        CreateTestProject("pos", "http://h/", m_dir.file("dl"));
+        // Links: 1 O, 2 F, 3 D, 4 D.  Files: 0 first, 1 O, 2 F, 3 O, 4 D.
+        Connection().Exec(
+            "UPDATE \"posL\" SET Status = 'O' WHERE ID = 1;"
+            "INSERT INTO \"posL\" VALUES('http://h/2', '', 'F', 0, 2, 250, 1, 2);"
+            "INSERT INTO \"posL\" VALUES('http://h/3', '', 'D', 0, 3, 250, 1, 3);"
+            "INSERT INTO \"posL\" VALUES('http://h/4', '', 'D', 0, 4, 250, 1, 4);"
+            "INSERT INTO \"posF\" VALUES('http://h/a', 'O', 1);"
+            "INSERT INTO \"posF\" VALUES('http://h/b', 'F', 2);"
+            "INSERT INTO \"posF\" VALUES('http://h/c', 'O', 3);"
+            "INSERT INTO \"posF\" VALUES('http://h/d', 'D', 4);");
+        g_CurrentProject.ifretryfailed = GetParam();
+    }
+    static int Count(const char* table, char status) {
+        return static_cast<int>(
+            CountRows(Connection(), SelectByStatus(QuoteIdentifier(table), status)));
+    }
+    TempDataDir m_dir;
+};
+
+TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
+    const bool retry = GetParam() != 0;
+    const int pendingLinks = PrepareRunCounts(g_CurrentProject);
+    SetLinkPositions(g_CurrentProject);
+    SetFilePositions(g_CurrentProject);
+    EXPECT_EQ(pendingLinks, retry ? 3 : 2);
+    EXPECT_EQ(g_nQueued, retry ? 5 : 3);
+    EXPECT_EQ(g_nDownloaded, 2);
+    EXPECT_EQ(Count("posL", 'F'), retry ? 0 : 1);
+    EXPECT_EQ(Count("posF", 'F'), retry ? 0 : 1);
+    EXPECT_EQ(g_nLinkPos, retry ? 1 : 2);  // ID - 1 of the first pending link
+    EXPECT_EQ(g_nLinkCount, 4);
+    EXPECT_EQ(g_nLastLinkID, 4);
+    EXPECT_EQ(g_nFileScanPos, retry ? 2 : 4);  // ID of the first pending file
+    EXPECT_EQ(g_nLastFileID, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(RetryFailed, RunPositionsTest, testing::Values(0, 1));
+
+TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
+    TempDataDir dir;
+    CreateTestProject("done", "http://h/", dir.file("dl"));
+    Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
+    EXPECT_EQ(PrepareRunCounts(g_CurrentProject), 0);
+    SetLinkPositions(g_CurrentProject);
+    SetFilePositions(g_CurrentProject);
+    EXPECT_EQ(g_nLinkPos, 1);
+    EXPECT_EQ(g_nFileScanPos, 1);
+    EXPECT_EQ(g_nLastFileID, 0);
+    EXPECT_EQ(g_nQueued, 0);
+}
+
+}  // namespace
