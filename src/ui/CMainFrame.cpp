@@ -222,6 +222,8 @@ void CMainFrame::CloseAccomplished() {
 
 void CMainFrame::OnProjectDoneCaption(const QString& caption) {
     setWindowTitle(caption);
+    // The scheduler has had its answer and ends now; its threads are joined here.
+    ProjectFinished();
     RefreshCommandStates();
 }
 

@@ -6,7 +6,6 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include "control/RunControl.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/RunState.h"
@@ -57,7 +56,6 @@ bool CQJfennwickView::event(QEvent* event) {
     }
     if (event->type() == kProjectDoneEvent) {
         m_model.Clear();
-        ProjectFinished();
         return true;
     }
     return QTreeView::event(event);

@@ -1,0 +1,137 @@
+// The list's background picture: chosen, stored in template row 2, shown again at start.
+#include <QAction>
+#include <QFile>
+#include <QImage>
+#include <QtTest>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "store/ProjectStore.h"
+#include "store/StoreStartup.h"
+#include "support/TempDataDir.h"
+#include "ui/CMainFrame.h"
+#include "ui/CQJfennwickView.h"
+
+namespace {
+
+// A 1 x 1 GIF (Qt reads GIF but does not write it).
+const unsigned char kTinyGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80,
+                                  0x00, 0x00, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x21, 0xF9, 0x04,
+                                  0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
+                                  0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+
+QString WritePicture(const std::string& path, const QByteArray& format) {
+    const QString name = QString::fromStdString(path);
+    if (format == "gif") {
+        QFile file(name);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write(reinterpret_cast<const char*>(kTinyGif), sizeof kTinyGif);
+        return name;
+    }
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(200, 220, 255));
+    return picture.save(name, format.constData()) ? name : QString();
+}
+
+bool ShowsTexture(const CQJfennwickView* view) {
+    return !view->viewport()->palette().brush(QPalette::Base).texture().isNull();
+}
+
+}  // namespace
+
+class BackgroundTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<CMainFrame> m_frame;
+
+    void Restart() {
+        m_frame.reset();
+        StopStore();
+        QCOMPARE(StartStore(), StoreStart::Ready);
+        m_frame = std::make_unique<CMainFrame>();
+    }
+    void Choose(const QString& path) {
+        TestHooks().openFile = [path](const FileDialogRequest& request) {
+            return request.title == QStringLiteral("Select background") ? path : QString();
+        };
+        m_frame->Action(ID_BACKGROUND_SELECT)->trigger();
+        TestHooks() = UiHooks{};
+    }
+    CQJfennwickView* View() const { return m_frame->View(); }
+
+  private Q_SLOTS:
+    void init() {
+        m_data = std::make_unique<TempDataDir>();
+        m_frame = std::make_unique<CMainFrame>();
+    }
+    void cleanup() {
+        m_frame.reset();
+        m_data.reset();
+    }
+
+    void aChosenPictureIsShownAgainAfterARestart_data() {
+        QTest::addColumn<QByteArray>("format");
+        QTest::newRow("gif") << QByteArray("gif");
+        QTest::newRow("jpeg") << QByteArray("jpg");
+        QTest::newRow("png") << QByteArray("png");
+    }
+
+    void aChosenPictureIsShownAgainAfterARestart() {
+        QFETCH(QByteArray, format);
+        const QString path = WritePicture(m_data->file("back." + format.toStdString()), format);
+        QVERIFY(!path.isEmpty());
+        QVERIFY(!ShowsTexture(View()));
+        Choose(path);
+        QCOMPARE(View()->BackgroundImage(), path);
+        QVERIFY(ShowsTexture(View()));
+        QCOMPARE(QString::fromStdString(ReadBackgroundPath()), path);
+
+        Restart();
+        QCOMPARE(View()->BackgroundImage(), path);
+        QVERIFY(ShowsTexture(View()));
+    }
+
+    void restoringTheWhiteScreenLastsOverARestart() {
+        Choose(WritePicture(m_data->file("back.png"), "png"));
+        m_frame->Action(ID_BACKGROUND_RESTORE)->trigger();
+        QVERIFY(!ShowsTexture(View()));
+        QCOMPARE(ReadBackgroundPath(), std::string());
+        Restart();
+        QVERIFY(!ShowsTexture(View()));
+    }
+
+    void cancellingTheDialogChangesNothing() {
+        const QString path = WritePicture(m_data->file("back.png"), "png");
+        Choose(path);
+        Choose(QString());
+        QCOMPARE(View()->BackgroundImage(), path);
+        QCOMPARE(QString::fromStdString(ReadBackgroundPath()), path);
+    }
+
+    void anUnreadablePictureIsStoredButNotShown() {
+        const std::string path = m_data->file("broken.gif");
+        QFile file(QString::fromStdString(path));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a picture");
+        file.close();
+        Choose(QString::fromStdString(path));
+        QVERIFY(!ShowsTexture(View()));
+        QCOMPARE(ReadBackgroundPath(), path);
+    }
+
+    void aStoredPictureThatIsGoneIsIgnoredAtStart() {
+        const QString path = WritePicture(m_data->file("gone.png"), "png");
+        Choose(path);
+        QVERIFY(QFile::remove(path));
+        Restart();
+        QVERIFY(!ShowsTexture(View()));
+        QCOMPARE(View()->BackgroundImage(), QString());
+    }
+};
+
+QTEST_MAIN(BackgroundTest)
+#include "background_test.moc"

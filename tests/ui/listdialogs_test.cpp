@@ -1,0 +1,156 @@
+// "Opening projects" and "Managing projects": sorted lists, selection, double-click, Delete.
+#include <QListWidget>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "store/ProjectRecord.h"
+#include "store/ProjectStore.h"
+#include "store/RunState.h"
+#include "support/TempDataDir.h"
+#include "ui/ProjectsOpening.h"
+#include "ui/ProjectsSetting.h"
+
+namespace {
+
+QStringList Entries(const QListWidget* list) {
+    QStringList entries;
+    for (int row = 0; row < list->count(); ++row)
+        entries << list->item(row)->text();
+    return entries;
+}
+
+}  // namespace
+
+class ListDialogsTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TempDataDir> m_data;
+
+    void CreateProjects(const QStringList& titles) {
+        for (const QString& title : titles) {
+            CreateTestProject(title.toStdString(), "http://127.0.0.1:1/",
+                              m_data->file(title.toStdString()));
+        }
+    }
+
+  private Q_SLOTS:
+    void init() { m_data = std::make_unique<TempDataDir>(); }
+    void cleanup() {
+        m_data.reset();
+        g_nRunState = RUN_NONE;
+    }
+
+    void bothListsAreSortedAndSelectTheFirstTitle() {
+        CreateProjects({"b", "a", "c"});
+        ProjectsOpening opening;
+        QCOMPARE(opening.windowTitle(), QStringLiteral("Opening projects"));
+        QCOMPARE(Entries(opening.List()), (QStringList{"a", "b", "c"}));
+        QCOMPARE(opening.Title(), QStringLiteral("a"));
+        ProjectsSetting managing;
+        QCOMPARE(managing.windowTitle(), QStringLiteral("Managing projects"));
+        QCOMPARE(Entries(managing.List()), (QStringList{"a", "b", "c"}));
+        QCOMPARE(managing.Title(), QStringLiteral("a"));
+    }
+
+    void openingTakesTheSelectionAndClosesOnDoubleClick() {
+        CreateProjects({"b", "a"});
+        ProjectsOpening opening;
+        opening.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opening));
+        opening.List()->setCurrentRow(1);
+        QCOMPARE(opening.Title(), QStringLiteral("b"));
+        const QRect entry = opening.List()->visualItemRect(opening.List()->item(1));
+        QTest::mouseClick(opening.List()->viewport(), Qt::LeftButton, {}, entry.center());
+        QTest::mouseDClick(opening.List()->viewport(), Qt::LeftButton, {}, entry.center());
+        QCOMPARE(opening.result(), int(QDialog::Accepted));
+        QCOMPARE(opening.Title(), QStringLiteral("b"));
+    }
+
+    void aDoubleClickOnAnEmptyListDoesNotClose() {
+        ProjectsOpening opening;
+        opening.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opening));
+        QTest::mouseDClick(opening.List()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(opening.isVisible());
+        QCOMPARE(opening.Title(), QString());
+    }
+
+    void deleteSelectsTheEntryNowAtItsPlace_data() {
+        QTest::addColumn<int>("deleted");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("first") << 0 << QStringList{"b", "c"} << "b";
+        QTest::newRow("middle") << 1 << QStringList{"a", "c"} << "c";
+        QTest::newRow("last") << 2 << QStringList{"a", "b"} << "b";
+    }
+
+    void deleteSelectsTheEntryNowAtItsPlace() {
+        QFETCH(int, deleted);
+        QFETCH(QStringList, left);
+        QFETCH(QString, selected);
+        CreateProjects({"b", "a", "c"});
+        ProjectsSetting managing;
+        managing.List()->setCurrentRow(deleted);
+        const QString title = managing.Title();
+        QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
+        QCOMPARE(Entries(managing.List()), left);
+        QCOMPARE(managing.Title(), selected);
+        QCOMPARE(managing.List()->currentItem()->text(), selected);
+        ProjectRecord gone;
+        QVERIFY(!LoadProjectByTitle(gone, title.toStdString()));
+        QCOMPARE(MasterRowCount(), kTemplateRowCount + 2);
+    }
+
+    void deletingTheOnlyProjectDisablesTheButtons() {
+        CreateProjects({"only"});
+        ProjectsSetting managing;
+        QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
+        QCOMPARE(managing.List()->count(), 0);
+        QVERIFY(!managing.RunButton()->isEnabled());
+        QVERIFY(!managing.DeleteButton()->isEnabled());
+        QVERIFY(!managing.SettingsButton()->isEnabled());
+        QCOMPARE(MasterRowCount(), kTemplateRowCount);
+    }
+
+    void theRunningProjectCanBeNeitherDeletedNorEdited() {
+        CreateProjects({"p", "q"});
+        g_CurrentProject.title = "p";
+        g_nRunState = RUN_RUNNING;
+        ProjectsSetting managing;
+        QCOMPARE(managing.Title(), QStringLiteral("p"));
+        QVERIFY(!managing.DeleteButton()->isEnabled());
+        QVERIFY(!managing.SettingsButton()->isEnabled());
+        QVERIFY(!managing.RunButton()->isEnabled());
+        managing.List()->setCurrentRow(1);
+        QVERIFY(managing.DeleteButton()->isEnabled());
+        QVERIFY(managing.SettingsButton()->isEnabled());
+        QVERIFY(!managing.RunButton()->isEnabled());
+    }
+
+    void aCurrentProjectThatWaitsCanBeManaged() {
+        CreateProjects({"p"});
+        g_nRunState = RUN_WAITING;
+        ProjectsSetting managing;
+        QVERIFY(managing.RunButton()->isEnabled());
+        QVERIFY(managing.DeleteButton()->isEnabled());
+        QVERIFY(managing.SettingsButton()->isEnabled());
+    }
+
+    void runAndQuitEndTheDialog() {
+        CreateProjects({"p"});
+        ProjectsSetting run;
+        QTest::mouseClick(run.RunButton(), Qt::LeftButton);
+        QCOMPARE(run.result(), int(QDialog::Accepted));
+        QVERIFY(run.RunRequested());
+        ProjectsSetting quit;
+        quit.reject();
+        QVERIFY(!quit.RunRequested());
+    }
+};
+
+QTEST_MAIN(ListDialogsTest)
+#include "listdialogs_test.moc"

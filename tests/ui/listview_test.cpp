@@ -1,0 +1,255 @@
+// The main window's list view and frame: the row rules of the slot notices, the merging of
+// notices from many threads, the command states and the status panes.
+#include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QToolBar>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "UiTestSupport.h"
+#include "download/SlotTable.h"
+#include "store/RunState.h"
+#include "support/TempDataDir.h"
+#include "ui/CMainFrame.h"
+#include "ui/CQJfennwickView.h"
+#include "ui/DesktopFrontEnd.h"
+#include "ui/ListEvents.h"
+
+namespace {
+
+SlotTexts TextsOf(int slot) {
+    const std::string n = std::to_string(slot);
+    return {"http://h/" + n + ".jpg", "jpg", "downloading", n + " bytes of 100 "};
+}
+
+void FillSlot(int slot) {
+    DownloadSlot& record = g_DownloadSlots[static_cast<std::size_t>(slot)];
+    const SlotTexts texts = TextsOf(slot);
+    record.SetUrl(texts.url);
+    record.BeginDownload(texts.type);
+    record.SetProgress(texts.progress, texts.status);
+}
+
+// Counts the merged slot events that reach the view.
+class EventCounter : public QObject {
+  public:
+    int slotEvents = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == kSlotChangedEvent)
+            ++slotEvents;
+        return false;
+    }
+};
+
+}  // namespace
+
+class ListViewTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<CMainFrame> m_frame;
+
+    CQJfennwickView* View() const { return m_frame->View(); }
+    int Rows() const { return View()->Rows().rowCount(); }
+    void Notify(int slot) {
+        View()->PostSlotChanged(slot);
+        QCoreApplication::processEvents();
+    }
+
+  private Q_SLOTS:
+    void init() {
+        m_data = std::make_unique<TempDataDir>();
+        g_bStop = 0;
+        for (int slot = 0; slot < MAX_SLOTS; ++slot)
+            FillSlot(slot);
+        m_frame = std::make_unique<CMainFrame>();
+    }
+    void cleanup() {
+        m_frame.reset();
+        m_data.reset();
+        g_nRunState = RUN_NONE;
+        g_bStop = 0;
+    }
+
+    void theListHasItsFourColumns() {
+        const QAbstractItemModel& model = View()->Rows();
+        const char* const headers[] = {"url", "type", "satus", "progress"};
+        const int widths[] = {320, 100, 100, 250};
+        QCOMPARE(model.columnCount(), 4);
+        for (int column = 0; column < 4; ++column) {
+            QCOMPARE(model.headerData(column, Qt::Horizontal).toString(),
+                     QString::fromLatin1(headers[column]));
+            QCOMPARE(View()->columnWidth(column), widths[column]);
+        }
+        QCOMPARE(Rows(), 0);
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("No project"));
+    }
+
+    void slotNoticesCreateRowsByTheRowRule_data() {
+        QTest::addColumn<QList<int>>("slots");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("filledRows");
+        QTest::newRow("first slot") << QList<int>{0} << 1 << QList<int>{0};
+        QTest::newRow("in order") << QList<int>{0, 1, 2} << 3 << QList<int>{0, 1, 2};
+        QTest::newRow("beyond the end appends an empty row") << QList<int>{5} << 1 << QList<int>{};
+        QTest::newRow("later notice fills it") << QList<int>{1, 0, 1} << 2 << QList<int>{0, 1};
+        QTest::newRow("existing row only changes")
+            << QList<int>{0, 1, 0, 0} << 2 << QList<int>{0, 1};
+    }
+
+    void slotNoticesCreateRowsByTheRowRule() {
+        QFETCH(QList<int>, slots);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, filledRows);
+        for (const int slot : slots)
+            Notify(slot);
+        QCOMPARE(Rows(), rows);
+        for (int row = 0; row < rows; ++row) {
+            const SlotTexts expected = filledRows.contains(row) ? TextsOf(row) : SlotTexts{};
+            QCOMPARE(View()->Rows().Row(row), expected);
+        }
+    }
+
+    void aNoticeShowsTheSlotsLatestTexts() {
+        Notify(0);
+        g_DownloadSlots[0].SetProgress("100 bytes of 100 ", kStatusComplete);
+        Notify(0);
+        QCOMPARE(View()->Rows().Row(0).status, std::string(kStatusComplete));
+        QCOMPARE(View()->Rows().data(View()->Rows().index(0, 3), Qt::DisplayRole).toString(),
+                 QStringLiteral("100 bytes of 100 "));
+    }
+
+    void noticesAreIgnoredWhileStopping() {
+        Notify(0);
+        g_bStop = 1;
+        Notify(1);
+        g_DownloadSlots[0].SetStatus(kStatusFailed);
+        Notify(0);
+        QCOMPARE(Rows(), 1);
+        QCOMPARE(View()->Rows().Row(0), TextsOf(0));
+    }
+
+    void projectDoneEmptiesTheList() {
+        for (int slot = 0; slot < 4; ++slot)
+            Notify(slot);
+        QCOMPARE(Rows(), 4);
+        DesktopFrontEnd::Instance().PostProjectDone(7);
+        QCoreApplication::processEvents();
+        QCOMPARE(Rows(), 0);
+    }
+
+    void noticesOfTwoHundredThreadsMergeIntoOneEvent() {
+        EventCounter counter;
+        View()->installEventFilter(&counter);
+        std::vector<std::thread> workers;
+        for (int slot = 0; slot < MAX_SLOTS; ++slot) {
+            workers.emplace_back([slot] {
+                for (int repeat = 0; repeat < 50; ++repeat)
+                    DesktopFrontEnd::Instance().PostSlotChanged(slot);
+            });
+        }
+        for (std::thread& worker : workers)
+            worker.join();
+        QCoreApplication::processEvents();
+        QCOMPARE(counter.slotEvents, 1);
+        QCOMPARE(Rows(), MAX_SLOTS);
+        for (const int row : {0, 99, 199})
+            QCOMPARE(View()->Rows().Row(row), TextsOf(row));
+        View()->removeEventFilter(&counter);
+    }
+
+    void commandsFollowTheRunState_data() {
+        QTest::addColumn<bool>("project");
+        QTest::addColumn<int>("state");
+        // open, run, pause, delete, manage, compact, report
+        QTest::addColumn<QList<bool>>("enabled");
+        QTest::newRow("no project")
+            << false << 0 << QList<bool>{false, false, false, false, false, true, false};
+        QTest::newRow("projects, none current")
+            << true << 0 << QList<bool>{true, false, false, false, true, true, false};
+        QTest::newRow("running") << true << 1
+                                 << QList<bool>{false, false, true, true, true, false, false};
+        QTest::newRow("waiting") << true << 2
+                                 << QList<bool>{true, true, false, true, true, true, true};
+        QTest::newRow("done") << true << 3
+                              << QList<bool>{true, false, false, true, true, true, true};
+    }
+
+    void commandsFollowTheRunState() {
+        QFETCH(bool, project);
+        QFETCH(int, state);
+        QFETCH(QList<bool>, enabled);
+        if (project)
+            CreateTestProject("p", "http://127.0.0.1:1/", m_data->file("p"));
+        g_nRunState = state;
+        m_frame->RefreshCommandStates();
+        const Command commands[] = {ID_PROJECT_OPEN,   ID_PROJECT_RUN,    ID_PROJECT_PAUSE,
+                                    ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT,
+                                    ID_TOOL_REPORT};
+        for (int i = 0; i < 7; ++i)
+            QCOMPARE(m_frame->Action(commands[i])->isEnabled(), enabled[i]);
+        QVERIFY(m_frame->Action(ID_PROJECT_NEW)->isEnabled());
+        QVERIFY(m_frame->Action(ID_BACKGROUND_SELECT)->isEnabled());
+    }
+
+    void menusShowTheirKeysButOnlyTheListedKeysAreBound() {
+        QCOMPARE(m_frame->Action(ID_PROJECT_RUN)->text(), QStringLiteral("&Run\tCtrl+R"));
+        QCOMPARE(m_frame->Action(ID_TOOL_COMPACT)->text(), QStringLiteral("&Compact Data\tCtrl+C"));
+        QStringList bound;
+        for (const QShortcut* shortcut : m_frame->findChildren<QShortcut*>())
+            bound << shortcut->key().toString();
+        bound.sort();
+        QStringList expected{"Ctrl+N",        "Ctrl+O", "Ctrl+S",  "Ctrl+Z",
+                             "Alt+Backspace", "F1",     "Shift+F1"};
+        expected.sort();
+        QCOMPARE(bound, expected);
+        QStringList menus;
+        for (const QAction* menu : m_frame->menuBar()->actions())
+            menus << menu->text();
+        QCOMPARE(menus, (QStringList{"&Project", "&View", "&Tool", "&Help"}));
+    }
+
+    void theToolbarHasItsButtonsInOrder() {
+        const QToolBar* bar = m_frame->findChild<QToolBar*>();
+        QVERIFY(bar != nullptr);
+        QStringList tips;
+        for (const QAction* action : bar->actions())
+            tips << (action->isSeparator() ? "|" : action->toolTip());
+        QCOMPARE(tips,
+                 (QStringList{"New project", "Open project", "Delete project", "|", "Pause project",
+                              "Run project", "Manage project", "|", "About", "Exit"}));
+        QCOMPARE(bar->iconSize(), QSize(32, 32));
+    }
+
+    void theStatusPanesShowTheCounters() {
+        g_nDownloaded = 0;
+        g_nQueued = 1;
+        QTRY_COMPARE(m_frame->findChildren<QLabel*>().size() >= 2, true);
+        QStringList texts;
+        QTRY_VERIFY([&] {
+            texts.clear();
+            for (const QLabel* label : m_frame->findChildren<QLabel*>())
+                texts << label->text();
+            return texts.contains("0 file(s)") && texts.contains("1 link(s) in queue");
+        }());
+        g_nDownloaded = 12;
+        QTRY_VERIFY([&] {
+            for (const QLabel* label : m_frame->findChildren<QLabel*>()) {
+                if (label->text() == "12 file(s)")
+                    return true;
+            }
+            return false;
+        }());
+        g_nQueued = 0;
+    }
+};
+
+QTEST_MAIN(ListViewTest)
+#include "listview_test.moc"

@@ -1,0 +1,182 @@
+// The main window end to end against a loopback site: New with the sheet filled in, rows
+// appearing, "Accomplished!", the done caption, the report, the run keys, Pause and close.
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QtTest>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include "UiTestSupport.h"
+#include "store/RunState.h"
+#include "support/TempDataDir.h"
+#include "support/TestHttpServer.h"
+#include "ui/CMainFrame.h"
+#include "ui/CProjectPage1.h"
+#include "ui/CProjectPage2.h"
+#include "ui/CProjectSheet.h"
+#include "ui/CQJfennwickView.h"
+#include "ui/ProjectsOpening.h"
+
+namespace {
+
+constexpr int kRunTimeoutMs = 30000;
+const QString kAccomplished = QStringLiteral("         Accomplished!         ");
+
+TestRoute Picture(int chunkDelayMs) {
+    TestRoute route;
+    route.contentType = "image/jpeg";
+    route.body = std::string(24 * 1024, 'x');
+    route.chunkDelayMs = chunkDelayMs;
+    route.chunkSize = 4096;
+    return route;
+}
+
+void ServeSite(TestHttpServer& server, int chunkDelayMs) {
+    server.Page("/",
+                "<html><body><img src=\"a.jpg\"><img src=\"b.jpg\"><a "
+                "href=\"next.html\">n</a></body></html>");
+    server.Page("/next.html", "<html><body><img src=\"c.jpg\"></body></html>");
+    for (const char* name : {"/a.jpg", "/b.jpg", "/c.jpg"})
+        server.Route(name, Picture(chunkDelayMs));
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+  private:
+    std::unique_ptr<TempDataDir> m_data;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<MessageRecorder> m_messages;
+
+    // New through the menu, the sheet filled in as a user would.
+    void CreateThroughTheSheet(const std::string& url, const QString& title) {
+        const QString directory = QString::fromStdString(m_data->file("dl-" + title.toStdString()));
+        WhenModal<CProjectSheet>([url, title, directory](CProjectSheet* sheet) {
+            sheet->General()->StartUrlEdit()->setText(QString::fromStdString(url));
+            sheet->General()->DirectoryEdit()->setText(directory);
+            sheet->General()->TitleEdit()->setText(title);
+            sheet->FileType()->MinTicked()->setChecked(false);
+            sheet->accept();
+        });
+        m_frame->Action(ID_PROJECT_NEW)->trigger();
+    }
+    int AccomplishedCount() const {
+        int count = 0;
+        for (const ShownMessage& message : m_messages->Messages()) {
+            if (message.text == kAccomplished && message.caption == QStringLiteral("1st Fennwick"))
+                ++count;
+        }
+        return count;
+    }
+
+  private Q_SLOTS:
+    void initTestCase() { setenv("FENNWICK_TIMER_SCALE", "0.05", 1); }
+    void init() {
+        m_data = std::make_unique<TempDataDir>();
+        m_messages = std::make_unique<MessageRecorder>();
+        m_frame = std::make_unique<CMainFrame>();
+        m_frame->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    }
+    void cleanup() {
+        m_frame->close();
+        m_frame.reset();
+        m_messages.reset();
+        m_data.reset();
+    }
+
+    void aNewProjectRunsToItsEnd() {
+        TestHttpServer server;
+        ServeSite(server, 5);
+        int rowsShown = 0;
+        connect(&m_frame->View()->Rows(), &QAbstractItemModel::rowsInserted, this,
+                [&rowsShown](const QModelIndex&, int first, int last) {
+                    rowsShown += last - first + 1;
+                });
+
+        CreateThroughTheSheet(server.Url("/"), QStringLiteral("site"));
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project site is running"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project site is done"),
+                                  kRunTimeoutMs);
+
+        QVERIFY(rowsShown > 0);
+        QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
+        QCOMPARE(AccomplishedCount(), 1);
+        QCOMPARE(g_nRunState.load(), int(RUN_DONE));
+        QCOMPARE(g_nDownloaded.load(), 3);
+        const std::string downloads = m_data->file("dl-site");
+        QCOMPARE(std::distance(std::filesystem::directory_iterator(downloads), {}), 3);
+
+        m_frame->RefreshCommandStates();
+        QVERIFY(m_frame->Action(ID_TOOL_REPORT)->isEnabled());
+        QVERIFY(!m_frame->Action(ID_PROJECT_RUN)->isEnabled());
+        const QString report = QString::fromStdString(m_data->file("report"));
+        TestHooks().saveFile = [report](const FileDialogRequest& request) {
+            return request.title == QStringLiteral("Save Report As") &&
+                           request.defaultSuffix == "txt"
+                       ? report
+                       : QString();
+        };
+        m_frame->Action(ID_TOOL_REPORT)->trigger();
+        QFile file(report);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray text = file.readAll();
+        QVERIFY(text.startsWith("project   title: site\r\n\r\nStatus    File URL\r\n\r\n"));
+        QVERIFY(text.contains("3 file(s) downloaded successfully\r\n"));
+    }
+
+    void ctrlSRunsAnOpenedProjectAndCtrlRDoesNothing() {
+        TestHttpServer server;
+        ServeSite(server, 0);
+        CreateThroughTheSheet(server.Url("/"), QStringLiteral("keys"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project keys is done"),
+                                  kRunTimeoutMs);
+
+        WhenModal<ProjectsOpening>([](ProjectsOpening* dialog) { dialog->accept(); });
+        m_frame->Action(ID_PROJECT_OPEN)->trigger();
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project keys is waiting"));
+        QCOMPARE(g_nRunState.load(), int(RUN_WAITING));
+
+        m_frame->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        QTest::keyClick(m_frame.get(), Qt::Key_R, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        QCOMPARE(g_nRunState.load(), int(RUN_WAITING));
+
+        QTest::keyClick(m_frame.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(g_nRunState.load() != RUN_WAITING);
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project keys is done"),
+                                  kRunTimeoutMs);
+        QCOMPARE(AccomplishedCount(), 2);
+    }
+
+    void pauseEmptiesTheListAndClosingStopsTheRun() {
+        TestHttpServer server;
+        ServeSite(server, 200);
+        CreateThroughTheSheet(server.Url("/"), QStringLiteral("slow"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->View()->Rows().rowCount() > 0, kRunTimeoutMs);
+
+        m_frame->Action(ID_PROJECT_PAUSE)->trigger();
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project slow is paused"));
+        QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
+
+        m_frame->Action(ID_PROJECT_RUN)->trigger();
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project slow is running"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_frame->View()->Rows().rowCount() > 0, kRunTimeoutMs);
+        QVERIFY(m_frame->close());
+        QCOMPARE(g_bMonitorAlive.load(), 0);
+        QVERIFY(CrawlIsOver());
+        QCOMPARE(AccomplishedCount(), 0);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "mainwindow_test.moc"
