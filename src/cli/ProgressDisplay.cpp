@@ -49,11 +49,18 @@ void ProgressDisplay::SlotChanged(int slot) {
         return;
     m_shown[slot] = true;
     const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
-    if (!IsFinished(texts))
+    const std::lock_guard lock(m_mutex);
+    if (!IsFinished(texts)) {
+        m_underWay[slot] = texts.url;
         return;
+    }
+    // A slot notifies its finish more than once, and a slot claimed for the next file still
+    // shows the last finish: only a download seen under way is noted, once.
+    if (m_underWay[slot].empty() || m_underWay[slot] != texts.url)
+        return;
+    m_underWay[slot].clear();
     std::string status = texts.status;
     status.resize(10, ' ');
-    const std::lock_guard lock(m_mutex);
     m_finished.push_back(status + texts.url);
 }
 

@@ -39,5 +39,8 @@ class ProgressDisplay {
     std::mutex m_mutex;
     std::deque<std::string> m_finished;
     std::array<std::atomic<bool>, MAX_SLOTS> m_shown{};
+    // Per slot, the URL whose download was seen under way (under m_mutex): only its finish
+    // is noted, once. A slot claimed for the next file still shows the last finish.
+    std::array<std::string, MAX_SLOTS> m_underWay;
     int m_blockLines = 0;
 };
