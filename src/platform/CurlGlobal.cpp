@@ -25,14 +25,6 @@ struct CurlGlobals {
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
         curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
     }
-    ~CurlGlobals() {
-        for (CURLM* multi : idle) {
-            curl_multi_cleanup(multi);
-        }
-        curl_share_cleanup(share);
-        curl_global_cleanup();
-    }
-
     static void Lock(CURL*, curl_lock_data data, curl_lock_access, void* self) {
         static_cast<CurlGlobals*>(self)->locks[data].lock();
     }
@@ -41,9 +33,11 @@ struct CurlGlobals {
     }
 };
 
+// Never destroyed: requests kept in other objects with static storage may still be closed
+// during exit, after a destroyed share would have been gone. The process end frees it all.
 CurlGlobals& Globals() {
-    static CurlGlobals globals;
-    return globals;
+    static CurlGlobals* const globals = new CurlGlobals();
+    return *globals;
 }
 
 }  // namespace
