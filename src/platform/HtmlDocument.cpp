@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Charset.h"
+#include "platform/HtmlNesting.h"
 #include "platform/HtmlTree.h"
 #include "platform/Url.h"
 
@@ -198,7 +199,9 @@ std::optional<PageElement> ElementOf(const GumboNode* node, std::string_view bas
 
 WalkedPage WalkPage(std::string_view bytes, std::string_view contentType,
                     std::string_view baseUrl) {
-    const std::string utf8 = DecodeToUtf8(bytes, PageCharset(bytes, contentType));
+    std::string utf8 = DecodeToUtf8(bytes, PageCharset(bytes, contentType));
+    if (std::optional<std::string> limited = LimitNesting(utf8))
+        utf8 = std::move(*limited);
     const HtmlTree tree(utf8);
     WalkedPage page;
     if (tree.document() == nullptr)

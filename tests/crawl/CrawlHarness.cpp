@@ -1,0 +1,107 @@
+#include "CrawlHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <thread>
+
+#include "crawl/CrawlerPool.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectTables.h"
+#include "store/RunState.h"
+
+namespace {
+
+// Page time limits of 0.6 to 3 s instead of 60 to 300 s; set before any timer is read.
+const bool kTimersScaled = [] { return setenv("FENNWICK_TIMER_SCALE", "0.01", 1) == 0; }();
+
+constexpr char kTitle[] = "site";
+
+}  // namespace
+
+void PrintTo(const LinkRowValues& row, std::ostream* out) {
+    *out << "{" << row.url << " " << row.status << " head " << row.head << " tail " << row.tail
+         << " depth " << row.depth << " ID " << row.id << "}";
+}
+
+void PrintTo(const FileRowValues& row, std::ostream* out) {
+    *out << "{" << row.url << " " << row.status << " ID " << row.id << "}";
+}
+
+CrawlHarness::CrawlHarness() {
+    (void)kTimersScaled;
+}
+
+CrawlHarness::~CrawlHarness() {
+    if (!CrawlIsOver())
+        Stop();
+    ReleaseCrawlers();
+}
+
+ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
+    CreateTestProject(kTitle, startUrl, m_dir.file("download"));
+    ProjectRecord& project = g_CurrentProject;
+    project.ifpicture = 0;
+    project.ifotherfile = {};
+    project.minimumsize = 0;
+    project.maximumsize = 0;
+    project.depth = 2;
+    project.scanlinks = SCAN_ALL;
+    return project;
+}
+
+void CrawlHarness::Start(int crawlers) {
+    g_bStop.store(0);
+    g_nLinkPos.store(0);
+    g_nLinkCount.store(1);
+    g_nQueued.store(1);
+    g_nLastFileID.store(0);
+    g_nLastLinkID.store(1);
+    g_nCrawlerCount.store(crawlers);
+    ASSERT_TRUE(StartCrawlers());
+}
+
+bool CrawlHarness::WaitUntilOver(std::chrono::seconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!CrawlIsOver()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ReleaseCrawlers();
+    return true;
+}
+
+void CrawlHarness::Stop() {
+    g_bStop.store(1);
+    StopCrawlers();
+    WaitUntilOver();
+}
+
+bool CrawlHarness::Crawl(int crawlers) {
+    Start(crawlers);
+    return WaitUntilOver();
+}
+
+std::vector<LinkRowValues> CrawlHarness::Links() const {
+    Statement select(Connection(), SelectAllOrdered(LinkTableName(kTitle)));
+    std::vector<LinkRowValues> rows;
+    while (select.Step()) {
+        rows.push_back({select.ColumnText(0), select.ColumnText(2), int(select.ColumnInt(3)),
+                        int(select.ColumnInt(4)), int(select.ColumnInt(6)),
+                        int(select.ColumnInt(7))});
+    }
+    return rows;
+}
+
+std::vector<FileRowValues> CrawlHarness::Files() const {
+    Statement select(Connection(), SelectAllOrdered(FileTableName(kTitle)));
+    std::vector<FileRowValues> rows;
+    while (select.Step()) {
+        if (select.ColumnInt(2) == 0)
+            continue;
+        rows.push_back({select.ColumnText(0), select.ColumnText(1), int(select.ColumnInt(2))});
+    }
+    return rows;
+}

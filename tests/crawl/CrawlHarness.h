@@ -1,0 +1,55 @@
+// A crawl of a test project on a fresh encrypted database: prepared as New prepares a project,
+// started the way run control starts the crawlers, and read back row by row.
+#pragma once
+
+#include <chrono>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "store/ProjectRecord.h"
+#include "support/TempDataDir.h"
+
+struct LinkRowValues {
+    std::string url;
+    std::string status;
+    int head = 0;
+    int tail = 0;
+    int depth = 0;
+    int id = 0;
+    bool operator==(const LinkRowValues&) const = default;
+};
+void PrintTo(const LinkRowValues& row, std::ostream* out);
+
+struct FileRowValues {
+    std::string url;
+    std::string status;
+    int id = 0;
+    bool operator==(const FileRowValues&) const = default;
+};
+void PrintTo(const FileRowValues& row, std::ostream* out);
+
+class CrawlHarness {
+  public:
+    CrawlHarness();
+    ~CrawlHarness();
+
+    // Creates the project "site" with that start URL and plain settings (no file types, no
+    // pictures, no size limits, depth 2, every link followed, one crawler) and makes it current.
+    ProjectRecord& Prepare(const std::string& startUrl);
+
+    // Sets the run-wide counters as for a new project and starts the crawlers.
+    void Start(int crawlers);
+    // Waits until every crawler has ended; false when they did not end in time.
+    bool WaitUntilOver(std::chrono::seconds limit = std::chrono::seconds(45));
+    // As a stop does: raises g_bStop, stops the crawlers and waits for them.
+    void Stop();
+    // Start, wait, release.
+    bool Crawl(int crawlers = 1);
+
+    std::vector<LinkRowValues> Links() const;
+    std::vector<FileRowValues> Files() const;  // without the placeholder row
+
+  private:
+    TempDataDir m_dir;
+};

@@ -1,0 +1,261 @@
+// Crawls of small sites on the loopback test server, checked row by row.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "CrawlHarness.h"
+#include "store/RunState.h"
+#include "support/TestHttpServer.h"
+
+namespace {
+
+using Links = std::vector<LinkRowValues>;
+using Files = std::vector<FileRowValues>;
+
+TestRoute Binary(std::string contentType, std::size_t size) {
+    TestRoute route;
+    route.contentType = std::move(contentType);
+    route.body = std::string(size, 'b');
+    return route;
+}
+
+class Crawl : public testing::Test {
+  protected:
+    TestHttpServer site;
+    TestHttpServer other;  // reached as "localhost": another host
+    CrawlHarness crawl;
+
+    std::string OtherUrl(const std::string& target) const {
+        return "http://localhost:" + std::to_string(other.port()) + target;
+    }
+};
+
+TEST_F(Crawl, SiteGivesExpectedRows) {
+    site.Page("/a/index.htm",
+              "<p>Welcome</p><img src='/img/logo.jpg'><a href='pack.zip'>zip</a>"
+              "<a href='page2.htm'>two</a><a href='page2.htm#top'>again</a>"
+              "<a href='/b/out.htm'>out</a><a href='/z/a/deep.htm'>z</a>"
+              "<iframe src='" +
+                  OtherUrl("/frame.htm") + "'></iframe><a href='mailto:me@x.test'>m</a>");
+    site.Route("/a/pack.zip", Binary("application/zip", 64));
+    site.Page("/a/page2.htm",
+              "<img src='/img/logo.jpg'><img src='/img/two.jpg'><a href='page3.htm'>3</a>"
+              "<a href='index.htm'>home</a>");
+    site.Page("/z/a/deep.htm", "<a href='/a/page4.htm'>4</a>");
+    other.Page("/frame.htm", "<a href='/a/x.htm'>x</a><img src='/f.jpg'>");
+    ProjectRecord& project = crawl.Prepare(site.Url("/a/index.htm"));
+    project.scanlinks = SCAN_SUBFOLDER;
+    project.ifpicture = 1;
+    project.ifotherfile[0] = 1;
+    project.extname[0] = "zip";
+
+    ASSERT_TRUE(crawl.Crawl());
+
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/a/index.htm"), "O", 0, 1, 0, 1},
+                                    {site.Url("/a/pack.zip"), "O", 0, 2, 1, 2},
+                                    {site.Url("/a/page2.htm"), "O", 0, 3, 1, 3},
+                                    {site.Url("/z/a/deep.htm"), "O", 0, 4, 1, 4},
+                                    {OtherUrl("/frame.htm"), "O", 0, 5, 1, 5},
+                                    {site.Url("/a/page3.htm"), "O", 2, 6, 2, 6},
+                                    {site.Url("/a/page4.htm"), "O", 3, 7, 2, 7}}));
+    EXPECT_EQ(crawl.Files(), (Files{{site.Url("/img/logo.jpg"), "D", 1},
+                                    {site.Url("/a/pack.zip"), "D", 2},
+                                    {site.Url("/img/two.jpg"), "D", 3},
+                                    {OtherUrl("/f.jpg"), "D", 4}}));
+    EXPECT_EQ(site.RequestCount("/a/page3.htm"), 0);  // at the depth limit: not loaded
+    EXPECT_EQ(site.RequestCount("/a/pack.zip"), 1);   // loaded once as a page, no size check
+    EXPECT_EQ(g_nQueued.load(), 4);                   // the four pending files
+    EXPECT_EQ(g_nLastLinkID.load(), 7);
+    EXPECT_EQ(g_nLastFileID.load(), 4);
+}
+
+struct DepthCase {
+    int depth;
+    std::vector<std::string> statuses;  // of index, p1, p2
+    int p1Requests;
+};
+
+class CrawlDepth : public Crawl, public testing::WithParamInterface<DepthCase> {};
+
+TEST_P(CrawlDepth, LinksAtTheLimitAreSetOverWithoutLoading) {
+    site.Page("/index.htm", "<a href='/p1.htm'>1</a>");
+    site.Page("/p1.htm", "<a href='/p2.htm'>2</a>");
+    site.Page("/p2.htm", "<a href='/p3.htm'>3</a>");
+    crawl.Prepare(site.Url("/index.htm")).depth = GetParam().depth;
+    ASSERT_TRUE(crawl.Crawl());
+    std::vector<std::string> statuses;
+    for (const LinkRowValues& row : crawl.Links())
+        statuses.push_back(row.status);
+    EXPECT_EQ(statuses, GetParam().statuses);
+    EXPECT_EQ(site.RequestCount("/index.htm"), GetParam().depth == 0 ? 0 : 1);
+    EXPECT_EQ(site.RequestCount("/p1.htm"), GetParam().p1Requests);
+    EXPECT_EQ(g_nQueued.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, CrawlDepth,
+                         testing::Values(DepthCase{0, {"O"}, 0}, DepthCase{1, {"O", "O"}, 0},
+                                         DepthCase{2, {"O", "O", "O"}, 1}));
+
+TEST_F(Crawl, SizeLimitsAreInclusive) {
+    site.Page("/index.htm",
+              "<img src='/max.jpg'><img src='/over.jpg'><img src='/min.jpg'><img src='/under.jpg'>"
+              "<img src='/nolength.jpg'>");
+    site.Route("/max.jpg", Binary("image/jpeg", 100 * 1024));
+    site.Route("/over.jpg", Binary("image/jpeg", 100 * 1024 + 1));
+    site.Route("/min.jpg", Binary("image/jpeg", 10 * 1024));
+    site.Route("/under.jpg", Binary("image/jpeg", 10 * 1024 - 1));
+    TestRoute noLength = Binary("image/jpeg", 50);
+    noLength.sendContentLength = false;
+    site.Route("/nolength.jpg", noLength);
+    ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+    project.ifpicture = 1;
+    project.maximumsize = 100;
+    project.minimumsize = 10;
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Files(), (Files{{site.Url("/max.jpg"), "D", 1},
+                                    {site.Url("/min.jpg"), "D", 2},
+                                    {site.Url("/nolength.jpg"), "D", 3}}));
+}
+
+TEST_F(Crawl, FiveCrawlersWaitForTheStartPage) {
+    TestRoute slowStart;
+    slowStart.body = "<a href='/1.htm'>1</a><a href='/2.htm'>2</a><a href='/3.htm'>3</a>";
+    slowStart.headerDelayMs = 400;
+    site.Route("/index.htm", slowStart);
+    for (const char* page : {"/1.htm", "/2.htm", "/3.htm"})
+        site.Page(page, "<a href='/4.htm'>4</a>");
+    site.Page("/4.htm", "<p>end</p>");
+    crawl.Prepare(site.Url("/index.htm")).depth = 5;
+    ASSERT_TRUE(crawl.Crawl(5));
+    const Links links = crawl.Links();
+    ASSERT_EQ(links.size(), 5u);
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        EXPECT_EQ(links[i].status, "O") << links[i].url;
+        EXPECT_EQ(links[i].id, static_cast<int>(i) + 1);
+        EXPECT_EQ(links[i].tail, static_cast<int>(i) + 1);
+    }
+    EXPECT_EQ(links[4].url, site.Url("/4.htm"));
+    EXPECT_EQ(links[4].depth, 2);
+    EXPECT_EQ(site.RequestCount("/4.htm"), 1);
+}
+
+TEST_F(Crawl, StartPageThatNeverCompletesFailsAfterFiveAttempts) {
+    TestRoute hang;
+    hang.hang = true;
+    site.Route("/index.htm", hang);
+    crawl.Prepare(site.Url("/index.htm"));
+    ASSERT_TRUE(crawl.Crawl(5));
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "F", 0, 1, 0, 1}}));
+    EXPECT_EQ(site.RequestCount("/index.htm"), 5);
+    EXPECT_EQ(g_nQueued.load(), 0);
+}
+
+TEST_F(Crawl, ServerErrorsEndEachAttemptAtOnce) {
+    TestRoute failing;
+    failing.status = 503;
+    site.Route("/index.htm", failing);
+    crawl.Prepare(site.Url("/index.htm"));
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "F", 0, 1, 0, 1}}));
+    EXPECT_EQ(site.RequestCount("/index.htm"), 5);
+}
+
+TEST_F(Crawl, OtherLinksGetThreeAttempts) {
+    TestRoute failing;
+    failing.status = 500;
+    site.Page("/index.htm", "<a href='/broken.htm'>b</a>");
+    site.Route("/broken.htm", failing);
+    crawl.Prepare(site.Url("/index.htm"));
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Links()[1].status, "F");
+    EXPECT_EQ(site.RequestCount("/broken.htm"), 3);
+}
+
+TEST_F(Crawl, StopDuringTheWalkLeavesTheRowQueued) {
+    TestRoute hang;
+    hang.hang = true;
+    site.Route("/slow.jpg", hang);
+    site.Page("/index.htm", "<img src='/slow.jpg'><a href='/next.htm'>n</a>");
+    ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+    project.ifpicture = 1;
+    project.maximumsize = 100;
+    crawl.Start(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (site.RequestCount("/slow.jpg") == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(site.RequestCount("/slow.jpg"), 1);
+    crawl.Stop();
+    EXPECT_TRUE(CrawlIsOver());
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "D", 0, 1, 0, 1}}));
+    EXPECT_TRUE(crawl.Files().empty());
+}
+
+TEST_F(Crawl, CredentialsGoOnlyToTheStartHost) {
+    site.Page("/index.htm", "<a href='/two.htm'>2</a><a href='" + OtherUrl("/o.htm") + "'>o</a>");
+    site.Page("/two.htm", "<img src='/p.jpg'>");
+    other.Page("/o.htm", "<p>other</p>");
+    site.Route("/p.jpg", Binary("image/jpeg", 20));
+    ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+    project.username = "user";
+    project.tpassword = "secret";
+    project.ifpicture = 1;
+    project.maximumsize = 1;
+    ASSERT_TRUE(crawl.Crawl());
+    for (const RecordedRequest& request : site.Requests()) {
+        EXPECT_EQ(request.headers.count("authorization"), 1u) << request.target;
+    }
+    ASSERT_EQ(other.Requests().size(), 1u);
+    EXPECT_EQ(other.Requests()[0].headers.count("authorization"), 0u);
+    const Links links = crawl.Links();
+    ASSERT_EQ(links.size(), 3u);
+    for (const LinkRowValues& row : links) {
+        EXPECT_EQ(row.url.find("secret"), std::string::npos) << row.url;
+        EXPECT_EQ(row.status, "O");
+    }
+    EXPECT_EQ(crawl.Files(), (Files{{site.Url("/p.jpg"), "D", 1}}));
+}
+
+TEST_F(Crawl, WebPagesCannotQueueLocalFiles) {
+    site.Page("/index.htm",
+              "<a href='file:///etc/passwd'>p</a><iframe src='file:///etc/hosts'></iframe>");
+    crawl.Prepare(site.Url("/index.htm"));
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Links().size(), 1u);
+}
+
+TEST_F(Crawl, LocalStartPageFollowsLocalFiles) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("fennwick-crawl-" + std::to_string(site.port()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "index.html")
+        << "<a href='b.html'>b</a><a href='" << site.Url("/w.htm") << "'>w</a>";
+    std::ofstream(dir / "b.html") << "<p>b</p>";
+    site.Page("/w.htm", "<p>web</p>");
+    crawl.Prepare((dir / "index.html").string());
+    ASSERT_TRUE(crawl.Crawl());
+    const Links links = crawl.Links();
+    std::filesystem::remove_all(dir);
+    ASSERT_EQ(links.size(), 3u);
+    EXPECT_EQ(links[1].url, "file://" + (dir / "b.html").string());
+    for (const LinkRowValues& row : links)
+        EXPECT_EQ(row.status, "O") << row.url;
+}
+
+TEST_F(Crawl, OverlongAndApostropheUrlsAreNotRecorded) {
+    const std::string base = site.Url("/");
+    const std::string fits = base + std::string(254 - base.size(), 'a');
+    const std::string tooLong = base + std::string(255 - base.size(), 'b');
+    site.Page("/index.htm", "<a href='" + fits + "'>1</a><a href='" + tooLong +
+                                "'>2</a><a href=\"/it's.htm\">3</a>");
+    crawl.Prepare(site.Url("/index.htm")).depth = 1;
+    ASSERT_TRUE(crawl.Crawl());
+    const Links links = crawl.Links();
+    ASSERT_EQ(links.size(), 2u);
+    EXPECT_EQ(links[1].url, fits);
+}
+
+}  // namespace

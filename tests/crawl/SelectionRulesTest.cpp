@@ -1,0 +1,162 @@
+// The rules over a page's elements, against an in-memory stand-in for the tables.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "crawl/SelectionRules.h"
+
+namespace {
+
+using Kind = PageElementKind;
+
+// Records what the rules ask for; rows added become known.
+class FakeTables : public RuleTables {
+  public:
+    bool KnownFile(const std::string& url) override { return files.contains(url); }
+    bool KnownLink(const std::string& url) override { return links.contains(url); }
+    int CheckFileSize(const std::string& url) override {
+        sizeRequests.push_back(url);
+        return url.find("big") != std::string::npos ? 1 : 2;
+    }
+    void AddFileRow(const std::string& url) override {
+        files.insert(url);
+        rows.push_back("F " + url);
+    }
+    void AddLinkRow(const std::string& url, int depth, int row) override {
+        links.insert(url);
+        rows.push_back("L " + url + " " + std::to_string(depth) + " " + std::to_string(row));
+    }
+
+    std::set<std::string> files, links;
+    std::vector<std::string> rows;
+    std::vector<std::string> sizeRequests;
+};
+
+ProjectRecord Project() {
+    ProjectRecord project;
+    project.starturl = "http://site.test/a/index.htm";
+    project.scanlinks = SCAN_ALL;
+    project.ifpicture = 1;
+    project.ifotherfile[0] = 1;
+    project.extname[0] = "zip";
+    return project;
+}
+
+PageElement Anchor(const std::string& url, const std::string& path) {
+    return {Kind::Anchor, url, path};
+}
+
+TEST(SelectionRules, WantedAnchorGivesFileRowThenLinkRow) {
+    const ProjectRecord project = Project();
+    FakeTables tables;
+    ApplyRules({Anchor("http://site.test/a/pack.zip", "/a/pack.zip")},
+               MakeRulePage(project, "", 2, 5), tables);
+    EXPECT_EQ(tables.rows, (std::vector<std::string>{"F http://site.test/a/pack.zip",
+                                                     "L http://site.test/a/pack.zip 2 5"}));
+}
+
+TEST(SelectionRules, RepeatedUrlIsRecordedAtItsFirstOccurrence) {
+    ProjectRecord project = Project();
+    project.maximumsize = 100;
+    FakeTables tables;
+    ApplyRules({{Kind::Image, "http://site.test/p.jpg", ""},
+                Anchor("http://site.test/p.jpg", "/p.jpg"),
+                {Kind::Image, "http://site.test/p.jpg", ""},
+                Anchor("http://site.test/x.htm#one", "/x.htm"),
+                Anchor("http://site.test/x.htm#two", "/x.htm")},
+               MakeRulePage(project, "", 0, 0), tables);
+    EXPECT_EQ(tables.rows,
+              (std::vector<std::string>{"F http://site.test/p.jpg", "L http://site.test/p.jpg 0 0",
+                                        "L http://site.test/x.htm 0 0"}));
+    EXPECT_EQ(tables.sizeRequests, (std::vector<std::string>{"http://site.test/p.jpg"}));
+}
+
+TEST(SelectionRules, KnownFileCausesNoSizeRequest) {
+    ProjectRecord project = Project();
+    project.minimumsize = 1;
+    FakeTables tables;
+    tables.files.insert("http://site.test/p.jpg");
+    ApplyRules({{Kind::Image, "http://site.test/p.jpg", ""}}, MakeRulePage(project, "", 0, 0),
+               tables);
+    EXPECT_TRUE(tables.sizeRequests.empty());
+    EXPECT_TRUE(tables.rows.empty());
+}
+
+TEST(SelectionRules, FileOutsideSizeLimitsIsNotRecordedButItsLinkIs) {
+    ProjectRecord project = Project();
+    project.maximumsize = 1;
+    FakeTables tables;
+    ApplyRules({Anchor("http://site.test/big.zip", "/big.zip")}, MakeRulePage(project, "", 0, 0),
+               tables);
+    EXPECT_EQ(tables.rows, (std::vector<std::string>{"L http://site.test/big.zip 0 0"}));
+}
+
+TEST(SelectionRules, FramesIgnoreTheScopeButLinksDoNot) {
+    ProjectRecord project = Project();
+    project.scanlinks = SCAN_SUBFOLDER;
+    FakeTables tables;
+    ApplyRules({{Kind::Frame, "http://other.test/f.htm", ""},
+                Anchor("http://other.test/l.htm", "/l.htm"),
+                Anchor("http://site.test/b/l.htm", "/b/l.htm"),
+                Anchor("http://site.test/a/in.htm", "/a/in.htm")},
+               MakeRulePage(project, "", 1, 3), tables);
+    EXPECT_EQ(tables.rows, (std::vector<std::string>{"L http://other.test/f.htm 1 3",
+                                                     "L http://site.test/a/in.htm 1 3"}));
+}
+
+TEST(SelectionRules, PicturesOnlyWhenWantedAndTheirFilterTextApplies) {
+    ProjectRecord project = Project();
+    project.picturereletext = "Gallery";
+    const std::vector<PageElement> image{{Kind::Image, "http://site.test/p.jpg", ""}};
+    FakeTables lowercase;
+    ApplyRules(image, MakeRulePage(project, "a gallery", 0, 0), lowercase);
+    EXPECT_TRUE(lowercase.rows.empty());
+    FakeTables matching;
+    ApplyRules(image, MakeRulePage(project, "the Gallery", 0, 0), matching);
+    EXPECT_EQ(matching.rows.size(), 1u);
+    project.ifpicture = 0;
+    FakeTables unwanted;
+    ApplyRules(image, MakeRulePage(project, "the Gallery", 0, 0), unwanted);
+    EXPECT_TRUE(unwanted.rows.empty());
+}
+
+TEST(SelectionRules, LengthAndApostropheKeepUrlsOut) {
+    const ProjectRecord project = Project();
+    const std::string prefix = "http://site.test/";
+    const std::string url254 = prefix + std::string(254 - prefix.size() - 4, 'x') + ".zip";
+    const std::string url255 = prefix + std::string(255 - prefix.size() - 4, 'y') + ".zip";
+    FakeTables tables;
+    ApplyRules({Anchor(url255, url255.substr(16)),
+                Anchor(url254, url254.substr(16)),
+                Anchor(prefix + "it's.zip", "/it's.zip"),
+                {Kind::Frame, prefix + "o'k.htm", ""}},
+               MakeRulePage(project, "", 0, 0), tables);
+    ASSERT_EQ(url254.size(), 254u);
+    EXPECT_EQ(tables.rows, (std::vector<std::string>{"F " + url254, "L " + url254 + " 0 0"}));
+}
+
+TEST(SelectionRules, UnfetchableUrlsAreIgnored) {
+    ProjectRecord project = Project();
+    project.extname[0] = "htm";
+    FakeTables tables;
+    ApplyRules({Anchor("mailto:me@site.test", ""),
+                Anchor("javascript:go()", ""),
+                {Kind::Image, "data:image/png;base64,AAAA", ""},
+                {Kind::Frame, "file:///etc/passwd", ""},
+                Anchor("file:///etc/x.htm", "/etc/x.htm")},
+               MakeRulePage(project, "", 0, 0), tables);
+    EXPECT_TRUE(tables.rows.empty());
+}
+
+TEST(SelectionRules, FileUrlsWhenTheStartIsALocalFile) {
+    ProjectRecord project = Project();
+    project.starturl = "/tmp/site/index.htm";
+    FakeTables tables;
+    ApplyRules({Anchor("file:///tmp/site/b.htm", "/tmp/site/b.htm")},
+               MakeRulePage(project, "", 0, 0), tables);
+    EXPECT_EQ(tables.rows, (std::vector<std::string>{"L file:///tmp/site/b.htm 0 0"}));
+}
+
+}  // namespace
