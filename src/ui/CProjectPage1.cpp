@@ -42,8 +42,14 @@ CProjectPage1::CProjectPage1(const SheetState& initial, bool editMode, QWidget* 
       m_browse(new QPushButton(CommandIcon("browse"), QStringLiteral("&Browse..."), this)) {
     setObjectName(QStringLiteral("CProjectPage1"));
     // Edit mode keeps the project's identity: its title and start URL cannot change.
-    m_startUrl->setReadOnly(editMode);
-    m_title->setReadOnly(editMode);
+    for (QLineEdit* fixed : {m_startUrl, m_title}) {
+        fixed->setReadOnly(editMode);
+        if (editMode) {
+            QPalette palette = fixed->palette();
+            palette.setBrush(QPalette::Base, palette.window());
+            fixed->setPalette(palette);
+        }
+    }
     connect(m_browse, &QPushButton::clicked, this, &CProjectPage1::Browse);
 
     auto* layout = new QVBoxLayout(this);

@@ -28,8 +28,7 @@ void CQJfennwickView::OnCreateReport() {
 void CQJfennwickView::OnSelectBackground() {
     const FileDialogRequest request{
         QStringLiteral("Select background"),
-        QStringLiteral("(*.gif) (*.gif);;(*.jpg) (*.jpg *.jpeg);;(*.png) (*.png);;All Files (*)"),
-        QStringLiteral("gif")};
+        QStringLiteral("(*.gif);;(*.jpg *.jpeg);;(*.png);;All Files (*)"), QStringLiteral("gif")};
     const QString chosen = ChooseOpenFile(this, request);
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
