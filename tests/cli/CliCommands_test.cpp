@@ -10,6 +10,24 @@ namespace {
 
 using Args = std::vector<std::string>;
 
+std::string Joined(const Args& args) {
+    std::string text;
+    for (const std::string& arg : args)
+        text += (text.empty() ? "'" : " '") + arg + "'";
+    return text;
+}
+
+}  // namespace
+
+// Readable parameters in the test names' output.
+namespace std {
+void PrintTo(const vector<string>& args, ostream* out) {
+    *out << Joined(args);
+}
+}  // namespace std
+
+namespace {
+
 class CliUsageTest : public CliTest, public testing::WithParamInterface<Args> {};
 
 TEST_P(CliUsageTest, WrongUsageExitsWithTwo) {
@@ -51,6 +69,10 @@ struct Rejection {
     Args args;
     const char* message;
 };
+
+void PrintTo(const Rejection& rejection, std::ostream* out) {
+    *out << Joined(rejection.args) << " -> " << rejection.message;
+}
 
 class CliRejectionTest : public CliTest, public testing::WithParamInterface<Rejection> {};
 

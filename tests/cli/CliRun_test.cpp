@@ -90,11 +90,14 @@ TEST_F(CliRunTest, NewRunsToAccomplished) {
         EXPECT_EQ(status, "O") << url;
 }
 
-TEST_F(CliRunTest, SigintPausesAndRunContinues) {
+// Ctrl+C and SIGTERM pause the project exactly as Pause does.
+class CliSignalTest : public CliRunTest, public testing::WithParamInterface<int> {};
+
+TEST_P(CliSignalTest, SignalPausesAndRunContinues) {
     ServeSite(40);
     CliProcess first(NewArgs(Data(), File("dl")), Home());
     ASSERT_TRUE(WaitFor([&] { return m_server.RequestCount("/get/slow.zip") > 0; }));
-    first.Signal(SIGINT);
+    first.Signal(GetParam());
     CliResult result = first.Wait();
     ASSERT_EQ(result.status, 130) << result.err;
     EXPECT_TRUE(Contains(result.err, "Project s is paused\n")) << result.err;
@@ -109,6 +112,8 @@ TEST_F(CliRunTest, SigintPausesAndRunContinues) {
     EXPECT_EQ(result.out, "         Accomplished!         \n");
     EXPECT_EQ(FilesUnder(File("dl"))["get/slow.zip"], 60000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, testing::Values(SIGINT, SIGTERM));
 
 // A run killed at any moment loses no committed row: the next run ends with the same rows
 // and files as a run that was never interrupted.
