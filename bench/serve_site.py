@@ -7,6 +7,7 @@ import http.server
 import os
 import re
 import socketserver
+import sys
 import time
 
 
@@ -48,6 +49,11 @@ class Handler(http.server.SimpleHTTPRequestHandler):
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+
+    def handle_error(self, request, client_address):
+        # A client that closes its connection early (a stopped transfer) is not an error here.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, BrokenPipeError)):
+            super().handle_error(request, client_address)
 
 
 def main():
