@@ -97,7 +97,10 @@ TEST_P(CrawlDepth, LinksAtTheLimitAreSetOverWithoutLoading) {
 
 INSTANTIATE_TEST_SUITE_P(Depths, CrawlDepth,
                          testing::Values(DepthCase{0, {"O"}, 0}, DepthCase{1, {"O", "O"}, 0},
-                                         DepthCase{2, {"O", "O", "O"}, 1}));
+                                         DepthCase{2, {"O", "O", "O"}, 1}),
+                         [](const testing::TestParamInfo<DepthCase>& info) {
+                             return "depth_" + std::to_string(info.param.depth);
+                         });
 
 TEST_F(Crawl, SizeLimitsAreInclusive) {
     site.Page("/index.htm",
