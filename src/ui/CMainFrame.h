@@ -49,6 +49,7 @@ class CMainFrame final : public QMainWindow {
     void BuildStatusBar();
     void BuildAccelerators();
     void ConnectCommands();
+    void RunViewCommand(Command id);
     void UpdateStatusPanes();
 
     CQJfennwickView* m_view;

@@ -7,26 +7,53 @@
 #include "ui/CQJfennwickView.h"
 #include "ui/HelpWindow.h"
 
+void CMainFrame::RunViewCommand(Command id) {
+    // A command never starts from an event delivered while another one waits for a stop.
+    if (ControlBusy())
+        return;
+    switch (id) {
+        case ID_PROJECT_NEW:
+            m_view->OnNew();
+            break;
+        case ID_PROJECT_OPEN:
+            m_view->OnOpen();
+            break;
+        case ID_PROJECT_RUN:
+            m_view->OnRun();
+            break;
+        case ID_PROJECT_PAUSE:
+            m_view->OnPause();
+            break;
+        case ID_PROJECT_DELETE:
+            m_view->OnDelete();
+            break;
+        case ID_PROJECT_MANAGE:
+            m_view->OnManage();
+            break;
+        case ID_TOOL_COMPACT:
+            m_view->OnCompactData();
+            break;
+        case ID_TOOL_REPORT:
+            m_view->OnCreateReport();
+            break;
+        case ID_BACKGROUND_SELECT:
+            m_view->OnSelectBackground();
+            break;
+        case ID_BACKGROUND_RESTORE:
+            m_view->OnRestoreBackground();
+            break;
+        default:
+            return;
+    }
+    RefreshCommandStates();
+}
+
 void CMainFrame::ConnectCommands() {
-    const auto route = [this](Command id, void (CQJfennwickView::*handler)()) {
-        connect(Action(id), &QAction::triggered, this, [this, handler] {
-            // A command never starts from an event delivered while another one waits for a stop.
-            if (ControlBusy())
-                return;
-            (m_view->*handler)();
-            RefreshCommandStates();
-        });
-    };
-    route(ID_PROJECT_NEW, &CQJfennwickView::OnNew);
-    route(ID_PROJECT_OPEN, &CQJfennwickView::OnOpen);
-    route(ID_PROJECT_RUN, &CQJfennwickView::OnRun);
-    route(ID_PROJECT_PAUSE, &CQJfennwickView::OnPause);
-    route(ID_PROJECT_DELETE, &CQJfennwickView::OnDelete);
-    route(ID_PROJECT_MANAGE, &CQJfennwickView::OnManage);
-    route(ID_TOOL_COMPACT, &CQJfennwickView::OnCompactData);
-    route(ID_TOOL_REPORT, &CQJfennwickView::OnCreateReport);
-    route(ID_BACKGROUND_SELECT, &CQJfennwickView::OnSelectBackground);
-    route(ID_BACKGROUND_RESTORE, &CQJfennwickView::OnRestoreBackground);
+    for (const Command id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_RUN, ID_PROJECT_PAUSE,
+                             ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT, ID_TOOL_REPORT,
+                             ID_BACKGROUND_SELECT, ID_BACKGROUND_RESTORE}) {
+        connect(Action(id), &QAction::triggered, this, [this, id] { RunViewCommand(id); });
+    }
     connect(Action(ID_APP_EXIT), &QAction::triggered, this, &QWidget::close);
     connect(Action(ID_APP_ABOUT), &QAction::triggered, this, [this] { ShowAboutBox(this); });
     connect(Action(ID_HELP_FINDER), &QAction::triggered, this, [this] { ShowHelpWindow(this); });
