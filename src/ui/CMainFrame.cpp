@@ -1,7 +1,6 @@
 #include "ui/CMainFrame.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -11,6 +10,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "control/Captions.h"
 #include "store/RunState.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
@@ -229,12 +229,13 @@ void CMainFrame::OnProjectDoneCaption(const QString& caption) {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (ControlBusy()) {
+        // A stop is under way (Pause, Delete): the window closes as soon as it is over.
         event->ignore();
+        QTimer::singleShot(kIdleUpdateMilliseconds, this, &QWidget::close);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor wait;
     if (g_nRunState.load() == RUN_RUNNING)
         StopAll();
-    QApplication::restoreOverrideCursor();
     event->accept();
 }

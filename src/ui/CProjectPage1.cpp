@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Icons.h"
+#include "ui/SheetWidgets.h"
 #include "ui/UiHooks.h"
 
 namespace {
@@ -15,13 +16,6 @@ namespace {
 constexpr int kStartUrlChars = 254;
 constexpr int kDirectoryChars = 260;
 constexpr int kTitleChars = 100;
-
-QLineEdit* LimitedEdit(const std::string& text, int maxChars, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(maxChars);
-    edit->setText(QString::fromStdString(text));
-    return edit;
-}
 
 QGroupBox* Group(const QString& title, QWidget* content, QWidget* extra = nullptr) {
     auto* group = new QGroupBox(title);

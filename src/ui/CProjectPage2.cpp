@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "ui/SheetWidgets.h"
+
 namespace {
 
 constexpr int kPictureFilterChars = 250;
@@ -16,21 +18,14 @@ constexpr int kExtensionChars = 10;
 constexpr int kFilterTextChars = 255;
 constexpr int kNumberChars = 10;
 
-QLineEdit* Edit(const std::string& text, int maxChars, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(maxChars);
-    edit->setText(QString::fromStdString(text));
-    return edit;
-}
-
-QCheckBox* Box(const QString& caption, bool ticked, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setChecked(ticked);
-    return box;
-}
-
 std::string Text(const QLineEdit* edit) {
     return edit->text().toStdString();
+}
+
+QLabel* LabelFor(const QString& text, QLineEdit* edit, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setBuddy(edit);
+    return label;
 }
 
 }  // namespace
@@ -50,38 +45,33 @@ CProjectPage2::CProjectPage2(const SheetState& initial, QWidget* parent) : Sheet
 
 QWidget* CProjectPage2::BuildPictures(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("For pictures"), this);
-    m_pictures = Box(QStringLiteral("&Pictures"), initial.pictures, group);
-    m_pictureFilter = Box(QStringLiteral("&Filter text"), initial.pictureFilter, group);
-    m_pictureFilterText = Edit(initial.pictureFilterText, kPictureFilterChars, group);
-    auto* layout = new QGridLayout(group);
-    layout->addWidget(m_pictures, 0, 0);
-    layout->addWidget(m_pictureFilter, 0, 1);
-    layout->addWidget(m_pictureFilterText, 0, 2);
-    layout->setColumnStretch(2, 1);
+    m_pictures = TickBox(QStringLiteral("&Pictures"), initial.pictures, group);
+    m_pictureFilter = TickBox(QStringLiteral("&Filter text"), initial.pictureFilter, group);
+    m_pictureFilterText = LimitedEdit(initial.pictureFilterText, kPictureFilterChars, group);
+    LayOutInOneRow(group, {m_pictures, m_pictureFilter, m_pictureFilterText}, 2);
     return group;
 }
 
 QWidget* CProjectPage2::BuildOtherTypes(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("For other file types"), this);
     auto* layout = new QGridLayout(group);
-    m_otherTypes = Box(QStringLiteral("&Other types"), initial.otherTypes, group);
+    m_otherTypes = TickBox(QStringLiteral("&Other types"), initial.otherTypes, group);
     layout->addWidget(m_otherTypes, 0, 0, 1, 5);
     for (int row = 0; row < kSheetTypeRows; ++row) {
         const auto at = static_cast<std::size_t>(row);
         TypeRow& controls = m_rows[at];
         controls.ticked =
-            Box(QStringLiteral("Type &%1").arg(row + 1), initial.typeTicked[at], group);
-        controls.extension = Edit(initial.extension[at], kExtensionChars, group);
-        controls.filterText = Edit(initial.filterText[at], kFilterTextChars, group);
-        auto* extensionLabel = new QLabel(QStringLiteral("Extension"), group);
-        auto* filterLabel = new QLabel(QStringLiteral("Filter text"), group);
-        extensionLabel->setBuddy(controls.extension);
-        filterLabel->setBuddy(controls.filterText);
-        layout->addWidget(controls.ticked, row + 1, 0);
-        layout->addWidget(extensionLabel, row + 1, 1);
-        layout->addWidget(controls.extension, row + 1, 2);
-        layout->addWidget(filterLabel, row + 1, 3);
-        layout->addWidget(controls.filterText, row + 1, 4);
+            TickBox(QStringLiteral("Type &%1").arg(row + 1), initial.typeTicked[at], group);
+        controls.extension = LimitedEdit(initial.extension[at], kExtensionChars, group);
+        controls.filterText = LimitedEdit(initial.filterText[at], kFilterTextChars, group);
+        controls.extensionLabel = LabelFor(QStringLiteral("Extension"), controls.extension, group);
+        controls.filterLabel = LabelFor(QStringLiteral("Filter text"), controls.filterText, group);
+        const int line = row + 1;
+        layout->addWidget(controls.ticked, line, 0);
+        layout->addWidget(controls.extensionLabel, line, 1);
+        layout->addWidget(controls.extension, line, 2);
+        layout->addWidget(controls.filterLabel, line, 3);
+        layout->addWidget(controls.filterText, line, 4);
     }
     layout->setColumnStretch(4, 1);
     return group;
@@ -89,15 +79,11 @@ QWidget* CProjectPage2::BuildOtherTypes(const SheetState& initial) {
 
 QWidget* CProjectPage2::BuildSizes(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("For all file types"), this);
-    m_maxTicked = Box(QStringLiteral("Ma&ximum size(KB)"), initial.maxTicked, group);
-    m_maxKb = Edit(initial.maxKb, kNumberChars, group);
-    m_minTicked = Box(QStringLiteral("Mi&nimum size(KB)"), initial.minTicked, group);
-    m_minKb = Edit(initial.minKb, kNumberChars, group);
-    auto* layout = new QGridLayout(group);
-    layout->addWidget(m_maxTicked, 0, 0);
-    layout->addWidget(m_maxKb, 0, 1);
-    layout->addWidget(m_minTicked, 0, 2);
-    layout->addWidget(m_minKb, 0, 3);
+    m_maxTicked = TickBox(QStringLiteral("Ma&ximum size(KB)"), initial.maxTicked, group);
+    m_maxKb = LimitedEdit(initial.maxKb, kNumberChars, group);
+    m_minTicked = TickBox(QStringLiteral("Mi&nimum size(KB)"), initial.minTicked, group);
+    m_minKb = LimitedEdit(initial.minKb, kNumberChars, group);
+    LayOutInOneRow(group, {m_maxTicked, m_maxKb, m_minTicked, m_minKb});
     return group;
 }
 
@@ -108,8 +94,12 @@ void CProjectPage2::ApplyEnabling() {
     const bool others = m_otherTypes->isChecked();
     for (const TypeRow& row : m_rows) {
         row.ticked->setEnabled(others);
-        row.extension->setEnabled(others && row.ticked->isChecked());
-        row.filterText->setEnabled(others && row.ticked->isChecked());
+        // A row's labels follow its edits, so a disabled row reads as disabled.
+        const bool rowOn = others && row.ticked->isChecked();
+        row.extensionLabel->setEnabled(rowOn);
+        row.extension->setEnabled(rowOn);
+        row.filterLabel->setEnabled(rowOn);
+        row.filterText->setEnabled(rowOn);
     }
     m_maxKb->setEnabled(m_maxTicked->isChecked());
     m_minKb->setEnabled(m_minTicked->isChecked());

@@ -7,6 +7,7 @@
 #include "ui/SheetPage.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 
 class CProjectPage2 final : public SheetPage {
@@ -22,6 +23,8 @@ class CProjectPage2 final : public SheetPage {
         QCheckBox* ticked;
         QLineEdit* extension;
         QLineEdit* filterText;
+        QLabel* extensionLabel;
+        QLabel* filterLabel;
     };
     QCheckBox* Pictures() const { return m_pictures; }
     QCheckBox* PictureFilter() const { return m_pictureFilter; }

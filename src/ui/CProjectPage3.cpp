@@ -11,23 +11,12 @@
 
 #include <algorithm>
 
+#include "ui/SheetWidgets.h"
+
 namespace {
 
 constexpr int kNumberChars = 10;
 constexpr int kCredentialChars = 255;
-
-QLineEdit* Edit(const std::string& text, int maxChars, QWidget* parent) {
-    auto* edit = new QLineEdit(parent);
-    edit->setMaxLength(maxChars);
-    edit->setText(QString::fromStdString(text));
-    return edit;
-}
-
-QCheckBox* Box(const QString& caption, bool ticked, QWidget* parent) {
-    auto* box = new QCheckBox(caption, parent);
-    box->setChecked(ticked);
-    return box;
-}
 
 }  // namespace
 
@@ -47,11 +36,12 @@ CProjectPage3::CProjectPage3(const SheetState& initial, QWidget* parent) : Sheet
                     {QStringLiteral("sa&ve as another file"), QStringLiteral("&overwrite directly"),
                      QStringLiteral("try to &resume download")},
                     initial.ifoverwrite, m_ifoverwrite));
-    m_restoreDirs = Box(QStringLiteral("Restore source dire&ctories"), initial.restoreDirs, this);
-    m_retryFailed = Box(QStringLiteral("Re&try failed files and links when run a project"),
-                        initial.retryFailed, this);
+    m_restoreDirs =
+        TickBox(QStringLiteral("Restore source dire&ctories"), initial.restoreDirs, this);
+    m_retryFailed = TickBox(QStringLiteral("Re&try failed files and links when run a project"),
+                            initial.retryFailed, this);
     m_makeDefault =
-        Box(QStringLiteral("&Make this settings the default"), initial.makeDefault, this);
+        TickBox(QStringLiteral("&Make this settings the default"), initial.makeDefault, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -64,8 +54,8 @@ CProjectPage3::CProjectPage3(const SheetState& initial, QWidget* parent) : Sheet
 
 QWidget* CProjectPage3::BuildDownloadAndSearch(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("Download and search"), this);
-    m_simuldownload = Edit(initial.simuldownload, kNumberChars, group);
-    m_depth = Edit(initial.depth, kNumberChars, group);
+    m_simuldownload = LimitedEdit(initial.simuldownload, kNumberChars, group);
+    m_depth = LimitedEdit(initial.depth, kNumberChars, group);
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("&Simultaneous downloads"), m_simuldownload);
     form->addRow(QStringLiteral("Search &depth"), m_depth);
@@ -74,8 +64,8 @@ QWidget* CProjectPage3::BuildDownloadAndSearch(const SheetState& initial) {
 
 QWidget* CProjectPage3::BuildAuthentication(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("Authentication"), this);
-    m_username = Edit(initial.username, kCredentialChars, group);
-    m_password = Edit(initial.password, kCredentialChars, group);
+    m_username = LimitedEdit(initial.username, kCredentialChars, group);
+    m_password = LimitedEdit(initial.password, kCredentialChars, group);
     m_password->setEchoMode(QLineEdit::Password);
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("&User name:"), m_username);

@@ -1,7 +1,10 @@
 #include "ui/ProjectList.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "control/ProjectCommands.h"
@@ -19,11 +22,18 @@ QString SelectedTitle(const QListWidget* list) {
     return item != nullptr && item->isSelected() ? item->text() : QString();
 }
 
-QVBoxLayout* ProjectListColumn(QListWidget* list, QWidget* dialog) {
+void LayOutProjectDialog(QDialog* dialog, QListWidget* list,
+                         std::initializer_list<QPushButton*> buttons) {
     auto* label = new QLabel(QStringLiteral("&Project(s) title:"), dialog);
     label->setBuddy(list);
     auto* column = new QVBoxLayout;
     column->addWidget(label);
     column->addWidget(list);
-    return column;
+    auto* buttonColumn = new QVBoxLayout;
+    for (QPushButton* button : buttons)
+        buttonColumn->addWidget(button);
+    buttonColumn->addStretch(1);
+    auto* layout = new QHBoxLayout(dialog);
+    layout->addLayout(column, 1);
+    layout->addLayout(buttonColumn);
 }

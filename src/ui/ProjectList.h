@@ -3,13 +3,17 @@
 
 #include <QString>
 
+#include <initializer_list>
+
+class QDialog;
 class QListWidget;
-class QWidget;
-class QVBoxLayout;
+class QPushButton;
 
 // Fills list with the project titles (alphabetical) and selects the first one.
 void FillProjectList(QListWidget* list);
 // The selected entry's text, empty when nothing is selected.
 QString SelectedTitle(const QListWidget* list);
-// The dialog's left column: "Project(s) title:" over the list.
-QVBoxLayout* ProjectListColumn(QListWidget* list, QWidget* dialog);
+// Lays out a list dialog: "Project(s) title:" over the list, the buttons in a column on
+// the right, top to bottom in the order given.
+void LayOutProjectDialog(QDialog* dialog, QListWidget* list,
+                         std::initializer_list<QPushButton*> buttons);

@@ -1,9 +1,7 @@
 #include "ui/ProjectsOpening.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "ui/ProjectList.h"
 
@@ -24,13 +22,7 @@ ProjectsOpening::ProjectsOpening(QWidget* parent)
             accept();
     });
 
-    auto* buttons = new QVBoxLayout;
-    buttons->addWidget(m_open);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(ProjectListColumn(m_list, this), 1);
-    layout->addLayout(buttons);
+    LayOutProjectDialog(this, m_list, {m_open, cancel});
 
     FillProjectList(m_list);
     m_title = SelectedTitle(m_list);

@@ -1,13 +1,11 @@
 #include "ui/ProjectsSetting.h"
 
-#include <QApplication>
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <algorithm>
 
+#include "control/Captions.h"
 #include "control/ProjectCommands.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
@@ -49,13 +47,7 @@ ProjectsSetting::ProjectsSetting(QWidget* parent)
     connect(m_delete, &QPushButton::clicked, this, &ProjectsSetting::OnDelete);
     connect(m_settings, &QPushButton::clicked, this, &ProjectsSetting::OnSettings);
 
-    auto* buttons = new QVBoxLayout;
-    for (QPushButton* button : {m_run, m_delete, m_settings, quit})
-        buttons->addWidget(button);
-    buttons->addStretch(1);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(ProjectListColumn(m_list, this), 1);
-    layout->addLayout(buttons);
+    LayOutProjectDialog(this, m_list, {m_run, m_delete, m_settings, quit});
 
     FillProjectList(m_list);
     m_title = SelectedTitle(m_list);
@@ -81,9 +73,10 @@ void ProjectsSetting::OnSelectionChanged() {
 
 void ProjectsSetting::OnDelete() {
     const int row = m_list->currentRow();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    DeleteListedProject(m_title.toStdString());
-    QApplication::restoreOverrideCursor();
+    {
+        const WaitCursor wait;
+        DeleteListedProject(m_title.toStdString());
+    }
     // The entry goes whatever became of the tables; a survivor comes back next time.
     delete m_list->takeItem(row);
     if (m_list->count() == 0) {

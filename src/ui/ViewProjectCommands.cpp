@@ -5,7 +5,6 @@
 #include "ui/CQJfennwickView.h"
 #include "ui/ProjectsOpening.h"
 #include "ui/ProjectsSetting.h"
-#include "ui/WaitCursor.h"
 
 void CQJfennwickView::OnNew() {
     g_bEditSettings = 0;
@@ -27,13 +26,12 @@ void CQJfennwickView::OnRun() {
     RunProject();
 }
 
+// Pause, Delete and Compact Data show the wait cursor themselves while they stop or work.
 void CQJfennwickView::OnPause() {
-    const WaitCursor wait;
     PauseProject();
 }
 
 void CQJfennwickView::OnDelete() {
-    const WaitCursor wait;
     DeleteCurrentProject();
 }
 

@@ -1,16 +1,15 @@
 // The commands of the "Tool" menu: Compact Data, Create Report and the list's background.
 #include <QFileInfo>
 
+#include "control/Captions.h"
 #include "control/ProjectCommands.h"
 #include "control/Report.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "ui/CQJfennwickView.h"
 #include "ui/UiHooks.h"
-#include "ui/WaitCursor.h"
 
 void CQJfennwickView::OnCompactData() {
-    const WaitCursor wait;
     CompactData();
 }
 

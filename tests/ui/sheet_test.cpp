@@ -1,6 +1,7 @@
 // The project settings sheet: defaults, page checks, enabling rules, edit mode, browsing.
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -218,18 +219,25 @@ class SheetTest : public QObject {
         QVERIFY(!types->PictureFilter()->isEnabled());
         QVERIFY(!types->PictureFilterText()->isEnabled());
 
+        QVERIFY(!types->Row(0).extensionLabel->isEnabled());
+        QVERIFY(!types->Row(0).filterLabel->isEnabled());
         types->OtherTypes()->setChecked(true);
         for (int row = 0; row < kSheetTypeRows; ++row) {
             QVERIFY(types->Row(row).ticked->isEnabled());
             QVERIFY(!types->Row(row).extension->isEnabled());
+            QVERIFY(!types->Row(row).extensionLabel->isEnabled());
         }
         types->Row(2).ticked->setChecked(true);
         QVERIFY(types->Row(2).extension->isEnabled());
         QVERIFY(types->Row(2).filterText->isEnabled());
+        QVERIFY(types->Row(2).extensionLabel->isEnabled());
+        QVERIFY(types->Row(2).filterLabel->isEnabled());
         QVERIFY(!types->Row(3).extension->isEnabled());
+        QVERIFY(!types->Row(3).filterLabel->isEnabled());
         types->OtherTypes()->setChecked(false);
         QVERIFY(!types->Row(2).ticked->isEnabled());
         QVERIFY(!types->Row(2).extension->isEnabled());
+        QVERIFY(!types->Row(2).filterLabel->isEnabled());
 
         types->MaxTicked()->setChecked(true);
         types->MinTicked()->setChecked(false);
