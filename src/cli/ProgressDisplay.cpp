@@ -48,8 +48,11 @@ void ProgressDisplay::SlotChanged(int slot) {
     if (slot < 0 || slot >= MAX_SLOTS)
         return;
     m_shown[slot] = true;
-    const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
+    // The copy is taken under the display's lock, so the notices of a slot are judged in
+    // the order its texts changed: the scheduler's claim (the new URL beside the last
+    // finish) and the new worker's first notice may come from two threads at once.
     const std::lock_guard lock(m_mutex);
+    const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
     if (!IsFinished(texts)) {
         m_underWay[slot] = texts.url;
         return;
