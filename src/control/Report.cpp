@@ -1,8 +1,12 @@
 #include "control/Report.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <optional>
 
 #include "platform/Database.h"
 #include "store/Connection.h"
@@ -56,10 +60,29 @@ void WriteFileLines(std::FILE* file, Statement& rows, ReportCounts& counts) {
     }
 }
 
+// Creates the file for writing alone: an exclusive lock is taken before the old content
+// is dropped, so a second report into the same file never mixes its lines into this one.
+// Null (errno telling why) when the file cannot be created or someone else is writing it.
+File CreateExclusively(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    File file(::fdopen(fd, "wb"));
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
 }  // namespace
 
 bool WriteReport(const std::string& path) {
-    const File file(std::fopen(path.c_str(), "wb"));
+    const File file = CreateExclusively(path);
     if (!file)
         return false;
     DataUnit([&] {

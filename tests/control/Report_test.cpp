@@ -1,6 +1,10 @@
 // The report's exact bytes.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 
@@ -50,6 +54,22 @@ TEST(ReportTest, EmptyProjectAndMissingTable) {
     ASSERT_TRUE(WriteReport(dir.file("r.txt")));
     EXPECT_EQ(ReadAll(dir.file("r.txt")), "");
     EXPECT_FALSE(WriteReport(dir.file("no/such/dir/r.txt")));
+}
+
+// Another writer holding the file keeps it: the report neither empties nor appends to it.
+TEST(ReportTest, FileBeingWrittenElsewhereIsLeftAlone) {
+    TempDataDir dir;
+    CreateTestProject("busy", "http://h/", dir.file("dl"));
+    const std::string path = dir.file("busy.txt");
+    std::ofstream(path) << "someone else's lines";
+    const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    EXPECT_FALSE(WriteReport(path));
+    EXPECT_EQ(ReadAll(path), "someone else's lines");
+    ::close(other);
+    ASSERT_TRUE(WriteReport(path));
+    EXPECT_EQ(ReadAll(path).rfind("project   title: busy\r\n", 0), 0U);
 }
 
 }  // namespace
