@@ -84,23 +84,25 @@ void CMonitor::ScheduleRows(Database& db, FileRowCursor& rows) {
 }
 
 // Drops a row that cannot be downloaded, or starts its worker in the next free slot.
-// Wait: the row stays pending and the scan position stays on it.
+// Wait: the row stays pending and the scan position stays on it. The local path is only
+// built once a slot is free: naming may probe many numbered names or create directories,
+// work that a row which has to wait would repeat on every tick.
 CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot) {
     const auto objectPath = SplitFileUrl(row.url);
     if (!objectPath) {
         DropRow(db, kFileOver);
         return RowStep::Next;
     }
+    while (slot < m_settings.simuldownload && g_SlotResult[slot].load() == SLOT_RUNNING)
+        ++slot;
+    if (slot >= m_settings.simuldownload)
+        return RowStep::Wait;
     const auto localPath = BuildLocalPath(*objectPath, m_settings.naming);
     if (!localPath) {
         DropRow(db, kFileFailed);
         return RowStep::Next;
     }
     const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
-    while (slot < m_settings.simuldownload && g_SlotResult[slot].load() == SLOT_RUNNING)
-        ++slot;
-    if (slot >= m_settings.simuldownload)
-        return RowStep::Wait;
     if (HasOutcome(g_SlotResult[slot].load()))
         WriteBackSlot(db, slot);
     return StartWorker(slot, row, *localPath, type) ? RowStep::Next : RowStep::Wait;
