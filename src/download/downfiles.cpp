@@ -78,10 +78,6 @@ std::uint64_t GetLocalFileSize(const std::string& path) {
     return known ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
-downfiles::downfiles(std::string url, std::string localPath, int slot, std::string type)
-    : downfiles(std::move(url), std::move(localPath), slot, std::move(type),
-                g_CurrentProject.ifoverwrite) {}
-
 downfiles::downfiles(std::string url, std::string localPath, int slot, std::string type,
                      int ifoverwrite)
     : m_nSlot(slot),

@@ -11,8 +11,7 @@ enum AttemptOutcome : int { ATTEMPT_FAILED = 0, ATTEMPT_COMPLETE = 1, ATTEMPT_ST
 
 class downfiles {
   public:
-    // ifoverwrite is taken from g_CurrentProject.
-    downfiles(std::string url, std::string localPath, int slot, std::string type);
+    // ifoverwrite: 0 save as another file, 1 overwrite, 2 resume (the run's setting).
     downfiles(std::string url, std::string localPath, int slot, std::string type, int ifoverwrite);
 
     // The worker thread's whole life: the download, then the publication of its outcome.
@@ -25,8 +24,6 @@ class downfiles {
 
     int DownloadFromStart(int slot, const std::string& url, const std::string& localPath);
     int DownloadWithResume(int slot, const std::string& url, const std::string& localPath);
-
-    int Result() const { return m_nResult; }
 
   private:
     int Attempt(bool firstAttempt);
