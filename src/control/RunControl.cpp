@@ -86,20 +86,22 @@ bool RunProject() {
     return true;
 }
 
+// The new project is current whether or not it starts: one that does not start waits
+// for Run under its own caption.
 bool StartFromNew() {
-    if (!TakeRunLock())
-        return false;
-    SetNewProjectPositions();
-    ClearSlotTexts();
-    if (!StartProject(true)) {
+    if (TakeRunLock()) {
+        SetNewProjectPositions();
+        ClearSlotTexts();
+        if (StartProject(true)) {
+            g_nRunState.exchange(RUN_RUNNING);
+            CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+            return true;
+        }
         UndoFailedStart();
-        g_nRunState.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-        return false;
     }
-    g_nRunState.exchange(RUN_RUNNING);
-    CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
-    return true;
+    g_nRunState.exchange(RUN_WAITING);
+    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    return false;
 }
 
 void PauseProject() {

@@ -184,4 +184,15 @@ TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
     EXPECT_EQ(m_frontEnd.Messages().back().text, RunLockHeldMessage());
 }
 
+// The new project is current even when it cannot start: it waits for Run under its caption.
+TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
+    QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    EXPECT_EQ(CreateProject(NewSheet("later")), NewOutcome::NotStarted);
+    EXPECT_EQ(g_CurrentProject.title, "later");
+    EXPECT_EQ(g_nRunState, RUN_WAITING);
+    EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
+    EXPECT_EQ(g_bMonitorAlive, 0);
+}
+
 }  // namespace
