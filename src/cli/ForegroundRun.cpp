@@ -53,9 +53,10 @@ class ForegroundRun {
         End(EXIT_DONE);
     }
 
-    // Ctrl+C and SIGTERM pause the project exactly as Pause does.
+    // Ctrl+C and SIGTERM pause the project exactly as Pause does. A project that has just
+    // finished is not paused: its finish is on its way and ends the run as done.
     void OnSignal() {
-        if (m_result)
+        if (m_result || g_nRunState == RUN_DONE)
             return;
         if (ControlBusy()) {
             QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
