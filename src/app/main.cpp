@@ -1,10 +1,20 @@
 // The desktop program: one main window over the project store.
 #include <QApplication>
 
+#include <cstdio>
+
 #include "app/CQJfennwickApp.h"
+#include "platform/Settings.h"
+#include "store/StoreStartup.h"
 #include "ui/Icons.h"
 
 int main(int argc, char** argv) {
+    // Without a data directory there is nothing to show: one line says why, and saying it
+    // needs no display.
+    if (!ReadDataPath()) {
+        std::fprintf(stderr, "%s\n", MissingPathMessage().c_str());
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("1st Fennwick"));
     QApplication::setDesktopFileName(QStringLiteral("fennwick"));
