@@ -86,22 +86,25 @@ void CMonitor::ScheduleRows(Database& db, FileRowCursor& rows) {
 // Drops a row that cannot be downloaded, or starts its worker in the next free slot.
 // Wait: the row stays pending and the scan position stays on it. The local path is only
 // built once a slot is free: naming may probe many numbered names or create directories,
-// work that a row which has to wait would repeat on every tick.
+// work that a row which has to wait would repeat on every tick. The slot cursor moves to
+// the free slot only when the row takes it.
 CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot) {
     const auto objectPath = SplitFileUrl(row.url);
     if (!objectPath) {
         DropRow(db, kFileOver);
         return RowStep::Next;
     }
-    while (slot < m_settings.simuldownload && g_SlotResult[slot].load() == SLOT_RUNNING)
-        ++slot;
-    if (slot >= m_settings.simuldownload)
+    int freeSlot = slot;
+    while (freeSlot < m_settings.simuldownload && g_SlotResult[freeSlot].load() == SLOT_RUNNING)
+        ++freeSlot;
+    if (freeSlot >= m_settings.simuldownload)
         return RowStep::Wait;
     const auto localPath = BuildLocalPath(*objectPath, m_settings.naming);
     if (!localPath) {
         DropRow(db, kFileFailed);
         return RowStep::Next;
     }
+    slot = freeSlot;
     const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
     if (HasOutcome(g_SlotResult[slot].load()))
         WriteBackSlot(db, slot);
