@@ -21,13 +21,16 @@ QSettings OpenSettings() {
 std::optional<std::string> ReadDataPath() {
     {
         std::lock_guard lock(g_overrideLock);
-        if (g_overridePath) return g_overridePath;
+        if (g_overridePath)
+            return g_overridePath;
     }
     const QSettings settings = OpenSettings();
     const QVariant value = settings.value(QStringLiteral("Settings/Path"));
-    if (!value.isValid()) return std::nullopt;
+    if (!value.isValid())
+        return std::nullopt;
     const QString path = value.toString();
-    if (path.isEmpty()) return std::nullopt;
+    if (path.isEmpty())
+        return std::nullopt;
     return path.toStdString();
 }
 
@@ -45,4 +48,9 @@ std::string SettingsFileName() {
 void OverrideDataPath(const std::string& path) {
     std::lock_guard lock(g_overrideLock);
     g_overridePath = path;
+}
+
+void ClearDataPathOverride() {
+    std::lock_guard lock(g_overrideLock);
+    g_overridePath.reset();
 }

@@ -1,6 +1,7 @@
 // The program's persistent settings: a read-only INI file read through QSettings, organisation
 // and application "QJ fennwick", group "Settings": $XDG_CONFIG_HOME/QJ fennwick/QJ fennwick.conf,
-// falling back to the system-wide /etc/xdg/QJ fennwick/QJ fennwick.conf. The program never writes it.
+// falling back to the system-wide /etc/xdg/QJ fennwick/QJ fennwick.conf. The program never writes
+// it.
 #pragma once
 
 #include <optional>
@@ -17,3 +18,5 @@ std::string SettingsFileName();
 
 // Lets the command line's --data-dir stand in for "Path" for the whole process.
 void OverrideDataPath(const std::string& path);
+// Ends the override: "Path" is read from the settings file again.
+void ClearDataPathOverride();

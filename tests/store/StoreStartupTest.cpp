@@ -2,6 +2,8 @@
 // the second start, a missing "Path".
 #include <gtest/gtest.h>
 
+#include <QSettings>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -23,6 +25,12 @@ std::string ReadFileStart(const std::string& path, size_t size) {
     in.read(bytes.data(), static_cast<std::streamsize>(size));
     bytes.resize(static_cast<size_t>(in.gcount()));
     return bytes;
+}
+
+// Where the user's settings file is looked for ($XDG_CONFIG_HOME), for this process.
+void UseSettingsDirectory(const std::string& directory) {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(directory));
 }
 
 }  // namespace
@@ -70,7 +78,8 @@ TEST(StoreStartup, TheFileHoldsNoOtherTables) {
     TempDataDir dir;
     Statement tables(Connection(), "SELECT name FROM sqlite_master WHERE type = 'table'");
     std::vector<std::string> names;
-    while (tables.Step()) names.push_back(tables.ColumnText(0));
+    while (tables.Step())
+        names.push_back(tables.ColumnText(0));
     EXPECT_EQ(names, std::vector<std::string>{"quorvane"});
 }
 
@@ -86,7 +95,7 @@ TEST(StoreStartup, SecondStartInsertsNothing) {
 TEST(StoreStartup, MissingPathEndsWithoutWritingAFile) {
     const std::string config = (fs::temp_directory_path() / "fennwick-noconfig").string();
     fs::create_directories(config);
-    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    UseSettingsDirectory(config);
     EXPECT_FALSE(ReadDataPath().has_value());
     EXPECT_EQ(StartStore(), StoreStart::MissingPath);
     EXPECT_FALSE(g_pConnection);
@@ -103,7 +112,7 @@ TEST(StoreStartup, PathReadFromTheSettingsFile) {
         std::ofstream out(root / "QJ fennwick" / "QJ fennwick.conf");
         out << "[Settings]\nPath=/some/data/dir\n";
     }
-    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
+    UseSettingsDirectory(root.string());
     EXPECT_EQ(ReadDataPath(), std::optional<std::string>("/some/data/dir"));
     EXPECT_EQ(DatabasePassword(), "271543");
     EXPECT_NE(SettingsFileName().find("QJ fennwick/QJ fennwick.conf"), std::string::npos);

@@ -10,16 +10,20 @@
 #include "store/StoreStartup.h"
 
 TempDataDir::TempDataDir(bool start) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "fennwick-test-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "fennwick-test-XXXXXX").string();
     const char* made = mkdtemp(pattern.data());
-    if (made == nullptr) throw std::runtime_error("mkdtemp failed");
+    if (made == nullptr)
+        throw std::runtime_error("mkdtemp failed");
     m_path = made;
     OverrideDataPath(m_path);
-    if (start && StartStore() != StoreStart::Ready) throw std::runtime_error("store did not start");
+    if (start && StartStore() != StoreStart::Ready)
+        throw std::runtime_error("store did not start");
 }
 
 TempDataDir::~TempDataDir() {
     StopStore();
+    ClearDataPathOverride();
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
 }
