@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QTimerEvent>
 
+#include <atomic>
 #include <mutex>
 
 #include "crawl/CandidateChecks.h"
@@ -37,6 +38,11 @@ int NextTimeLimit(int retries, bool startLink) {
 
 enum class LinkChoice { None, Skip, Take };
 
+// Links that crawlers have taken and not yet finished (walked, failed or dropped by a stop).
+// A queued row behind the shared position that nobody holds can never be taken in this run
+// (its status update failed, e.g. on a full disk), so it must not keep the crawlers waiting.
+std::atomic<int> g_nLinksInWork{0};
+
 }  // namespace
 
 CGDIThread::CGDIThread(int index) : m_nIndex(index) {}
@@ -55,6 +61,7 @@ int CGDIThread::ExitInstance() {
         killTimer(m_nPollTimer);
     m_nPollTimer = 0;
     ReleaseApp();
+    ReleaseLink();
     g_CrawlerAlive[m_nIndex].exchange(0);
     return 0;
 }
@@ -98,6 +105,7 @@ bool CGDIThread::PreTranslateMessage(QEvent* event) {
 
 void CGDIThread::TakeNextLink() {
     LinkChoice choice = LinkChoice::None;
+    bool othersOnPages = false;
     {
         const std::lock_guard lock(g_csLinkTable);
         if (g_bStop.load() != 0)
@@ -118,9 +126,11 @@ void CGDIThread::TakeNextLink() {
                 m_strLinkUrl = scan.queued->url;
                 m_nDepth = scan.queued->depth;
                 m_nRow = g_nLinkPos.load();
+                HoldLink();
             }
             ++g_nLinkPos;
         }
+        othersOnPages = g_nLinksInWork.load() > 0;
     }
     if (g_bStop.load() != 0)
         return;
@@ -134,16 +144,18 @@ void CGDIThread::TakeNextLink() {
             PostToSelf(WM_CRAWLNEXT);
             break;
         case LinkChoice::None:
-            WaitForQueuedLinks();
+            WaitForQueuedLinks(othersOnPages);
             break;
     }
 }
 
-// Nothing to take: another crawler may still be on a page that queues more links.
-void CGDIThread::WaitForQueuedLinks() {
+// Nothing to take: another crawler may still be on a page that queues more links. When no
+// crawler holds a page, nothing can queue more, whatever the table still says.
+void CGDIThread::WaitForQueuedLinks(bool othersOnPages) {
     bool queued = true;  // a table that cannot be read is asked again later
-    DataUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
-    if (!queued) {
+    if (othersOnPages)
+        DataUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
+    if (!othersOnPages || !queued) {
         EndThread();
         return;
     }
@@ -155,6 +167,7 @@ void CGDIThread::LoadCurrentLink() {
     if (m_pApp->CreateDocument(m_szUrl, m_strLinkUrl) != HOST_OK) {
         ReleaseApp();
         MarkLinkFailed();
+        ReleaseLink();
         PostToSelf(WM_CRAWLNEXT);
         return;
     }
@@ -189,6 +202,7 @@ void CGDIThread::OnDocComplete(int document) {
         MarkLinkFailed();
     }
     ReleaseApp();
+    ReleaseLink();
     PostToSelf(WM_CRAWLNEXT);
 }
 
@@ -210,6 +224,7 @@ void CGDIThread::HandleTimeout() {
         return;
     }
     MarkLinkFailed();
+    ReleaseLink();
     PostToSelf(WM_CRAWLNEXT);
 }
 
@@ -223,6 +238,17 @@ void CGDIThread::StopPageTimer() {
     if (m_nPageTimer != 0)
         killTimer(m_nPageTimer);
     m_nPageTimer = 0;
+}
+
+void CGDIThread::HoldLink() {
+    m_bHoldsLink = true;
+    ++g_nLinksInWork;
+}
+
+void CGDIThread::ReleaseLink() {
+    if (m_bHoldsLink)
+        --g_nLinksInWork;
+    m_bHoldsLink = false;
 }
 
 void CGDIThread::ReleaseApp() {

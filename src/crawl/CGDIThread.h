@@ -40,7 +40,9 @@ class CGDIThread : public QObject {
     void OnDocComplete(int document);
     void OnPageTimer();
     void HandleTimeout();
-    void WaitForQueuedLinks();
+    void WaitForQueuedLinks(bool othersOnPages);
+    void HoldLink();     // the current link is taken: counted as in work
+    void ReleaseLink();  // the current link is finished (or abandoned)
     void ReleaseApp();
     void PostToSelf(QEvent::Type type);
     void EndThread();
@@ -48,6 +50,7 @@ class CGDIThread : public QObject {
     int NextDocumentSerial() { return ++m_nDocuments; }
 
     bool m_bLoadStarted = false;
+    bool m_bHoldsLink = false;
     std::string m_szUrl;       // the URL loaded for the current link (credentials included)
     std::string m_strLinkUrl;  // the current link as stored
     std::unique_ptr<CApp> m_pApp;

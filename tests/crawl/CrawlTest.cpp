@@ -7,6 +7,9 @@
 #include <thread>
 
 #include "CrawlHarness.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectTables.h"
 #include "store/RunState.h"
 #include "support/TestHttpServer.h"
 
@@ -195,6 +198,25 @@ TEST_F(Crawl, StopDuringTheWalkLeavesTheRowQueued) {
     EXPECT_TRUE(CrawlIsOver());
     EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "D", 0, 1, 0, 1}}));
     EXPECT_TRUE(crawl.Files().empty());
+}
+
+// A link table whose rows cannot be updated any more (as on a full disk): the walked rows stay
+// "D", and the crawlers must still end once nobody holds a page.
+TEST_F(Crawl, RowsThatCannotBeMarkedDoNotKeepTheCrawlersWaiting) {
+    site.Page("/index.htm", "<a href='/1.htm'>1</a><a href='/2.htm'>2</a>");
+    site.Page("/1.htm", "<p>one</p>");
+    site.Page("/2.htm", "<p>two</p>");
+    ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+    Connection().Exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + LinkTableName(project.title) +
+                      " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    crawl.Start(5);
+    ASSERT_TRUE(crawl.WaitUntilOver(std::chrono::seconds(20)));
+    const Links links = crawl.Links();
+    ASSERT_EQ(links.size(), 3u);
+    for (const LinkRowValues& row : links)
+        EXPECT_EQ(row.status, "D") << row.url;
+    EXPECT_EQ(site.RequestCount("/1.htm"), 1);
+    EXPECT_EQ(site.RequestCount("/2.htm"), 1);
 }
 
 TEST_F(Crawl, CredentialsGoOnlyToTheStartHost) {
