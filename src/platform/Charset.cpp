@@ -197,6 +197,38 @@ std::string BomCharset(std::string_view bytes) {
     return "";
 }
 
+// The length of the UTF-8 sequence that starts with lead, 0 for a byte that cannot start one.
+std::size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// True when bytes are UTF-8, allowing one sequence cut short at the end (a page cut at its
+// size limit). Overlong forms and surrogates are left to the decoder.
+bool LooksLikeUtf8(std::string_view bytes) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t length = Utf8SequenceLength(static_cast<unsigned char>(bytes[i]));
+        if (length == 0)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= bytes.size())
+                return true;
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CharsetFromContentType(std::string_view contentType) {
@@ -242,9 +274,11 @@ std::string PageCharset(std::string_view bytes, std::string_view contentType) {
         return header;
     std::string declared = CharsetFromMeta(bytes);
     // A page cannot declare a UTF-16 encoding in its own ASCII text; browsers read UTF-8 then.
-    if (declared.empty() || LowerAscii(declared).starts_with("utf-16"))
-        return "UTF-8";
-    return declared;
+    if (!declared.empty() && !LowerAscii(declared).starts_with("utf-16"))
+        return declared;
+    // Undeclared: UTF-8 when the bytes are UTF-8, else the legacy Western code page that old
+    // pages without a declaration are written in.
+    return LooksLikeUtf8(bytes) ? "UTF-8" : "WINDOWS-1252";
 }
 
 std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {

@@ -14,7 +14,8 @@ std::string CharsetFromContentType(std::string_view contentType);
 std::string CharsetFromMeta(std::string_view bytes);
 
 // The charset to decode a page with: a byte-order mark first, then the HTTP header, then
-// the page's own declaration, else UTF-8.
+// the page's own declaration; an undeclared page is UTF-8 when its bytes are valid UTF-8,
+// else windows-1252.
 std::string PageCharset(std::string_view bytes, std::string_view contentType);
 
 // The bytes decoded from charset into UTF-8. An unknown charset is read as UTF-8; bytes

@@ -106,11 +106,15 @@ INSTANTIATE_TEST_SUITE_P(
         CharsetCase{"header_wins_over_meta", "text/html; charset=utf-8",
                     "<meta charset=iso-8859-1><p>\xC3\xA9</p>", "\xC3\xA9"},
         CharsetCase{"default_utf8", "text/html", "<p>\xE2\x82\xAC</p>", "\xE2\x82\xAC"},
-        CharsetCase{"invalid_utf8_replaced", "text/html",
+        CharsetCase{"declared_utf8_invalid_bytes_replaced", "text/html; charset=utf-8",
                     "<p>a\xFF\xFE"
                     "b</p>",
                     "a\xEF\xBF\xBD\xEF\xBF\xBD"
                     "b"},
+        CharsetCase{"undeclared_latin1_read_as_windows_1252", "text/html", "<p>caf\xE9 \x80</p>",
+                    "caf\xC3\xA9 \xE2\x82\xAC"},
+        CharsetCase{"undeclared_utf8_cut_in_a_sequence", "text/html", "<p>caf\xC3\xA9\xE2\x82",
+                    "caf\xC3\xA9\xEF\xBF\xBD\xEF\xBF\xBD"},
         CharsetCase{"unknown_charset_read_as_utf8", "text/html; charset=no-such-set", "<p>ok</p>",
                     "ok"}),
     [](const testing::TestParamInfo<CharsetCase>& info) { return std::string(info.param.name); });
