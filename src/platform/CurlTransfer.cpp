@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/Internet.h"
+#include "platform/Url.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ CurlTransfer::~CurlTransfer() {
 
 void CurlTransfer::Configure(const TransferOptions& options) {
     const std::string agent(kAgentName);
-    curl_easy_setopt(m_easy, CURLOPT_URL, options.url.c_str());
+    const std::string url = RequestUrl(options.url);
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());          // copied by libcurl
     curl_easy_setopt(m_easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SHARE, CurlShare());

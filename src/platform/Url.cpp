@@ -219,6 +219,34 @@ std::string UrlPathName(std::string_view url) {
     return path.empty() && !parsed->host().isEmpty() ? "/" : path;
 }
 
+namespace {
+
+bool NeedsEscapeInRequest(unsigned char c) {
+    constexpr std::string_view kUnsafe = "\"<>`{|}^";
+    return c <= 0x20 || c >= 0x7F || kUnsafe.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+}  // namespace
+
+std::string RequestUrl(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t authority = scheme == std::string_view::npos ? 0 : scheme + 3;
+    const std::size_t path = std::min(url.find_first_of("/?#", authority), url.size());
+    std::string request(url.substr(0, path));
+    constexpr char kHex[] = "0123456789ABCDEF";
+    for (const char ch : url.substr(path)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (NeedsEscapeInRequest(c)) {
+            request += '%';
+            request += kHex[c >> 4];
+            request += kHex[c & 0xF];
+        } else {
+            request += ch;
+        }
+    }
+    return request;
+}
+
 std::string CredentialsText(std::string_view user, std::string_view password) {
     if (user.empty() && password.empty()) {
         return {};

@@ -44,6 +44,11 @@ std::string StripFragment(std::string_view url);
 // The path of a URL without query and fragment (an anchor's "pathname"); "" when unparsable.
 std::string UrlPathName(std::string_view url);
 
+// The URL as it is sent in a request: after the scheme and authority, every byte that may not
+// appear in a URL (controls, space, non-ASCII, and " < > ` { | } ^) is percent-encoded, so a
+// URL typed with blanks or letters beyond ASCII still loads. Escapes already present stay.
+std::string RequestUrl(std::string_view url);
+
 // user ":" password "@", or "" when both are empty.
 std::string CredentialsText(std::string_view user, std::string_view password);
 

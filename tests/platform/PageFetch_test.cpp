@@ -73,6 +73,15 @@ TEST_F(PageFetchTest, CompletePageWithFinalUrlAfterRedirect) {
     EXPECT_EQ(server.Requests().back().headers.at("user-agent"), "Microsoft Internet Explorer");
 }
 
+// A start URL as a user types it, with a blank and a letter beyond ASCII.
+TEST_F(PageFetchTest, TypedUrlWithBlanksAndLettersBeyondAsciiLoads) {
+    server.Page("/a%20b/%C3%BC.htm", "<p>found</p>");
+    const PageResult result = Fetch(server.Url("/a b/\xC3\xBC.htm"));
+    EXPECT_EQ(result.outcome, Outcome::Complete);
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(result.body, "<p>found</p>");
+}
+
 TEST_F(PageFetchTest, NotFoundPageIsStillAPage) {
     const PageResult result = Fetch(server.Url("/nothing"));
     EXPECT_EQ(result.outcome, Outcome::Complete);

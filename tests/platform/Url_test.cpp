@@ -144,6 +144,16 @@ INSTANTIATE_TEST_SUITE_P(
                                       "http://u:p@127.0.0.1:81/f"},
                       CredentialsCase{"not a url", "me", "pw", "not a url"}));
 
+TEST(RequestUrl, EscapesWhatAUrlMayNotHoldAfterTheAuthority) {
+    EXPECT_EQ(RequestUrl("http://h:8/a b/\xC3\xBC.htm?q=x y"),
+              "http://h:8/a%20b/%C3%BC.htm?q=x%20y");
+    EXPECT_EQ(RequestUrl("http://h/a%20b/%2e%2e/c?d=/e&f=%41"),
+              "http://h/a%20b/%2e%2e/c?d=/e&f=%41");
+    EXPECT_EQ(RequestUrl("http://h/\"<>`{|}^\t\x7F"), "http://h/%22%3C%3E%60%7B%7C%7D%5E%09%7F");
+    EXPECT_EQ(RequestUrl("http://u:p@h?x y"), "http://u:p@h?x%20y");
+    EXPECT_EQ(RequestUrl("http://h"), "http://h");
+}
+
 TEST(CredentialsText, UserColonPasswordAt) {
     EXPECT_EQ(CredentialsText("", ""), "");
     EXPECT_EQ(CredentialsText("u", "p"), "u:p@");
