@@ -247,11 +247,34 @@ std::string RequestUrl(std::string_view url) {
     return request;
 }
 
+namespace {
+
+// A user name or password as the user-information part of a URL holds it: every byte but
+// letters, digits and "-._~" percent-encoded, so that "@", ":", "/" or "#" in a password
+// cannot end the authority early and send the request to another host.
+std::string EscapeUserInfo(std::string_view text) {
+    constexpr char kHex[] = "0123456789ABCDEF";
+    std::string escaped;
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
+            escaped += ch;
+        } else {
+            escaped += '%';
+            escaped += kHex[c >> 4];
+            escaped += kHex[c & 0xF];
+        }
+    }
+    return escaped;
+}
+
+}  // namespace
+
 std::string CredentialsText(std::string_view user, std::string_view password) {
     if (user.empty() && password.empty()) {
         return {};
     }
-    return std::string(user) + ":" + std::string(password) + "@";
+    return EscapeUserInfo(user) + ":" + EscapeUserInfo(password) + "@";
 }
 
 std::string InsertCredentials(std::string_view url, std::string_view user,

@@ -49,7 +49,8 @@ std::string UrlPathName(std::string_view url);
 // URL typed with blanks or letters beyond ASCII still loads. Escapes already present stay.
 std::string RequestUrl(std::string_view url);
 
-// user ":" password "@", or "" when both are empty.
+// user ":" password "@", or "" when both are empty; both are percent-encoded except for
+// letters, digits and "-._~".
 std::string CredentialsText(std::string_view user, std::string_view password);
 
 // Inserts the credentials text just before the first occurrence of the URL's host in its text,

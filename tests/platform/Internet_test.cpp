@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/Internet.h"
+#include "platform/Url.h"
 #include "support/TestHttpServer.h"
 
 namespace {
@@ -188,6 +189,18 @@ TEST_F(InternetTest, CredentialsInTheUrlTravelAsBasicAuthAndNoEncodingIsAsked) {
     EXPECT_EQ(recorded.headers.at("authorization"), "Basic bWU6cHc=");  // me:pw
     EXPECT_EQ(recorded.headers.at("user-agent"), "Microsoft Internet Explorer");
     EXPECT_EQ(recorded.headers.count("accept-encoding"), 0u);
+}
+
+// A password holding "@", ":", "/" and "#" must not end the authority early: the request goes
+// to the project's host, with the whole password.
+TEST_F(InternetTest, PasswordWithUrlDelimitersReachesTheRightHostWhole) {
+    server.Route("/secret", File("x"));
+    const std::string url = InsertCredentials(server.Url("/secret"), "bob", "p@localhost:1/w#x");
+    auto request = session->OpenUrl(url);
+    ASSERT_TRUE(request);
+    const RecordedRequest recorded = server.Requests().back();
+    EXPECT_EQ(recorded.target, "/secret");
+    EXPECT_EQ(recorded.headers.at("authorization"), "Basic Ym9iOnBAbG9jYWxob3N0OjEvdyN4");
 }
 
 TEST_F(InternetTest, ClosingTheSessionClosesItsRequests) {

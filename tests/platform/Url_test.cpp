@@ -133,16 +133,19 @@ TEST_P(InsertCredentialsTest, InsertsBeforeTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, InsertCredentialsTest,
-    ::testing::Values(CredentialsCase{"http://a.com/x", "", "", "http://a.com/x"},
-                      CredentialsCase{"http://a.com/x", "me", "pw", "http://me:pw@a.com/x"},
-                      CredentialsCase{"http://a.com/x", "me", "", "http://me:@a.com/x"},
-                      CredentialsCase{"http://a.com/x", "", "pw", "http://:pw@a.com/x"},
-                      CredentialsCase{"http://me:pw@a.com/x", "me", "pw", "http://me:pw@a.com/x"},
-                      CredentialsCase{"http://h/a/h", "me", "pw", "http://me:pw@h/a/h"},
-                      CredentialsCase{"http://WWW.A.com/x", "me", "pw", "http://me:pw@WWW.A.com/x"},
-                      CredentialsCase{"http://127.0.0.1:81/f", "u", "p",
-                                      "http://u:p@127.0.0.1:81/f"},
-                      CredentialsCase{"not a url", "me", "pw", "not a url"}));
+    ::testing::Values(
+        CredentialsCase{"http://a.com/x", "", "", "http://a.com/x"},
+        CredentialsCase{"http://a.com/x", "me", "pw", "http://me:pw@a.com/x"},
+        CredentialsCase{"http://a.com/x", "me", "", "http://me:@a.com/x"},
+        CredentialsCase{"http://a.com/x", "", "pw", "http://:pw@a.com/x"},
+        CredentialsCase{"http://me:pw@a.com/x", "me", "pw", "http://me:pw@a.com/x"},
+        CredentialsCase{"http://h/a/h", "me", "pw", "http://me:pw@h/a/h"},
+        CredentialsCase{"http://WWW.A.com/x", "me", "pw", "http://me:pw@WWW.A.com/x"},
+        CredentialsCase{"http://127.0.0.1:81/f", "u", "p", "http://u:p@127.0.0.1:81/f"},
+        CredentialsCase{"http://h/x", "a@b.c", "p@evil:80/w#x?",
+                        "http://a%40b.c:p%40evil%3A80%2Fw%23x%3F@h/x"},
+        CredentialsCase{"http://a%40b:p%3A@h/x", "a@b", "p:", "http://a%40b:p%3A@h/x"},
+        CredentialsCase{"not a url", "me", "pw", "not a url"}));
 
 TEST(RequestUrl, EscapesWhatAUrlMayNotHoldAfterTheAuthority) {
     EXPECT_EQ(RequestUrl("http://h:8/a b/\xC3\xBC.htm?q=x y"),
@@ -157,6 +160,7 @@ TEST(RequestUrl, EscapesWhatAUrlMayNotHoldAfterTheAuthority) {
 TEST(CredentialsText, UserColonPasswordAt) {
     EXPECT_EQ(CredentialsText("", ""), "");
     EXPECT_EQ(CredentialsText("u", "p"), "u:p@");
+    EXPECT_EQ(CredentialsText("J\xC3\xBCrg en", "a:b"), "J%C3%BCrg%20en:a%3Ab@");
 }
 
 }  // namespace
