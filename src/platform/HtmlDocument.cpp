@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Charset.h"
+#include "platform/HtmlAttributes.h"
 #include "platform/HtmlNesting.h"
 #include "platform/HtmlTree.h"
 #include "platform/Url.h"
@@ -201,6 +202,8 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType,
                     std::string_view baseUrl) {
     std::string utf8 = DecodeToUtf8(bytes, PageCharset(bytes, contentType));
     if (std::optional<std::string> limited = LimitNesting(utf8))
+        utf8 = std::move(*limited);
+    if (std::optional<std::string> limited = LimitAttributes(utf8))
         utf8 = std::move(*limited);
     const HtmlTree tree(utf8);
     WalkedPage page;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Charset.h"
+#include "platform/HtmlAttributes.h"
 #include "platform/HtmlDocument.h"
 #include "platform/HtmlNesting.h"
 
@@ -134,6 +135,17 @@ TEST(PageWalk, DeeplyNestedPageIsWalked) {
     EXPECT_EQ(page.elements[0].url, "http://site.test/a/deep.htm");
 }
 
+TEST(PageWalk, TagWithAHundredThousandAttributesIsWalked) {
+    std::string html = "<a";
+    for (int i = 0; i < 100000; ++i)
+        html += " a" + std::to_string(i) + "=x";
+    html += " href=many.htm>m</a><img src=after.jpg>";
+    const WalkedPage page = WalkPage(html, "text/html", kPage);
+    ASSERT_EQ(page.elements.size(), 2u);
+    EXPECT_EQ(page.elements[0].url, "http://site.test/a/many.htm");
+    EXPECT_EQ(page.elements[1].url, "http://site.test/a/after.jpg");
+}
+
 TEST(PageWalk, ArbitraryBytesGiveNoElements) {
     const std::string bytes("\0\x01\xFF<\0a href", 12);
     EXPECT_TRUE(WalkPage(bytes, "", kPage).elements.empty());
@@ -142,6 +154,19 @@ TEST(PageWalk, ArbitraryBytesGiveNoElements) {
 }  // namespace
 
 namespace {
+
+TEST(HtmlAttributes, OrdinaryPagesAreParsedAsTheyAre) {
+    EXPECT_FALSE(
+        LimitAttributes("<a href='x' class=\"c d\" data-x=1 hidden>t</a><!-- <a 1 2 3> -->", 4));
+    EXPECT_FALSE(LimitAttributes("<p a b c>x</p><p a b c>", 3));
+}
+
+TEST(HtmlAttributes, SurplusAttributesAreDroppedButUrlsStay) {
+    EXPECT_EQ(LimitAttributes("<a x='1 >' y z=2 HREF=\"u v\" w>t</a>", 2),
+              "<a x='1 >' y  HREF=\"u v\" >t</a>");  // the blanks between stay
+    EXPECT_EQ(LimitAttributes("<img a b c src=p.jpg/><br a b c>", 1),
+              "<img a   src=p.jpg/><br a  >");
+}
 
 TEST(HtmlNesting, OrdinaryPagesAreParsedAsTheyAre) {
     EXPECT_FALSE(LimitNesting("<div><p>a<p>b<ul><li>x<li>y</ul></div><script>'<div>'</script>", 2));
