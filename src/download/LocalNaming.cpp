@@ -7,6 +7,7 @@
 #include "download/DirectoryPath.h"
 #include "download/ObjectPath.h"
 #include "download/PathContainment.h"
+#include "store/Connection.h"
 #include "store/ProjectRecord.h"
 
 namespace {
@@ -64,7 +65,7 @@ std::optional<std::string> BuildLocalPath(std::string_view objectPath,
     if (options.ifsourcepath != 0) {
         const std::string directory = RestoredDirectory(parts, destination);
         local = directory + parts.name + parts.extension;
-        if (!IsInsideDirectory(local, destination))
+        if (!IsInsideDirectory(local, destination) || IsStoreFile(local))
             return std::nullopt;
         if (!Exists(directory))
             MakeDirectoryPath(directory);
@@ -75,7 +76,7 @@ std::optional<std::string> BuildLocalPath(std::string_view objectPath,
     } else {
         local = FreeCandidate(WithSlash(destination), parts);
     }
-    if (!IsInsideDirectory(local, destination))
+    if (!IsInsideDirectory(local, destination) || IsStoreFile(local))
         return std::nullopt;
     return local;
 }

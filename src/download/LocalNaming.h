@@ -18,7 +18,8 @@ NamingOptions NamingOptionsOf(const ProjectRecord& project);
 
 // The local path for a file's object path; may create the mirrored directories. Nullopt
 // when the path would not stay inside the download directory (a "." or ".." segment, no
-// file name, no download directory): such a file is not downloaded.
+// file name, no download directory) or would name the database's own files (a download
+// directory that is the data directory): such a file is not downloaded.
 std::optional<std::string> BuildLocalPath(std::string_view objectPath,
                                           const NamingOptions& options);
 

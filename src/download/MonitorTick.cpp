@@ -137,11 +137,17 @@ void CMonitor::DropRow(Database& db, std::string_view status) {
     g_nQueued.fetch_sub(1);
 }
 
+// An outcome that cannot be written (the database is full or locked) is dropped like one left
+// at the end of a run: the row stays "D" and the next run downloads it again. Keeping it would
+// fail every later tick the same way, and the project could never finish.
 void CMonitor::WriteBackSlot(Database& db, int slot) {
     const int result = g_SlotResult[slot].load();
-    SetFileStatus(db, m_settings.fileTable, g_SlotRow[slot].load(),
-                  result == SLOT_FAILED ? kFileFailed : kFileOver);
-    g_nQueued.fetch_sub(1);
+    const bool written = DataUnit([&] {
+        SetFileStatus(db, m_settings.fileTable, g_SlotRow[slot].load(),
+                      result == SLOT_FAILED ? kFileFailed : kFileOver);
+    });
+    if (written)
+        g_nQueued.fetch_sub(1);
     g_SlotResult[slot].store(SLOT_IDLE);
 }
 

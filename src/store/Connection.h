@@ -16,4 +16,9 @@ std::string DatabasePath(const std::string& dataDirectory);
 
 // Opens g_pConnection on the database of dataDirectory with the password of the settings.
 void OpenConnection(const std::string& dataDirectory);
+
+// True when path names the database file of the data directory in use, or one of the files
+// that come with it (write-ahead log, shared memory, journal, run lock): nothing may be
+// downloaded over them.
+bool IsStoreFile(const std::string& path);
 void CloseConnection();

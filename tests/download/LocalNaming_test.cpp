@@ -2,6 +2,7 @@
 // directories, and paths that must never leave the download directory.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include "DownloadProbe.h"
@@ -207,6 +208,7 @@ TEST(MakeDirectoryPath, FailsBelowAFile) {
     WriteWholeFile(scratch.file("plain"), "x");
     EXPECT_EQ(MakeDirectoryPath(scratch.file("plain/sub/")), 0);
     EXPECT_EQ(MakeDirectoryPath(scratch.file("plain/sub")), 0);
+    EXPECT_EQ(errno, ENOTDIR);  // the reason shown to the user
 }
 
 }  // namespace

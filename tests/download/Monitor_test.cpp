@@ -6,7 +6,9 @@
 #include "download/Monitor.h"
 #include "download/SlotTable.h"
 #include "download/WorkerPool.h"
+#include "store/Connection.h"
 #include "store/ProjectRecord.h"
+#include "store/ProjectStore.h"
 #include "store/RunState.h"
 
 namespace {
@@ -141,6 +143,38 @@ TEST_F(MonitorTest, WholeRunDownloadsEveryPendingFile) {
     EXPECT_EQ(m_server.RequestCount("/done-before.jpg"), 0);
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
     EXPECT_EQ(DownloadWorkers().Count(), 0);
+}
+
+TEST_F(MonitorTest, OutcomesThatCannotBeWrittenDoNotKeepTheRunFromFinishing) {
+    m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
+    AddFileRow(1, m_server.Url("/a/one.jpg"));
+    // The database refuses every status change from now on (a full disk behaves the same).
+    Connection().Exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE ON \"picsF\" BEGIN SELECT RAISE(ABORT, 'full'); END");
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
+    ReleaseMonitor();
+    EXPECT_EQ(FileStatus(1), "D");  // downloaded again by the next run
+    EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(300));
+}
+
+TEST_F(MonitorTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
+    g_CurrentProject.destinationpath = m_data.path();
+    g_CurrentProject.ifsourcepath = 0;
+    g_CurrentProject.ifoverwrite = OVERWRITE;
+    m_server.Route("/QJfenn.qjf", Body("not a database"));
+    m_server.Route("/QJfenn.qjf-wal", Body("not a log"));
+    AddFileRow(1, m_server.Url("/QJfenn.qjf"));
+    AddFileRow(2, m_server.Url("/QJfenn.qjf-wal"));
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
+    ReleaseMonitor();
+    EXPECT_EQ(FileStatus(1), "F");
+    EXPECT_EQ(FileStatus(2), "F");
+    EXPECT_EQ(m_server.RequestCount("/QJfenn.qjf"), 0);
+    EXPECT_EQ(MasterRowCount(), 4);  // the database is whole
 }
 
 TEST_F(MonitorTest, FlatNumberedNamesNeverCollideWithinATick) {
