@@ -8,6 +8,7 @@
 
 #include "crawl/CandidateChecks.h"
 #include "crawl/CrawlMessages.h"
+#include "crawl/CrawlerPool.h"
 #include "crawl/PageAddress.h"
 #include "crawl/ProjectRows.h"
 #include "platform/TimerScale.h"
@@ -79,6 +80,13 @@ bool CGDIThread::PreTranslateMessage(QEvent* event) {
         case WM_DOCCOMPLETE:
             if (auto* notice = dynamic_cast<CrawlerMessage*>(event))
                 OnDocComplete(notice->document());
+            return true;
+        case WM_CRAWLWAKE:
+            if (m_nPollTimer != 0) {
+                killTimer(m_nPollTimer);
+                m_nPollTimer = 0;
+                PostToSelf(WM_CRAWLNEXT);
+            }
             return true;
         case WM_CRAWLERSTOP:
             ReleaseApp();
@@ -246,9 +254,11 @@ void CGDIThread::HoldLink() {
 }
 
 void CGDIThread::ReleaseLink() {
-    if (m_bHoldsLink)
-        --g_nLinksInWork;
+    if (!m_bHoldsLink)
+        return;
     m_bHoldsLink = false;
+    --g_nLinksInWork;
+    WakeWaitingCrawlers();
 }
 
 void CGDIThread::ReleaseApp() {

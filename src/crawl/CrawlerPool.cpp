@@ -14,8 +14,8 @@
 
 namespace {
 
-// The crawler threads of the run, by index; touched only from the control thread, the mutex
-// only keeps a misuse from another thread from corrupting the table.
+// The crawler threads of the run, by index. Run control changes the table from its thread; the
+// crawlers only read it to wake each other, without ever waiting for the mutex.
 std::mutex g_CrawlerThreadsMutex;
 std::array<std::unique_ptr<CrawlerThread>, MAX_CRAWLERS> g_CrawlerThreads;
 
@@ -50,6 +50,16 @@ void StopCrawlers() {
     for (int i = 0; i < MAX_CRAWLERS; ++i) {
         if (g_CrawlerThreads[i] && g_CrawlerAlive[i].load() != 0)
             g_CrawlerThreads[i]->Stop();
+    }
+}
+
+void WakeWaitingCrawlers() {
+    const std::unique_lock lock(g_CrawlerThreadsMutex, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
+    for (int i = 0; i < MAX_CRAWLERS; ++i) {
+        if (g_CrawlerThreads[i] && g_CrawlerAlive[i].load() != 0)
+            g_CrawlerThreads[i]->Wake();
     }
 }
 

@@ -14,3 +14,6 @@ void StopCrawlers();
 // control thread; called by run control after its waits and before a new start. Never blocks on a
 // live crawler.
 void ReleaseCrawlers();
+// Called by a crawler that has finished a page: the crawlers that poll for links look again at
+// once. Never blocks: while run control is busy with the pool, the poll timers do it.
+void WakeWaitingCrawlers();

@@ -46,6 +46,10 @@ void CrawlerThread::Stop() {
     PostCrawlerMessage(m_pCrawler.get(), WM_CRAWLERSTOP);
 }
 
+void CrawlerThread::Wake() {
+    PostCrawlerMessage(m_pCrawler.get(), WM_CRAWLWAKE);
+}
+
 bool CrawlerThread::Ended() const {
     return g_CrawlerAlive[m_pCrawler->m_nIndex].load() == 0;
 }

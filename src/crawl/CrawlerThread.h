@@ -19,6 +19,8 @@ class CrawlerThread {
     bool Start();
     // Raises the thread to time-critical priority and posts WM_CRAWLERSTOP. Does not wait.
     void Stop();
+    // Posts WM_CRAWLWAKE to the crawler (from any thread).
+    void Wake();
     // True once the crawler's loop has ended (its alive flag is 0 then).
     bool Ended() const;
     // Waits for the end of the thread (brief once Ended() is true).
