@@ -80,7 +80,7 @@ TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
     EXPECT_EQ(MasterRowCount(), 3);
     const std::vector<ShownMessage> expected = {
         {"At least one file type choiced!", "1st Fennwick", MessageIcon::None},
-        {"File exists", "Error", MessageIcon::Information}};
+        {"Not a directory", "Error", MessageIcon::Information}};
     EXPECT_EQ(m_frontEnd.Messages(), expected);
 }
 
