@@ -12,7 +12,7 @@ class Statement;
 
 struct MasterColumn {
     std::string_view name;
-    int* (*intField)(ProjectRecord&);          // null for a text column
+    int* (*intField)(ProjectRecord&);           // null for a text column
     std::string* (*textField)(ProjectRecord&);  // null for an integer column
 };
 
@@ -25,6 +25,10 @@ std::string MasterColumnList();
 // Copies the columns of the current row of a "SELECT *" on quorvane into record.
 // Returns false (record unchanged) when a column is NULL, i.e. cannot be read.
 bool ReadMasterRow(const Statement& row, ProjectRecord& record);
+
+// Binds the record's value of one column to parameter index.
+void BindMasterValue(Statement& statement, int index, const MasterColumn& column,
+                     ProjectRecord& record);
 
 // Binds the record's 40 values to parameters first .. first + 39, in table order.
 void BindMasterValues(Statement& statement, const ProjectRecord& record, int first);

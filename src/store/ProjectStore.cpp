@@ -27,7 +27,8 @@ int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
         Statement select(Connection(),
                          std::string("SELECT * FROM quorvane") + kByTitle + " ORDER BY ID LIMIT 1");
         select.Bind(1, title);
-        if (select.Step() && ReadMasterRow(select, record)) found = 1;
+        if (select.Step() && ReadMasterRow(select, record))
+            found = 1;
     });
     return found;
 }
@@ -60,7 +61,8 @@ std::vector<std::string> ProjectTitles() {
     std::vector<std::string> titles;
     Statement select(Connection(), "Select * FROM   quorvane ORDER BY ID");
     for (int row = 0; select.Step(); ++row) {
-        if (row >= kTemplateRowCount) titles.push_back(select.ColumnText(0));
+        if (row >= kTemplateRowCount)
+            titles.push_back(select.ColumnText(0));
     }
     return titles;
 }
@@ -74,15 +76,17 @@ bool TitleExists(std::string_view title) {
 int AppendMasterRow(const ProjectRecord& record) {
     Database& db = Connection();
     Statement last(db, "SELECT ID, DefaultPath FROM quorvane ORDER BY ID DESC LIMIT 1");
-    if (!last.Step()) throw DbError(0, "the master table is empty");
+    if (!last.Step())
+        throw DbError(0, "the master table is empty");
     const int id = static_cast<int>(last.ColumnInt(0)) + 1;
     ProjectRecord values = record;
     values.DefaultPath = last.ColumnText(1);
 
     std::string placeholders;
-    for (size_t i = 0; i <= MasterColumns().size(); ++i) placeholders += i == 0 ? "?" : ", ?";
-    Statement insert(db, "INSERT INTO quorvane(" + MasterColumnList() + ", ID) VALUES(" +
-                             placeholders + ")");
+    for (size_t i = 0; i <= MasterColumns().size(); ++i)
+        placeholders += i == 0 ? "?" : ", ?";
+    Statement insert(
+        db, "INSERT INTO quorvane(" + MasterColumnList() + ", ID) VALUES(" + placeholders + ")");
     BindMasterValues(insert, values, 1);
     insert.Bind(static_cast<int>(MasterColumns().size()) + 1, id);
     insert.Run();
@@ -93,27 +97,28 @@ void UpdateMasterRow(const ProjectRecord& record) {
     Database& db = Connection();
     std::string assignments;
     for (const MasterColumn& column : MasterColumns()) {
-        if (column.name == "DefaultPath") continue;
-        if (!assignments.empty()) assignments += ", ";
+        if (column.name == "DefaultPath")
+            continue;
+        if (!assignments.empty())
+            assignments += ", ";
         assignments += std::string(column.name) + " = ?";
     }
     // The row keeps its DefaultPath: bind it from itself.
     Statement select(db, std::string("SELECT DefaultPath FROM quorvane") + kByTitle);
     select.Bind(1, record.title);
-    if (!select.Step()) throw DbError(0, "no such project");
+    if (!select.Step())
+        throw DbError(0, "no such project");
     ProjectRecord values = record;
     values.DefaultPath = select.ColumnText(0);
 
-    Statement update(db, "UPDATE quorvane SET " + assignments + ", DefaultPath = ? WHERE ID = "
-                         "(SELECT ID FROM quorvane" + std::string(kByTitle) + " ORDER BY ID LIMIT 1)");
+    Statement update(db, "UPDATE quorvane SET " + assignments +
+                             ", DefaultPath = ? WHERE ID = "
+                             "(SELECT ID FROM quorvane" +
+                             std::string(kByTitle) + " ORDER BY ID LIMIT 1)");
     int index = 1;
     for (const MasterColumn& column : MasterColumns()) {
-        if (column.name == "DefaultPath") continue;
-        if (column.intField != nullptr) {
-            update.Bind(index++, *column.intField(values));
-        } else {
-            update.Bind(index++, *column.textField(values));
-        }
+        if (column.name != "DefaultPath")
+            BindMasterValue(update, index++, column, values);
     }
     update.Bind(index++, values.DefaultPath);
     update.Bind(index, record.title);
@@ -145,7 +150,8 @@ void CreateProjectTables(std::string_view title, std::string_view startUrl) {
     link.Bind(1, startUrl);
     link.Run();
     db.Exec(Format(kCreateFileTable, FileTableName(title)));
-    db.Exec("INSERT INTO " + FileTableName(title) + "(FileURL, Status, ID) VALUES('first', 'O', 0)");
+    db.Exec("INSERT INTO " + FileTableName(title) +
+            "(FileURL, Status, ID) VALUES('first', 'O', 0)");
 }
 
 void DropLinkTable(std::string_view title) {
@@ -159,7 +165,8 @@ void DropFileTable(std::string_view title) {
 std::string ReadBackgroundPath() {
     Statement select(Connection(), "SELECT destinationpath FROM quorvane WHERE ID = ?");
     select.Bind(1, kBackgroundRowID);
-    if (!select.Step()) throw DbError(0, "template row 2 is missing");
+    if (!select.Step())
+        throw DbError(0, "template row 2 is missing");
     return select.ColumnText(0);
 }
 
