@@ -2,7 +2,6 @@
 
 #include <sqlite3.h>
 
-
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
@@ -15,12 +14,14 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     std::unique_ptr<Database> db(new Database(raw, path));
-    if (rc != SQLITE_OK) db->Fail(rc, "open");
+    if (rc != SQLITE_OK)
+        db->Fail(rc, "open");
     sqlite3_busy_timeout(raw, kBusyTimeoutMs);
     sqlite3_extended_result_codes(raw, 1);
     if (key) {
         const int keyRc = sqlite3_key(raw, key->data(), static_cast<int>(key->size()));
-        if (keyRc != SQLITE_OK) db->Fail(keyRc, "key");
+        if (keyRc != SQLITE_OK)
+            db->Fail(keyRc, "key");
     }
     // The first read tells whether the key fits the file.
     db->Exec("SELECT count(*) FROM sqlite_master");
@@ -28,7 +29,8 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
 }
 
 Database::~Database() {
-    if (m_pDb != nullptr) sqlite3_close_v2(m_pDb);
+    if (m_pDb != nullptr)
+        sqlite3_close_v2(m_pDb);
 }
 
 void Database::Fail(int code, std::string_view context) const {
@@ -61,7 +63,8 @@ void Database::Checkpoint() {
 Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
     const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()),
                                       &m_pStmt, nullptr);
-    if (rc != SQLITE_OK) db.Fail(rc, "prepare");
+    if (rc != SQLITE_OK)
+        db.Fail(rc, "prepare");
 }
 
 Statement::~Statement() {
@@ -70,21 +73,25 @@ Statement::~Statement() {
 
 Statement& Statement::Bind(int index, std::int64_t value) {
     const int rc = sqlite3_bind_int64(m_pStmt, index, value);
-    if (rc != SQLITE_OK) m_db.Fail(rc, "bind");
+    if (rc != SQLITE_OK)
+        m_db.Fail(rc, "bind");
     return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
     const int rc = sqlite3_bind_text(m_pStmt, index, text.data(), static_cast<int>(text.size()),
                                      SQLITE_TRANSIENT);
-    if (rc != SQLITE_OK) m_db.Fail(rc, "bind");
+    if (rc != SQLITE_OK)
+        m_db.Fail(rc, "bind");
     return *this;
 }
 
 bool Statement::Step() {
     const int rc = sqlite3_step(m_pStmt);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
     m_db.Fail(rc, "step");
 }
 
@@ -107,7 +114,8 @@ std::int64_t Statement::ColumnInt(int column) const {
 
 std::string Statement::ColumnText(int column) const {
     const auto* text = sqlite3_column_text(m_pStmt, column);
-    if (text == nullptr) return {};
+    if (text == nullptr)
+        return {};
     return std::string(reinterpret_cast<const char*>(text),
                        static_cast<size_t>(sqlite3_column_bytes(m_pStmt, column)));
 }
@@ -119,7 +127,8 @@ bool Statement::ColumnIsNull(int column) const {
 std::int64_t CountRows(Database& db, std::string_view sql) {
     Statement statement(db, sql);
     std::int64_t rows = 0;
-    while (statement.Step()) ++rows;
+    while (statement.Step())
+        ++rows;
     return rows;
 }
 
@@ -128,7 +137,8 @@ std::string QuoteIdentifier(std::string_view name) {
     quoted.reserve(name.size() + 2);
     quoted += '"';
     for (const char c : name) {
-        if (c == '"') quoted += '"';
+        if (c == '"')
+            quoted += '"';
         quoted += c;
     }
     quoted += '"';

@@ -14,16 +14,16 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class DbError : public std::runtime_error {
-public:
+  public:
     DbError(int code, const std::string& what) : std::runtime_error(what), m_nCode(code) {}
     int code() const { return m_nCode; }
 
-private:
+  private:
     int m_nCode;
 };
 
 class Database {
-public:
+  public:
     // Opens (and creates when missing) the file at path. With a key the file is
     // encrypted with it; a wrong key makes the first read fail.
     static std::unique_ptr<Database> Open(const std::string& path,
@@ -43,7 +43,7 @@ public:
     const std::string& path() const { return m_strPath; }
     [[noreturn]] void Fail(int code, std::string_view context) const;
 
-private:
+  private:
     Database(sqlite3* db, std::string path) : m_pDb(db), m_strPath(std::move(path)) {}
     sqlite3* m_pDb;
     std::string m_strPath;
@@ -51,7 +51,7 @@ private:
 
 // A prepared statement; bind indexes are 1-based, column indexes 0-based.
 class Statement {
-public:
+  public:
     Statement(Database& db, std::string_view sql);
     ~Statement();
     Statement(const Statement&) = delete;
@@ -61,7 +61,9 @@ public:
     Statement& Bind(int index, int value) { return Bind(index, static_cast<std::int64_t>(value)); }
     Statement& Bind(int index, std::string_view text);
     Statement& Bind(int index, const char* text) { return Bind(index, std::string_view(text)); }
-    Statement& Bind(int index, const std::string& text) { return Bind(index, std::string_view(text)); }
+    Statement& Bind(int index, const std::string& text) {
+        return Bind(index, std::string_view(text));
+    }
 
     // Advances to the next row: true on a row, false when the statement is done.
     bool Step();
@@ -74,7 +76,7 @@ public:
     std::string ColumnText(int column) const;
     bool ColumnIsNull(int column) const;
 
-private:
+  private:
     Database& m_db;
     sqlite3_stmt* m_pStmt = nullptr;
 };

@@ -22,7 +22,7 @@ class InternetRequest;
 // The "Internet handle" of an attempt. Closing it (from any thread, any number of times)
 // closes every request opened through it.
 class InternetSession : public std::enable_shared_from_this<InternetSession> {
-public:
+  public:
     static std::shared_ptr<InternetSession> Open();
     ~InternetSession();
 
@@ -35,7 +35,7 @@ public:
     void Close();  // thread-safe, idempotent
     bool IsClosed() const;
 
-private:
+  private:
     InternetSession() = default;
     struct Impl;
     std::shared_ptr<Impl> m_impl;
@@ -43,7 +43,7 @@ private:
 };
 
 class InternetRequest {
-public:
+  public:
     ~InternetRequest();
 
     int Status() const;
@@ -61,7 +61,7 @@ public:
     struct Impl;
     explicit InternetRequest(std::shared_ptr<Impl> impl);
 
-private:
+  private:
     std::shared_ptr<Impl> m_impl;
 };
 
@@ -88,7 +88,7 @@ struct PageResult {
 // fetch is cancelled first; cancelling (or destroying) waits until the callback can no
 // longer run.
 class PageFetch {
-public:
+  public:
     using Callback = std::function<void(PageResult)>;
     // Starts loading url: http, https and ftp through libcurl (agent kAgentName, redirects
     // followed, compressed answers accepted), file URLs and anything else as a local path.
@@ -99,6 +99,6 @@ public:
     struct Impl;
     explicit PageFetch(std::shared_ptr<Impl> impl);
 
-private:
+  private:
     std::shared_ptr<Impl> m_impl;
 };

@@ -7,10 +7,12 @@
 double TimerScale() {
     static const double scale = [] {
         const char* text = std::getenv("FENNWICK_TIMER_SCALE");
-        if (text == nullptr || *text == '\0') return 1.0;
+        if (text == nullptr || *text == '\0')
+            return 1.0;
         char* end = nullptr;
         const double value = std::strtod(text, &end);
-        if (end == text || !std::isfinite(value) || value <= 0) return 1.0;
+        if (end == text || !std::isfinite(value) || value <= 0)
+            return 1.0;
         return value;
     }();
     return scale;

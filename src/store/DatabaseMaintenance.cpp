@@ -14,7 +14,8 @@ namespace {
 
 std::string Directory(const std::string& dataDirectory) {
     // D2: the directory with one separator at its end.
-    if (!dataDirectory.empty() && dataDirectory.back() == '/') return dataDirectory;
+    if (!dataDirectory.empty() && dataDirectory.back() == '/')
+        return dataDirectory;
     return dataDirectory + "/";
 }
 
@@ -27,7 +28,8 @@ bool NameIsTaken(const std::string& path) {
 void ExportEncrypted(const std::string& source, const std::optional<std::string>& sourceKey,
                      const std::string& target) {
     auto db = Database::Open(source, sourceKey);
-    if (sourceKey) db->Checkpoint();
+    if (sourceKey)
+        db->Checkpoint();
     Statement attach(*db, "ATTACH DATABASE ? AS compacted KEY ?");
     attach.Bind(1, target).Bind(2, DatabasePassword());
     attach.Run();
@@ -42,7 +44,8 @@ void ExportEncrypted(const std::string& source, const std::optional<std::string>
 bool ReplaceDatabase(const std::string& temporary, const std::string& database) {
     std::error_code error;
     fs::rename(temporary, database, error);
-    if (error) return false;
+    if (error)
+        return false;
     fs::remove(database + "-wal", error);
     fs::remove(database + "-shm", error);
     return true;
@@ -50,7 +53,8 @@ bool ReplaceDatabase(const std::string& temporary, const std::string& database) 
 
 bool Compact(const std::string& dataDirectory, const std::optional<std::string>& sourceKey) {
     const std::optional<std::string> temporary = ChooseTemporaryName(dataDirectory);
-    if (!temporary) return false;
+    if (!temporary)
+        return false;
     const std::string database = Directory(dataDirectory) + "QJfenn.qjf";
     if (!DataUnit([&] { ExportEncrypted(database, sourceKey, *temporary); })) {
         // A compaction that failed leaves the database unchanged and no copy behind.
@@ -67,7 +71,8 @@ bool Compact(const std::string& dataDirectory, const std::optional<std::string>&
 int CheckDatabase(const std::string& dataDirectory) {
     const std::string path = DatabasePath(dataDirectory);
     std::error_code error;
-    if (fs::exists(path, error)) return DATABASE_EXISTS;
+    if (fs::exists(path, error))
+        return DATABASE_EXISTS;
     DataUnit([&] { Database::Open(path, std::nullopt); });
     return DATABASE_CREATED;
 }
@@ -77,7 +82,8 @@ std::optional<std::string> ChooseTemporaryName(const std::string& dataDirectory)
     for (int n = 0; n <= 9999; ++n) {
         const std::string name =
             directory + "QJfenn" + (n == 0 ? std::string() : std::to_string(n)) + ".tmp";
-        if (!NameIsTaken(name)) return name;
+        if (!NameIsTaken(name))
+            return name;
     }
     return std::nullopt;
 }
@@ -87,7 +93,8 @@ void CompactNewDatabase(const std::string& dataDirectory) {
 }
 
 bool CompactDatabase(const std::string& dataDirectory) {
-    if (!ChooseTemporaryName(dataDirectory)) return false;
+    if (!ChooseTemporaryName(dataDirectory))
+        return false;
     CloseConnection();
     const bool replaced = Compact(dataDirectory, DatabasePassword());
     DataUnit([&] { OpenConnection(dataDirectory); });

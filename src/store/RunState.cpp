@@ -17,7 +17,8 @@ std::array<std::atomic<int>, MAX_CRAWLERS> g_CrawlerAlive{};
 bool CrawlIsOver() {
     const int count = g_nCrawlerCount.load();
     for (int i = 0; i < count && i < MAX_CRAWLERS; ++i) {
-        if (g_CrawlerAlive[i].load() != 0) return false;
+        if (g_CrawlerAlive[i].load() != 0)
+            return false;
     }
     return true;
 }

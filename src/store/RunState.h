@@ -18,11 +18,11 @@ extern std::atomic<int> g_bStop;
 extern std::atomic<int> g_nQueued;      // "%d link(s) in queue": pending links and files
 extern std::atomic<int> g_nDownloaded;  // "%d file(s)": downloaded files
 
-extern std::mutex g_csLinkTable;  // serialises the choice of links and all insertions
-extern std::atomic<int> g_nLinkPos;      // next link row index to examine (under g_csLinkTable)
-extern std::atomic<int> g_nLinkCount;    // rows in the link table
-extern std::atomic<int> g_nLastLinkID;   // ID of the link row inserted last
-extern std::atomic<int> g_nLastFileID;   // ID of the file row inserted last
+extern std::mutex g_csLinkTable;        // serialises the choice of links and all insertions
+extern std::atomic<int> g_nLinkPos;     // next link row index to examine (under g_csLinkTable)
+extern std::atomic<int> g_nLinkCount;   // rows in the link table
+extern std::atomic<int> g_nLastLinkID;  // ID of the link row inserted last
+extern std::atomic<int> g_nLastFileID;  // ID of the file row inserted last
 
 extern std::atomic<int> g_nFileScanPos;  // the scheduler's scan position (file row index)
 extern std::atomic<int> g_bMonitorAlive;

@@ -17,16 +17,19 @@ std::string g_dataDirectory;
 
 StoreStart StartStore() {
     const std::optional<std::string> path = ReadDataPath();
-    if (!path) return StoreStart::MissingPath;
+    if (!path)
+        return StoreStart::MissingPath;
     g_dataDirectory = *path;
     g_bStop = 0;
 
     const int check = CheckDatabase(g_dataDirectory);
-    if (check == DATABASE_CREATED) CompactNewDatabase(g_dataDirectory);
+    if (check == DATABASE_CREATED)
+        CompactNewDatabase(g_dataDirectory);
 
     DataUnit([&] {
         OpenConnection(g_dataDirectory);
-        if (check == DATABASE_CREATED) CreateSchema(*g_pConnection);
+        if (check == DATABASE_CREATED)
+            CreateSchema(*g_pConnection);
     });
     return StoreStart::Ready;
 }

@@ -5,8 +5,8 @@
 #include <string>
 
 enum class StoreStart {
-    Ready,          // the shared connection is open (it may still fail later, silently)
-    MissingPath,    // the settings have no "Path": the program must end
+    Ready,        // the shared connection is open (it may still fail later, silently)
+    MissingPath,  // the settings have no "Path": the program must end
 };
 
 // Reads "Path", makes sure the database file exists (creating and encrypting a new one),

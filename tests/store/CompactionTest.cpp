@@ -37,7 +37,8 @@ TEST(Compaction, LeftoverTemporaryFileMakesItUseTheNextName) {
 TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     TempDataDir dir;
     CreateTestProject("pics", "http://127.0.0.1/", dir.file("files"));
-    Connection().Exec("INSERT INTO \"picsF\"(FileURL, Status, ID) VALUES('http://127.0.0.1/a.jpg', 'D', 1)");
+    Connection().Exec(
+        "INSERT INTO \"picsF\"(FileURL, Status, ID) VALUES('http://127.0.0.1/a.jpg', 'D', 1)");
     CreateTestProject("docs", "http://127.0.0.1/d/", dir.file("files"));
     DropLinkTable("docs");
     DropFileTable("docs");
@@ -62,7 +63,8 @@ TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
 TEST(Compaction, AllTemporaryNamesTakenDoesNothing) {
     TempDataDir dir;
     Touch(dir.file("QJfenn.tmp"));
-    for (int n = 1; n <= 9999; ++n) Touch(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
+    for (int n = 1; n <= 9999; ++n)
+        Touch(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
     EXPECT_FALSE(ChooseTemporaryName(dir.path()).has_value());
     EXPECT_FALSE(CompactDatabase(dir.path()));
     EXPECT_EQ(MasterRowCount(), 3);
@@ -75,19 +77,22 @@ TEST(Compaction, ADirectoryOfTheNameCountsAsTaken) {
 }
 
 TEST(Compaction, TheCommandLineToolOpensTheFileOnlyWithThePassword) {
-    if (std::system("command -v sqlcipher > /dev/null 2>&1") != 0) GTEST_SKIP() << "no sqlcipher tool";
+    if (std::system("command -v sqlcipher > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no sqlcipher tool";
     TempDataDir dir;
     CompactDatabase(dir.path());
     StopStore();
-    const std::string keyed = "printf \"PRAGMA key='271543';\\n.tables\\n\" | sqlcipher '" +
-                              dir.database() + "' 2>&1";
+    const std::string keyed =
+        "printf \"PRAGMA key='271543';\\n.tables\\n\" | sqlcipher '" + dir.database() + "' 2>&1";
     const std::string plain = "printf '.tables\\n' | sqlcipher '" + dir.database() + "' 2>&1";
     auto run = [](const std::string& command) {
         std::string out;
         FILE* pipe = popen(command.c_str(), "r");
         char buffer[256];
-        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-        if (pipe != nullptr) pclose(pipe);
+        while (pipe != nullptr && fgets(buffer, sizeof buffer, pipe) != nullptr)
+            out += buffer;
+        if (pipe != nullptr)
+            pclose(pipe);
         return out;
     };
     EXPECT_NE(run(keyed).find("quorvane"), std::string::npos);

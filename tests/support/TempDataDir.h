@@ -5,7 +5,7 @@
 #include <string>
 
 class TempDataDir {
-public:
+  public:
     // start: also start the store (StartStore) on the new directory.
     explicit TempDataDir(bool start = true);
     ~TempDataDir();
@@ -17,7 +17,7 @@ public:
     // A path inside the directory.
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
-private:
+  private:
     std::string m_path;
 };
 

@@ -19,18 +19,18 @@ struct TestRoute {
     int headerDelayMs = 0;          // wait before the status line
     int chunkDelayMs = 0;           // wait before each chunk of chunkSize body bytes
     int chunkSize = 512;
-    bool hang = false;              // never answer (until the server stops)
-    bool resetConnection = false;   // close the connection without any answer
+    bool hang = false;             // never answer (until the server stops)
+    bool resetConnection = false;  // close the connection without any answer
 };
 
 struct RecordedRequest {
     std::string method;
-    std::string target;  // as sent: path and query
+    std::string target;                          // as sent: path and query
     std::map<std::string, std::string> headers;  // names in lower case
 };
 
 class TestHttpServer {
-public:
+  public:
     TestHttpServer();   // listens on 127.0.0.1, an ephemeral port
     ~TestHttpServer();  // stops, ending hanging answers and open connections
     TestHttpServer(const TestHttpServer&) = delete;
@@ -51,7 +51,7 @@ public:
     int RequestCount(const std::string& target) const;
     int ConnectionCount() const;  // TCP connections accepted so far (keep-alive reuse shows here)
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };
