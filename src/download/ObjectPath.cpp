@@ -20,7 +20,8 @@ ObjectPathParts SplitObjectPath(std::string_view objectPath) {
 
 std::optional<std::string> SplitFileUrl(std::string_view url) {
     const auto cracked = CrackUrl(url);
-    if (!cracked || cracked->host.empty())
+    // A local file (a project that starts from one) has no host but a path to mirror.
+    if (!cracked || (cracked->host.empty() && cracked->scheme != "file"))
         return std::nullopt;
     return cracked->object;
 }

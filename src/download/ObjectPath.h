@@ -15,7 +15,7 @@ struct ObjectPathParts {
 ObjectPathParts SplitObjectPath(std::string_view objectPath);
 
 // The object path of a file URL (path plus query), or nullopt when the URL cannot be
-// canonicalised and cracked into host and path.
+// canonicalised and cracked into host and path (a file URL needs no host).
 std::optional<std::string> SplitFileUrl(std::string_view url);
 
 // The slot's type text: the extension cut to 20 characters, then without a leading dot.

@@ -57,8 +57,11 @@ void CurlTransfer::Configure(const TransferOptions& options) {
     curl_easy_setopt(m_easy, CURLOPT_SHARE, CurlShare());
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    // Only network schemes, also after a redirect (never a local file through a Location).
-    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, "http,https,ftp");
+    // Network schemes, and a local file only when it is asked for by its own file URL (the
+    // crawl records those only for projects that start from a local file); a redirect never
+    // leads to a local file.
+    const bool localFile = SchemeOf(options.url) == SCHEME_FILE;
+    curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, localFile ? "file" : "http,https,ftp");
     curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);

@@ -123,7 +123,8 @@ TEST(LocalPath, CrackedUrlsStayInside) {
 
 TEST(LocalPath, UnsplittableUrlsFail) {
     EXPECT_FALSE(SplitFileUrl("not a url"));
-    EXPECT_FALSE(SplitFileUrl("file:///tmp/x.jpg"));
+    EXPECT_FALSE(SplitFileUrl("mailto:someone@example.test"));
+    EXPECT_EQ(SplitFileUrl("file:///tmp/x.jpg"), "/tmp/x.jpg");  // a local file has no host
     EXPECT_EQ(SplitFileUrl("http://example.test/a/b.jpg?x=1"), "/a/b.jpg?x=1");
 }
 

@@ -1,5 +1,6 @@
 // The scheduler: scan position, slot reuse with write-back, dropped rows, the finish, a
 // whole run on its own thread, and a stopped download that the next run resumes.
+#include <filesystem>
 #include <thread>
 
 #include "MonitorFixture.h"
@@ -175,6 +176,21 @@ TEST_F(MonitorTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(m_server.RequestCount("/QJfenn.qjf"), 0);
     EXPECT_EQ(MasterRowCount(), 4);  // the database is whole
+}
+
+TEST_F(MonitorTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
+    const std::string source = m_data.file("site/a/pic.jpg");
+    std::filesystem::create_directories(m_data.file("site/a"));
+    WriteWholeFile(source, PatternBytes(3000));
+    AddFileRow(1, "file://" + source);
+    AddFileRow(2, "file://" + m_data.file("site/missing.jpg"));
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
+    ReleaseMonitor();
+    EXPECT_EQ(FileStatus(1), "O");
+    EXPECT_EQ(FileStatus(2), "F");
+    EXPECT_EQ(ReadWholeFile(Dl(source.substr(1))), PatternBytes(3000));
 }
 
 TEST_F(MonitorTest, FlatNumberedNamesNeverCollideWithinATick) {
