@@ -1,5 +1,7 @@
 #include "crawl/CandidateChecks.h"
 
+#include "crawl/PageAddress.h"
+
 #include "platform/Url.h"
 
 bool FitsLength(std::string_view url) {
@@ -58,7 +60,8 @@ bool InLinkScope(const ProjectRecord& project, std::string_view url) {
     if (project.scanlinks != SCAN_SITE && project.scanlinks != SCAN_SUBFOLDER)
         return true;
     const std::optional<CrackedUrl> link = CrackUrl(url);
-    const std::optional<CrackedUrl> start = CrackUrl(project.starturl);
+    // A start given as a local path is compared as its file URL.
+    const std::optional<CrackedUrl> start = CrackUrl(WalkBaseFor(project.starturl, ""));
     if (!link || !start)
         return false;
     if (link->host != start->host)

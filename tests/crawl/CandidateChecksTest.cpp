@@ -42,6 +42,16 @@ INSTANTIATE_TEST_SUITE_P(
                     ScopeCase{SCAN_SUBFOLDER, "http://site.test/A/x.htm", false},
                     ScopeCase{SCAN_SUBFOLDER, "http://other.test/a/x.htm", false}));
 
+TEST(LinkScope, LocalStartPathIsComparedAsItsFileUrl) {
+    ProjectRecord project = ScopedProject(SCAN_SUBFOLDER);
+    project.starturl = "/tmp/site/a/index.html";
+    EXPECT_TRUE(InLinkScope(project, "file:///tmp/site/a/b/page.html"));
+    EXPECT_FALSE(InLinkScope(project, "file:///tmp/site/other/page.html"));
+    EXPECT_FALSE(InLinkScope(project, "http://example.test/a/page.html"));
+    project.scanlinks = SCAN_SITE;
+    EXPECT_TRUE(InLinkScope(project, "file:///tmp/site/other/page.html"));
+}
+
 TEST(LinkScope, UncrackableUrlIsOutsideSiteScope) {
     EXPECT_FALSE(InLinkScope(ScopedProject(SCAN_SITE), "http://"));
 }
