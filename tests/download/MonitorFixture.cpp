@@ -47,3 +47,13 @@ std::string MonitorTest::FileStatus(int id) const {
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
 }
+
+bool MonitorTest::RunToTheEnd() {
+    if (!StartMonitor())
+        return false;
+    if (!WaitFor([] { return g_nRunState.load() == RUN_DONE; }) ||
+        !WaitFor([] { return g_bMonitorAlive.load() == 0; }))
+        return false;
+    ReleaseMonitor();
+    return true;
+}

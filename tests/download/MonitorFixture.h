@@ -25,6 +25,8 @@ class MonitorTest : public ::testing::Test {
     std::string Dl(const std::string& name) const { return m_dl + "/" + name; }
     // Stops as StopAll does and releases the scheduler and the workers.
     void StopEverything();
+    // Starts the scheduler and waits until the project is done and the scheduler released.
+    bool RunToTheEnd();
 
     TempDataDir m_data;
     std::string m_dl = m_data.file("dl");

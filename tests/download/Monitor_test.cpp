@@ -128,10 +128,7 @@ TEST_F(MonitorTest, WholeRunDownloadsEveryPendingFile) {
     AddFileRow(3, m_server.Url("/a/b/two.png"));
     AddFileRow(4, m_server.Url("/done-before.jpg"), "O");
     AddFileRow(5, "mailto:someone");
-    ASSERT_TRUE(StartMonitor());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
-    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
-    ReleaseMonitor();
+    ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(FileStatus(3), "O");
@@ -152,10 +149,7 @@ TEST_F(MonitorTest, OutcomesThatCannotBeWrittenDoNotKeepTheRunFromFinishing) {
     // The database refuses every status change from now on (a full disk behaves the same).
     Connection().Exec(
         "CREATE TRIGGER refuse BEFORE UPDATE ON \"picsF\" BEGIN SELECT RAISE(ABORT, 'full'); END");
-    ASSERT_TRUE(StartMonitor());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
-    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
-    ReleaseMonitor();
+    ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(FileStatus(1), "D");  // downloaded again by the next run
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(300));
 }
@@ -168,10 +162,7 @@ TEST_F(MonitorTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     m_server.Route("/QJfenn.qjf-wal", Body("not a log"));
     AddFileRow(1, m_server.Url("/QJfenn.qjf"));
     AddFileRow(2, m_server.Url("/QJfenn.qjf-wal"));
-    ASSERT_TRUE(StartMonitor());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
-    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
-    ReleaseMonitor();
+    ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(FileStatus(1), "F");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(m_server.RequestCount("/QJfenn.qjf"), 0);
@@ -184,10 +175,7 @@ TEST_F(MonitorTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
     WriteWholeFile(source, PatternBytes(3000));
     AddFileRow(1, "file://" + source);
     AddFileRow(2, "file://" + m_data.file("site/missing.jpg"));
-    ASSERT_TRUE(StartMonitor());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
-    ASSERT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
-    ReleaseMonitor();
+    ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(ReadWholeFile(Dl(source.substr(1))), PatternBytes(3000));
