@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Database.h"
 #include "store/Connection.h"
@@ -21,10 +23,21 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
+// Columns of "Select *" on a file table; a table the scheduler has not yet brought up to
+// date has no LocalPath.
+constexpr int kUrlColumn = 0;
+constexpr int kStatusColumn = 1;
+constexpr int kLocalPathColumn = 3;
+
 struct ReportCounts {
     int found = 0;
     int downloaded = 0;
     int failed = 0;
+};
+
+struct LocalFileLine {
+    std::string url;
+    std::string localPath;
 };
 
 // The 10-character status field of a file line; empty for a status it does not know.
@@ -46,18 +59,37 @@ void WriteCount(std::FILE* file, int count, std::string_view what) {
     Write(file, std::to_string(count) + " file(s) " + std::string(what) + "\r\n");
 }
 
-void WriteFileLines(std::FILE* file, Statement& rows, ReportCounts& counts) {
+std::string LocalPathOf(const Statement& rows) {
+    return rows.ColumnCount() > kLocalPathColumn ? rows.ColumnText(kLocalPathColumn)
+                                                 : std::string();
+}
+
+void WriteFileLines(std::FILE* file, Statement& rows, ReportCounts& counts,
+                    std::vector<LocalFileLine>& localFiles) {
     if (!rows.Step())
         return;  // the placeholder row "first"
     while (rows.Step()) {
-        const std::string status = rows.ColumnText(1);
-        Write(file, std::string(StatusField(status)) + rows.ColumnText(0) + "\r\n");
+        const std::string status = rows.ColumnText(kStatusColumn);
+        const std::string url = rows.ColumnText(kUrlColumn);
+        Write(file, std::string(StatusField(status)) + url + "\r\n");
+        if (std::string localPath = LocalPathOf(rows); !localPath.empty())
+            localFiles.push_back(LocalFileLine{url, std::move(localPath)});
         ++counts.found;
         if (status == "O")
             ++counts.downloaded;
         if (status == "F")
             ++counts.failed;
     }
+}
+
+// After the counts, where each file that has a local file went: "URL -> local path", in ID
+// order. Left out when no file has one yet, so such a report ends with the counts.
+void WriteLocalFiles(std::FILE* file, const std::vector<LocalFileLine>& localFiles) {
+    if (localFiles.empty())
+        return;
+    Write(file, "\r\nLocal files\r\n\r\n");
+    for (const LocalFileLine& line : localFiles)
+        Write(file, line.url + " -> " + line.localPath + "\r\n");
 }
 
 // Creates the file for writing alone: an exclusive lock is taken before the old content
@@ -90,10 +122,12 @@ bool WriteReport(const std::string& path) {
         Write(file.get(), "project   title: " + g_CurrentProject.title + "\r\n\r\n");
         Write(file.get(), "Status    File URL\r\n\r\n");
         ReportCounts counts;
-        WriteFileLines(file.get(), rows, counts);
+        std::vector<LocalFileLine> localFiles;
+        WriteFileLines(file.get(), rows, counts, localFiles);
         WriteCount(file.get(), counts.found, "found");
         WriteCount(file.get(), counts.downloaded, "downloaded successfully");
         WriteCount(file.get(), counts.failed, "failed");
+        WriteLocalFiles(file.get(), localFiles);
     });
     return true;
 }

@@ -1,5 +1,6 @@
 // The download report of the current project: one line per file found with its outcome,
-// then the three counts. Plain single-byte text with CR LF line ends.
+// then the three counts, then where each file with a local file went. Plain single-byte
+// text with CR LF line ends.
 #pragma once
 
 #include <string>

@@ -76,6 +76,16 @@ void CMonitor::ExitInstance() {
     g_bMonitorAlive.exchange(0);
 }
 
+// The file table learns to remember local paths, and every path a row of the project has
+// claimed, in this run or an earlier one, is kept from the others.
+void CMonitor::LoadLocalNames(Database& db) {
+    EnsureLocalPathColumn(db, m_settings.title);
+    auto names = std::make_unique<LocalNames>(m_settings.naming);
+    for (const FileClaim& claim : ReadFileClaims(db, m_settings.fileTable))
+        names->AddClaim(claim.index, claim.localPath);
+    m_pNames = std::move(names);
+}
+
 void CMonitor::Wake() {
     const std::lock_guard lock(m_wakeMutex);
     if (!m_pWakeTarget || m_bWakePending.exchange(true))

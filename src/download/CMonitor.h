@@ -56,14 +56,17 @@ class CMonitor : public QThread {
     bool WriteBackFinished(Database& db);
     void ScheduleRows(Database& db, FileRowCursor& rows);
     RowStep PlaceRow(Database& db, const FileRow& row, int& slot);
-    bool StartWorker(int slot, const FileRow& row, const std::string& localPath,
+    bool StartWorker(int slot, const FileRow& row, const LocalChoice& local,
                      const std::string& type);
+    void LoadLocalNames(Database& db);
     void DropRow(Database& db, std::string_view status);
     void WriteBackSlot(Database& db, int slot);
     void FinishProject();
     void OnTickRequest();
 
     MonitorSettings m_settings;
+    // The run's local paths, loaded from the file table by the first tick.
+    std::unique_ptr<LocalNames> m_pNames;
     std::atomic<int> m_bFinished{0};
     std::unique_ptr<QTimer> m_pTimer;
     std::mutex m_wakeMutex;

@@ -4,13 +4,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Database.h"
 
 struct FileRow {
-    std::string url;     // FileURL
-    std::string status;  // "D", "O" or "F"
-    int index = 0;       // the row index (its ID)
+    std::string url;        // FileURL
+    std::string status;     // "D", "O" or "F"
+    int index = 0;          // the row index (its ID)
+    std::string localPath;  // LocalPath: the local file the row claimed; "" for none yet
 };
 
 class FileRowCursor {
@@ -34,3 +36,15 @@ inline constexpr std::string_view kFileFailed = "F";
 // Sets the Status of the row with that index.
 void SetFileStatus(Database& db, const std::string& quotedTable, int rowIndex,
                    std::string_view status);
+
+// Sets the LocalPath of the row with that index.
+void SetFileLocalPath(Database& db, const std::string& quotedTable, int rowIndex,
+                      std::string_view localPath);
+
+struct FileClaim {
+    int index = 0;
+    std::string localPath;
+};
+
+// Every row that has claimed a local path, in ID order.
+std::vector<FileClaim> ReadFileClaims(Database& db, const std::string& quotedTable);

@@ -1,16 +1,39 @@
-// A buffered local file of a download ("wb" or "ab"), closed when it goes out of scope.
+// A download's local file: where it is (the download directory and the path below it) and
+// the buffered file itself ("wb" or "ab"), closed when it goes out of scope. Every level
+// below the download directory, the file included, is opened without following a symbolic
+// link, so a link planted in the tree makes the open fail instead of writing elsewhere.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
+
+struct LocalFilePath {
+    LocalFilePath() = default;
+    LocalFilePath(std::string rootDirectory, std::string relativePath)
+        : root(std::move(rootDirectory)), relative(std::move(relativePath)) {}
+    // A full path: its directory is the root and its name the path below it.
+    LocalFilePath(const std::string& fullPath);  // NOLINT(google-explicit-constructor)
+    LocalFilePath(const char* fullPath) : LocalFilePath(std::string(fullPath)) {}  // NOLINT
+
+    // The path as the user sees it: the root, one "/", the relative path.
+    std::string Full() const;
+    bool operator==(const LocalFilePath&) const = default;
+
+    std::string root;      // the download directory, taken as the user gave it
+    std::string relative;  // "/"-separated levels below it, the file name last
+};
 
 class LocalFile {
   public:
     enum class Mode { Rewrite, Append };
 
-    LocalFile(const std::string& path, Mode mode);
+    // Opens (creating when missing) the file; a path that meets a symbolic link, a level
+    // that is missing, or an entry that is not a regular file leaves it closed.
+    LocalFile(const LocalFilePath& path, Mode mode);
     bool IsOpen() const { return m_pFile != nullptr; }
     bool Write(const char* data, std::size_t size);
     // Flushes and closes; false when the buffered bytes could not be written.
@@ -22,3 +45,7 @@ class LocalFile {
     };
     std::unique_ptr<std::FILE, Closer> m_pFile;
 };
+
+// The size of a local file; 0 when it does not exist, cannot be opened without following
+// a symbolic link, or is no regular file.
+std::uint64_t GetLocalFileSize(const LocalFilePath& path);

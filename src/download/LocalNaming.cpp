@@ -1,23 +1,12 @@
 #include "download/LocalNaming.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include "download/DirectoryPath.h"
+#include "download/BeneathDirectory.h"
 #include "download/ObjectPath.h"
 #include "download/PathContainment.h"
 #include "store/Connection.h"
 #include "store/ProjectRecord.h"
 
 namespace {
-
-constexpr int kLastCandidate = 10000;
-
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
 
 std::string WithSlash(std::string_view directory) {
     std::string result(directory);
@@ -26,27 +15,42 @@ std::string WithSlash(std::string_view directory) {
     return result;
 }
 
-std::string WithoutSlash(std::string_view directory) {
-    if (!directory.empty() && directory.back() == '/')
-        directory.remove_suffix(1);
-    return std::string(directory);
-}
-
-std::string RestoredDirectory(const ObjectPathParts& parts, std::string_view destination) {
-    const std::string base = WithoutSlash(destination);
-    if (parts.directory.empty() || parts.directory.front() != '/')
-        return base + '/' + parts.directory;
-    return base + parts.directory;
-}
-
-std::string FreeCandidate(const std::string& directory, const ObjectPathParts& parts) {
-    for (int k = 0; k < kLastCandidate; ++k) {
-        const std::string suffix = k == 0 ? std::string() : std::to_string(k);
-        std::string candidate = directory + parts.name + suffix + parts.extension;
-        if (!Exists(candidate))
-            return candidate;
+// The mirrored directory below the download directory: its segments joined by "/", each
+// followed by one; "" for the top.
+std::string RelativeDirectory(std::string_view directory) {
+    std::string result;
+    std::size_t start = 0;
+    while (start < directory.size()) {
+        std::size_t slash = directory.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = directory.size();
+        if (slash > start)
+            result.append(directory.substr(start, slash - start)).append("/");
+        start = slash + 1;
     }
-    return directory + parts.name + std::to_string(kLastCandidate) + parts.extension;
+    return result;
+}
+
+// A relative path as this file writes them: segments that are neither empty nor "." nor
+// "..", no NUL byte.
+bool IsPlainRelativePath(std::string_view relative) {
+    if (relative.empty() || relative.find('\0') != std::string_view::npos)
+        return false;
+    std::size_t start = 0;
+    while (start <= relative.size()) {
+        std::size_t slash = relative.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = relative.size();
+        const std::string_view segment = relative.substr(start, slash - start);
+        if (segment.empty() || segment == "." || segment == "..")
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
+bool MayBeWritten(EntryKind kind) {
+    return kind == EntryKind::Missing || kind == EntryKind::Regular;
 }
 
 }  // namespace
@@ -55,36 +59,137 @@ NamingOptions NamingOptionsOf(const ProjectRecord& project) {
     return NamingOptions{project.destinationpath, project.ifsourcepath, project.ifoverwrite};
 }
 
-std::optional<std::string> BuildLocalPath(std::string_view objectPath,
-                                          const NamingOptions& options) {
-    const ObjectPathParts parts = SplitObjectPath(objectPath);
-    const std::string_view destination = options.destinationpath;
-    if (destination.empty() || !IsSafeObjectPath(parts))
-        return std::nullopt;
-    std::string local;
-    if (options.ifsourcepath != 0) {
-        const std::string directory = RestoredDirectory(parts, destination);
-        local = directory + parts.name + parts.extension;
-        if (!IsInsideDirectory(local, destination) || IsStoreFile(local))
-            return std::nullopt;
-        if (!Exists(directory))
-            MakeDirectoryPath(directory);
-        return local;
-    }
-    if (options.ifoverwrite == OVERWRITE || options.ifoverwrite == RESUME) {
-        local = WithSlash(destination) + parts.name + parts.extension;
-    } else {
-        local = FreeCandidate(WithSlash(destination), parts);
-    }
-    if (!IsInsideDirectory(local, destination) || IsStoreFile(local))
-        return std::nullopt;
-    return local;
+LocalNames::LocalNames(NamingOptions options)
+    : m_options(std::move(options)), m_root(WithSlash(m_options.destinationpath)) {}
+
+void LocalNames::AddClaim(int row, const std::string& fullPath) {
+    if (fullPath.empty() || m_rowPaths.contains(row) || m_owners.contains(fullPath))
+        return;
+    m_owners.emplace(fullPath, row);
+    m_rowPaths.emplace(row, fullPath);
 }
 
-bool ReserveLocalFile(const std::string& localPath) {
-    const int fd = ::open(localPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
+std::optional<LocalChoice> LocalNames::Claim(int row, std::string_view objectPath,
+                                             std::string_view storedPath) {
+    if (m_options.destinationpath.empty())
+        return std::nullopt;
+    if (const auto own = OwnRelativePath(row, storedPath))
+        return Reuse(row, *own);
+    const ObjectPathParts parts = SplitObjectPath(objectPath);
+    if (!IsSafeObjectPath(parts))
+        return std::nullopt;
+    return ChooseNew(row, parts);
+}
+
+// The row's earlier path (this run's claim first, then the stored one) relative to the
+// download directory, when it still lies below it and no other row owns it.
+std::optional<std::string> LocalNames::OwnRelativePath(int row, std::string_view storedPath) const {
+    const auto claimed = m_rowPaths.find(row);
+    const std::string_view earlier = claimed != m_rowPaths.end() ? claimed->second : storedPath;
+    if (earlier.size() <= m_root.size() || !earlier.starts_with(m_root))
+        return std::nullopt;
+    std::string relative(earlier.substr(m_root.size()));
+    if (!IsPlainRelativePath(relative) || ClaimedByOther(row, relative))
+        return std::nullopt;
+    return relative;
+}
+
+std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relative) {
+    if (IsForbidden(relative))
+        return std::nullopt;
+    const auto [directory, name] = SplitRelativePath(relative);
+    const FileDescriptor dir = OpenDirectoryBeneath(m_options.destinationpath, directory, true);
+    if (!dir.IsOpen() || !MayBeWritten(EntryAt(dir.Get(), std::string(name))))
+        return std::nullopt;
+    return Record(row, relative, true);
+}
+
+std::optional<LocalChoice> LocalNames::ChooseNew(int row, const ObjectPathParts& parts) {
+    const std::string directory =
+        m_options.ifsourcepath != 0 ? RelativeDirectory(parts.directory) : std::string();
+    const std::string plain = parts.name + parts.extension;
+    if (IsForbidden(directory + plain))
+        return std::nullopt;
+    const FileDescriptor dir = OpenDirectoryBeneath(m_options.destinationpath, directory, true);
+    if (!dir.IsOpen())
+        return std::nullopt;
+    const bool keepsName = m_options.ifoverwrite == OVERWRITE || m_options.ifoverwrite == RESUME;
+    if (keepsName && !ClaimedByOther(row, directory + plain)) {
+        if (!MayBeWritten(EntryAt(dir.Get(), plain)))
+            return std::nullopt;
+        return Record(row, directory + plain, false);
+    }
+    const auto name = FreeName(dir.Get(), directory, parts);
+    if (!name || IsForbidden(directory + *name))
+        return std::nullopt;
+    return Record(row, directory + *name, false);
+}
+
+// The lowest numbered name that is neither in the directory nor claimed. The directory's
+// listing may be older than the disk: the chosen name is checked once more, and a name
+// found there meanwhile is only passed.
+std::optional<std::string> LocalNames::FreeName(int directoryFd, const std::string& directory,
+                                                const ObjectPathParts& parts) {
+    DirectoryNames* names = NamesOf(directoryFd, directory);
+    if (names == nullptr)
+        return std::nullopt;
+    std::uint64_t& k = names->NextNumber(parts.name, parts.extension);
+    for (;; ++k) {
+        std::string name = NumberedName(parts.name, k, parts.extension);
+        if (names->Has(name) || m_owners.contains(m_root + directory + name))
+            continue;
+        const EntryKind kind = EntryAt(directoryFd, name);
+        if (kind == EntryKind::Unknown)
+            return std::nullopt;
+        if (kind == EntryKind::Missing) {
+            ++k;
+            return name;
+        }
+        names->Add(name);
+    }
+}
+
+DirectoryNames* LocalNames::NamesOf(int directoryFd, const std::string& directory) {
+    auto found = m_directories.find(directory);
+    if (found == m_directories.end()) {
+        auto names = DirectoryNames::Read(directoryFd);
+        if (!names)
+            return nullptr;
+        found = m_directories.emplace(directory, std::move(*names)).first;
+    }
+    return &found->second;
+}
+
+bool LocalNames::ClaimedByOther(int row, const std::string& relative) const {
+    const auto owner = m_owners.find(m_root + relative);
+    return owner != m_owners.end() && owner->second != row;
+}
+
+// Outside the download directory (read lexically), or one of the database's own files.
+bool LocalNames::IsForbidden(const std::string& relative) const {
+    const std::string full = m_root + relative;
+    return !IsInsideDirectory(full, m_options.destinationpath) || IsStoreFile(full);
+}
+
+LocalChoice LocalNames::Record(int row, const std::string& relative, bool ownFile) {
+    const std::string full = m_root + relative;
+    const auto earlier = m_rowPaths.find(row);
+    if (earlier != m_rowPaths.end() && earlier->second != full)
+        m_owners.erase(earlier->second);
+    m_owners[full] = row;
+    m_rowPaths[row] = full;
+    const auto [directory, name] = SplitRelativePath(relative);
+    const auto names = m_directories.find(std::string(directory));
+    if (names != m_directories.end())
+        names->second.Add(std::string(name));
+    return LocalChoice{LocalFilePath(m_options.destinationpath, relative), ownFile};
+}
+
+std::optional<std::string> BuildLocalPath(std::string_view objectPath,
+                                          const NamingOptions& options) {
+    LocalNames names(options);
+    const auto choice = names.Claim(0, objectPath, "");
+    if (!choice)
+        return std::nullopt;
+    return choice->path.Full();
 }

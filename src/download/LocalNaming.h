@@ -1,12 +1,18 @@
 // Where a downloaded file goes: the local path under the project's download directory,
-// flat or mirroring the URL's directories, and numbered names under "save as another file".
+// flat or mirroring the URL's directories, numbered names under "save as another file",
+// and the run's claims, so that no two rows of a project end with the same local file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+
+#include "download/DirectoryNames.h"
+#include "download/LocalFile.h"
 
 struct ProjectRecord;
+struct ObjectPathParts;
 
 struct NamingOptions {
     std::string destinationpath;  // the download directory, with or without a trailing "/"
@@ -16,14 +22,52 @@ struct NamingOptions {
 
 NamingOptions NamingOptionsOf(const ProjectRecord& project);
 
-// The local path for a file's object path; may create the mirrored directories. Nullopt
-// when the path would not stay inside the download directory (a "." or ".." segment, no
-// file name, no download directory) or would name the database's own files (a download
-// directory that is the data directory): such a file is not downloaded.
+struct LocalChoice {
+    LocalFilePath path;
+    // The row's own path from an earlier claim: the worker continues that file, whatever
+    // ifoverwrite says.
+    bool ownFile = false;
+};
+
+// The local paths of one run's rows. A path that another row claims (in this run, or in an
+// earlier one as the file table remembers) is never given to a second row: the second gets
+// a numbered name, in every layout and mode. "Overwrite" and "resume" keep the plain name
+// when no other row owns it; "save as another file" takes a name that is neither on disk
+// nor claimed. Directories are read once per run, so a numbered name costs no probing.
+class LocalNames {
+  public:
+    explicit LocalNames(NamingOptions options);
+
+    // A path a row chose before (the file table's LocalPath); the first owner keeps it.
+    void AddClaim(int row, const std::string& fullPath);
+
+    // The row's local path, now claimed by it: its earlier path when that lies below the
+    // download directory and no other row owns it, else a new one. May create the mirrored
+    // directories. Nullopt when the file must not be downloaded: a "." or ".." segment, no
+    // file name or no download directory, the database's own files, a level of the path
+    // that is a symbolic link or cannot be made, an entry to be written that is not a
+    // regular file.
+    std::optional<LocalChoice> Claim(int row, std::string_view objectPath,
+                                     std::string_view storedPath);
+
+  private:
+    std::optional<std::string> OwnRelativePath(int row, std::string_view storedPath) const;
+    std::optional<LocalChoice> Reuse(int row, const std::string& relative);
+    std::optional<LocalChoice> ChooseNew(int row, const ObjectPathParts& parts);
+    std::optional<std::string> FreeName(int directoryFd, const std::string& directory,
+                                        const ObjectPathParts& parts);
+    DirectoryNames* NamesOf(int directoryFd, const std::string& directory);
+    bool ClaimedByOther(int row, const std::string& relative) const;
+    bool IsForbidden(const std::string& relative) const;
+    LocalChoice Record(int row, const std::string& relative, bool ownFile);
+
+    NamingOptions m_options;
+    std::string m_root;                               // the download directory and "/"
+    std::unordered_map<std::string, int> m_owners;    // full path -> row
+    std::unordered_map<int, std::string> m_rowPaths;  // row -> full path
+    std::unordered_map<std::string, DirectoryNames> m_directories;  // by relative directory
+};
+
+// The path one file gets when no row claims any: LocalNames for a single row.
 std::optional<std::string> BuildLocalPath(std::string_view objectPath,
                                           const NamingOptions& options);
-
-// "Save as another file" in the flat layout picks the first free numbered name; creating
-// that file at once keeps a second file of the same name from picking it too. True when
-// the file was created here (so it can be removed again if its download never starts).
-bool ReserveLocalFile(const std::string& localPath);

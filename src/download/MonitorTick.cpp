@@ -1,6 +1,4 @@
 // The scheduler's tick: write-back, scheduling of pending rows, and the finish.
-#include <unistd.h>
-
 #include <memory>
 
 #include "download/CMonitor.h"
@@ -43,6 +41,8 @@ void CMonitor::OnTick() {
 // True when the project is finished. The cursor is closed before the caller shows the
 // finish, so no statement stays open while the front-end waits for the user.
 bool CMonitor::ScanFileTable(Database& db, bool crawlIsOver) {
+    if (!m_pNames)
+        LoadLocalNames(db);
     FileRowCursor rows(db, m_settings.fileTable, g_nFileScanPos.load());
     if (rows.AtEnd()) {
         const bool anyRunning = WriteBackFinished(db);
@@ -85,9 +85,9 @@ void CMonitor::ScheduleRows(Database& db, FileRowCursor& rows) {
 
 // Drops a row that cannot be downloaded, or starts its worker in the next free slot.
 // Wait: the row stays pending and the scan position stays on it. The local path is only
-// built once a slot is free: naming may probe many numbered names or create directories,
-// work that a row which has to wait would repeat on every tick. The slot cursor moves to
-// the free slot only when the row takes it.
+// claimed once a slot is free, and it is stored before the worker starts, so a later run
+// (even after a kill) continues the same file. The slot cursor moves to the free slot only
+// when the row takes it.
 CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot) {
     const auto objectPath = SplitFileUrl(row.url);
     if (!objectPath) {
@@ -99,36 +99,38 @@ CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot
         ++freeSlot;
     if (freeSlot >= m_settings.simuldownload)
         return RowStep::Wait;
-    const auto localPath = BuildLocalPath(*objectPath, m_settings.naming);
-    if (!localPath) {
+    const auto local = m_pNames->Claim(row.index, *objectPath, row.localPath);
+    if (!local) {
         DropRow(db, kFileFailed);
         return RowStep::Next;
     }
+    // A path that cannot be stored still holds for this run (the claim is in memory); only
+    // a later run could not continue the file under its name.
+    if (const std::string path = local->path.Full(); path != row.localPath)
+        DataUnit([&] { SetFileLocalPath(db, m_settings.fileTable, row.index, path); });
     slot = freeSlot;
     const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
     if (HasOutcome(g_SlotResult[slot].load()))
         WriteBackSlot(db, slot);
-    return StartWorker(slot, row, *localPath, type) ? RowStep::Next : RowStep::Wait;
+    return StartWorker(slot, row, *local, type) ? RowStep::Next : RowStep::Wait;
 }
 
-// Claims the slot and starts its worker; a worker that cannot start gives the slot back.
-bool CMonitor::StartWorker(int slot, const FileRow& row, const std::string& localPath,
+// Claims the slot and starts its worker; a worker that cannot start gives the slot back
+// (the row keeps its local path for the next try). The row's own file from an earlier
+// claim is continued, not replaced.
+bool CMonitor::StartWorker(int slot, const FileRow& row, const LocalChoice& local,
                            const std::string& type) {
-    const NamingOptions& naming = m_settings.naming;
-    const bool numbered = naming.ifsourcepath == 0 && naming.ifoverwrite == SAVE_AS_OTHER;
-    const bool reserved = numbered && ReserveLocalFile(localPath);
     g_SlotRow[slot].store(g_nFileScanPos.load());
     g_SlotResult[slot].store(SLOT_RUNNING);
     g_DownloadSlots[slot].SetUrl(row.url);
     NotifySlotChanged(slot);
     const std::string url =
         MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
-    auto worker = std::make_unique<downfiles>(url, localPath, slot, type, naming.ifoverwrite);
+    const int ifoverwrite = local.ownFile ? RESUME : m_settings.naming.ifoverwrite;
+    auto worker = std::make_unique<downfiles>(url, local.path, slot, type, ifoverwrite);
     if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
         return true;
     g_SlotResult[slot].store(SLOT_IDLE);
-    if (reserved)
-        ::unlink(localPath.c_str());
     return false;
 }
 

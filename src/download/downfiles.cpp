@@ -1,9 +1,5 @@
 #include "download/downfiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <utility>
 
@@ -68,20 +64,10 @@ int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint
 
 }  // namespace
 
-std::uint64_t GetLocalFileSize(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return 0;
-    struct stat info {};
-    const bool known = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    ::close(fd);
-    return known ? static_cast<std::uint64_t>(info.st_size) : 0;
-}
-
-downfiles::downfiles(std::string url, std::string localPath, int slot, std::string type,
+downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
                      int ifoverwrite)
     : m_nSlot(slot),
-      m_strLocalPath(std::move(localPath)),
+      m_localPath(std::move(localPath)),
       m_strUrl(std::move(url)),
       m_strType(std::move(type)),
       m_nOverwrite(ifoverwrite) {}
@@ -121,15 +107,15 @@ int downfiles::ExitInstance() {
 int downfiles::Attempt(bool firstAttempt) {
     try {
         if (m_nOverwrite == RESUME || !firstAttempt) {
-            return DownloadWithResume(m_nSlot, m_strUrl, m_strLocalPath);
+            return DownloadWithResume(m_nSlot, m_strUrl, m_localPath);
         }
-        return DownloadFromStart(m_nSlot, m_strUrl, m_strLocalPath);
+        return DownloadFromStart(m_nSlot, m_strUrl, m_localPath);
     } catch (...) {
         return ATTEMPT_FAILED;
     }
 }
 
-int downfiles::DownloadFromStart(int slot, const std::string& url, const std::string& localPath) {
+int downfiles::DownloadFromStart(int slot, const std::string& url, const LocalFilePath& localPath) {
     if (StopRequested())
         return ATTEMPT_STOPPED;
     LocalFile file(localPath, LocalFile::Mode::Rewrite);
@@ -144,7 +130,8 @@ int downfiles::DownloadFromStart(int slot, const std::string& url, const std::st
     return Transfer(slot, connection, file, 0);
 }
 
-int downfiles::DownloadWithResume(int slot, const std::string& url, const std::string& localPath) {
+int downfiles::DownloadWithResume(int slot, const std::string& url,
+                                  const LocalFilePath& localPath) {
     if (StopRequested())
         return ATTEMPT_STOPPED;
     AttemptConnection connection(slot);

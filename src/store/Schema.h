@@ -11,5 +11,9 @@ void CreateSchema(Database& db);
 inline constexpr const char* kCreateLinkTable =
     "CREATE TABLE %s(LinkURL varChar(255) UNIQUE,ParentURL varChar(210),Status varChar(2),"
     "head int,tail int,threadID int,depth int,ID int NOT NULL PRIMARY KEY)";
+// The file table's last column, LocalPath, remembers the local file a row claimed; tables
+// created before it get it added (EnsureLocalPathColumn).
 inline constexpr const char* kCreateFileTable =
-    "CREATE TABLE %s(FileURL varChar(255) UNIQUE,Status varChar(2),ID int NOT NULL PRIMARY KEY)";
+    "CREATE TABLE %s(FileURL varChar(255) UNIQUE,Status varChar(2),ID int NOT NULL PRIMARY KEY,"
+    "LocalPath TEXT NOT NULL DEFAULT '')";
+inline constexpr const char* kLocalPathColumn = "LocalPath TEXT NOT NULL DEFAULT ''";

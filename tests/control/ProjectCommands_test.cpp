@@ -107,7 +107,7 @@ TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
 
 TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
     ASSERT_EQ(CreateProject(Sheet("p"), false), NewOutcome::Stored);
-    Connection().Exec("INSERT INTO \"pF\" VALUES('http://h/a.jpg', 'D', 1)");
+    Connection().Exec("INSERT INTO \"pF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'D', 1)");
     ASSERT_TRUE(OpenProject("P"));
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project p is waiting");
     EXPECT_EQ(g_nRunState, RUN_WAITING);

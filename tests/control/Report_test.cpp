@@ -24,10 +24,10 @@ TEST(ReportTest, ListsEveryFileInIdOrderWithItsOutcome) {
     TempDataDir dir;
     CreateTestProject("rep", "http://h/", dir.file("dl"));
     Connection().Exec(
-        "INSERT INTO \"repF\" VALUES('http://h/b.zip', 'F', 2);"
-        "INSERT INTO \"repF\" VALUES('http://h/a.jpg', 'O', 1);"
-        "INSERT INTO \"repF\" VALUES('http://h/c.pdf', 'D', 3);"
-        "INSERT INTO \"repF\" VALUES('http://h/d.gif', 'X', 4);");
+        "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/b.zip', 'F', 2);"
+        "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'O', 1);"
+        "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/c.pdf', 'D', 3);"
+        "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/d.gif', 'X', 4);");
     const std::string path = dir.file("report.txt");
     std::ofstream(path) << "an older, much longer report that must disappear completely";
     ASSERT_TRUE(WriteReport(path));

@@ -81,8 +81,8 @@ class RunControlTest : public testing::Test {
         Connection().Exec("UPDATE " + LinkTableName(title) + " SET Status = 'O'");
         int id = 1;
         for (const std::string& target : targets) {
-            Statement insert(Connection(),
-                             "INSERT INTO " + FileTableName(title) + " VALUES(?, 'D', ?)");
+            Statement insert(Connection(), "INSERT INTO " + FileTableName(title) +
+                                               "(FileURL, Status, ID) VALUES(?, 'D', ?)");
             insert.Bind(1, m_server.Url(target)).Bind(2, id++);
             insert.Run();
         }

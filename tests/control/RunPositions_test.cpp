@@ -22,10 +22,10 @@ class RunPositionsTest : public testing::TestWithParam<int> {
             "INSERT INTO \"posL\" VALUES('http://h/2', '', 'F', 0, 2, 250, 1, 2);"
             "INSERT INTO \"posL\" VALUES('http://h/3', '', 'D', 0, 3, 250, 1, 3);"
             "INSERT INTO \"posL\" VALUES('http://h/4', '', 'D', 0, 4, 250, 1, 4);"
-            "INSERT INTO \"posF\" VALUES('http://h/a', 'O', 1);"
-            "INSERT INTO \"posF\" VALUES('http://h/b', 'F', 2);"
-            "INSERT INTO \"posF\" VALUES('http://h/c', 'O', 3);"
-            "INSERT INTO \"posF\" VALUES('http://h/d', 'D', 4);");
+            "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/a', 'O', 1);"
+            "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/b', 'F', 2);"
+            "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/c', 'O', 3);"
+            "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/d', 'D', 4);");
         g_CurrentProject.ifretryfailed = GetParam();
     }
     static int Count(const char* table, char status) {

@@ -48,13 +48,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NamingCase{"RestoreCreatesDirs", false, 1, 1, "/a/b/img.jpg", {}, "a/b/img.jpg"},
         NamingCase{"RestoreTrailingSlash", true, 1, 1, "/a/b/img.jpg", {}, "a/b/img.jpg"},
-        NamingCase{"RestoreKeepsNameWhenExisting",
+        NamingCase{"RestoreOverwriteKeepsName",
                    false,
                    1,
-                   0,
+                   1,
                    "/a/b/img.jpg",
                    {"a/b/img.jpg"},
                    "a/b/img.jpg"},
+        NamingCase{"RestoreResumeKeepsName", false, 1, 2, "/a/img.jpg", {"a/img.jpg"}, "a/img.jpg"},
+        NamingCase{"RestoreNumbersPastTaken",
+                   false,
+                   1,
+                   0,
+                   "/docs/a.zip",
+                   {"docs/a.zip", "docs/a1.zip", "a2.zip"},
+                   "docs/a2.zip"},
         NamingCase{"FlatOverwriteKeepsName", false, 0, 1, "/a/b/img.jpg", {"img.jpg"}, "img.jpg"},
         NamingCase{"FlatResumeKeepsName", true, 0, 2, "/a/b/img.jpg", {"img.jpg"}, "img.jpg"},
         NamingCase{"FlatFreeName", false, 0, 0, "/a/b/img.jpg", {}, "img.jpg"},
@@ -126,16 +134,6 @@ TEST(LocalPath, UnsplittableUrlsFail) {
     EXPECT_FALSE(SplitFileUrl("mailto:someone@example.test"));
     EXPECT_EQ(SplitFileUrl("file:///tmp/x.jpg"), "/tmp/x.jpg");  // a local file has no host
     EXPECT_EQ(SplitFileUrl("http://example.test/a/b.jpg?x=1"), "/a/b.jpg?x=1");
-}
-
-TEST(LocalPath, ReservedNameMakesTheNextFileTakeAnother) {
-    ScratchDir scratch;
-    const NamingOptions options{scratch.path(), 0, 0};
-    const auto first = BuildLocalPath("/x/img.jpg", options);
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(ReserveLocalFile(*first));
-    EXPECT_FALSE(ReserveLocalFile(*first));
-    EXPECT_EQ(BuildLocalPath("/y/img.jpg", options), scratch.file("img1.jpg"));
 }
 
 TEST(Containment, ReadsPathsLexically) {

@@ -95,12 +95,12 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     Insert(links, "('http://127.0.0.1/p2', '', 'D', 0, 2, 250, 1, 2)");
     Insert(links, "('http://127.0.0.1/p3', '', 'F', 0, 3, 250, 1, 3)");
     for (int id = 1; id <= 3; ++id) {
-        Insert(files, "('http://127.0.0.1/o" + std::to_string(id) + ".jpg', 'O', " +
-                          std::to_string(id) + ")");
+        Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/o" + std::to_string(id) +
+                                                    ".jpg', 'O', " + std::to_string(id) + ")");
     }
-    Insert(files, "('http://127.0.0.1/d1.jpg', 'D', 4)");
-    Insert(files, "('http://127.0.0.1/d2.jpg', 'D', 5)");
-    Insert(files, "('http://127.0.0.1/f1.jpg', 'F', 6)");
+    Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/d1.jpg', 'D', 4)");
+    Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/d2.jpg', 'D', 5)");
+    Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/f1.jpg', 'F', 6)");
     CountQueues();
     EXPECT_EQ(g_nQueued, 3);
     EXPECT_EQ(g_nDownloaded, 3);

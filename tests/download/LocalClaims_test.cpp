@@ -1,0 +1,202 @@
+// The run's claims on local paths: no two rows end with one file, a row keeps the path it
+// chose before, numbered names past many taken ones, and symbolic links in the tree.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DownloadProbe.h"
+#include "download/LocalFile.h"
+#include "download/LocalNaming.h"
+#include "store/ProjectRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class ClaimsTest : public ::testing::Test {
+  protected:
+    ClaimsTest() { fs::create_directories(m_dl); }
+
+    // The path relative to the download directory, or "<none>".
+    std::string Claim(LocalNames& names, int row, const std::string& objectPath,
+                      const std::string& stored = "") {
+        const auto choice = names.Claim(row, objectPath, stored);
+        if (!choice)
+            return "<none>";
+        EXPECT_EQ(choice->path.root, m_dl);
+        return choice->path.relative;
+    }
+
+    ScratchDir m_scratch;
+    std::string m_dl = m_scratch.file("dl");
+};
+
+struct SharedPathCase {
+    const char* label;
+    int ifsourcepath;
+    int ifoverwrite;
+    const char* first;  // object paths of two rows, the same local file by the plain rules
+    const char* second;
+    const char* firstLocal;
+    const char* secondLocal;
+};
+
+class SharedPathTest : public ClaimsTest, public ::testing::WithParamInterface<SharedPathCase> {};
+
+TEST_P(SharedPathTest, SecondRowGetsANumberedName) {
+    const SharedPathCase& c = GetParam();
+    LocalNames names(NamingOptions{m_dl, c.ifsourcepath, c.ifoverwrite});
+    EXPECT_EQ(Claim(names, 1, c.first), c.firstLocal);
+    EXPECT_EQ(Claim(names, 2, c.second), c.secondLocal);
+    // Claiming again gives each row its own path back.
+    EXPECT_EQ(Claim(names, 2, c.second), c.secondLocal);
+    EXPECT_EQ(Claim(names, 1, c.first), c.firstLocal);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, SharedPathTest,
+    ::testing::Values(SharedPathCase{"FlatOverwrite", 0, OVERWRITE, "/a/same.zip", "/b/same.zip",
+                                     "same.zip", "same1.zip"},
+                      SharedPathCase{"FlatResume", 0, RESUME, "/a/same.zip", "/b/same.zip",
+                                     "same.zip", "same1.zip"},
+                      SharedPathCase{"FlatSaveAsOther", 0, SAVE_AS_OTHER, "/a/same.zip",
+                                     "/b/same.zip", "same.zip", "same1.zip"},
+                      // The same object path on two hosts.
+                      SharedPathCase{"MirroredOverwrite", 1, OVERWRITE, "/x/same.zip",
+                                     "/x/same.zip", "x/same.zip", "x/same1.zip"},
+                      SharedPathCase{"MirroredResume", 1, RESUME, "/x//same.zip", "/x/same.zip",
+                                     "x/same.zip", "x/same1.zip"},
+                      SharedPathCase{"MirroredSaveAsOther", 1, SAVE_AS_OTHER, "/x/same", "/x/same",
+                                     "x/same", "x/same1"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A file of another host (or another row of an earlier run) never replaces the one that a
+// row of the project owns, whatever the mode; a file no row owns is still overwritten.
+TEST_F(ClaimsTest, EarlierClaimsOfTheProjectAreKeptFromOtherRows) {
+    fs::create_directories(m_dl + "/img");
+    WriteWholeFile(m_dl + "/img/a.jpg", "the site's own");
+    WriteWholeFile(m_dl + "/img/b.jpg", "nobody's");
+    LocalNames names(NamingOptions{m_dl, 1, OVERWRITE});
+    names.AddClaim(1, m_dl + "/img/a.jpg");
+    EXPECT_EQ(Claim(names, 7, "/img/a.jpg"), "img/a1.jpg");
+    EXPECT_EQ(Claim(names, 8, "/img/b.jpg"), "img/b.jpg");
+    EXPECT_EQ(ReadWholeFile(m_dl + "/img/a.jpg"), "the site's own");
+}
+
+// A row that chose a name before continues that file: the numbered name of "save as
+// another file" is not chosen afresh, and the worker is told to resume it.
+TEST_F(ClaimsTest, RowKeepsItsStoredPathAndResumesIt) {
+    WriteWholeFile(m_dl + "/big.zip", "someone else's");
+    WriteWholeFile(m_dl + "/big1.zip", "partial");
+    LocalNames names(NamingOptions{m_dl, 0, SAVE_AS_OTHER});
+    names.AddClaim(4, m_dl + "/big1.zip");
+    const auto own = names.Claim(4, "/files/big.zip", m_dl + "/big1.zip");
+    ASSERT_TRUE(own);
+    EXPECT_EQ(own->path.Full(), m_dl + "/big1.zip");
+    EXPECT_TRUE(own->ownFile);
+    const auto fresh = names.Claim(5, "/other/big.zip", "");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->path.relative, "big2.zip");
+    EXPECT_FALSE(fresh->ownFile);
+}
+
+// A stored path that no longer lies below the download directory, or that another row
+// owns, is not used: the row gets a new name.
+TEST_F(ClaimsTest, StoredPathOutsideOrOwnedElsewhereIsChosenAfresh) {
+    for (const std::string& stored : {m_scratch.file("old-dl/pic.jpg"), m_dl + "/../pic.jpg",
+                                      m_dl + "/a/./pic.jpg", m_dl + "/", m_dl + "/taken.jpg"}) {
+        LocalNames fresh(NamingOptions{m_dl, 0, OVERWRITE});
+        fresh.AddClaim(1, m_dl + "/taken.jpg");
+        const auto choice = fresh.Claim(2, "/pic.jpg", stored);
+        ASSERT_TRUE(choice) << stored;
+        EXPECT_EQ(choice->path.relative, "pic.jpg") << stored;
+        EXPECT_FALSE(choice->ownFile) << stored;
+    }
+    EXPECT_FALSE(fs::exists(m_scratch.file("pic.jpg")));
+}
+
+// Numbers do not stop at 10000, and a name found on disk after the directory was read
+// is passed, not overwritten.
+TEST_F(ClaimsTest, NumberedNamesGoOnPastTenThousand) {
+    WriteWholeFile(m_dl + "/img.jpg", "0");
+    for (int k = 1; k <= 10000; ++k)
+        WriteWholeFile(m_dl + "/img" + std::to_string(k) + ".jpg", std::to_string(k));
+    LocalNames names(NamingOptions{m_dl, 0, SAVE_AS_OTHER});
+    EXPECT_EQ(Claim(names, 1, "/a/img.jpg"), "img10001.jpg");
+    WriteWholeFile(m_dl + "/img10002.jpg", "came later");
+    EXPECT_EQ(Claim(names, 2, "/b/img.jpg"), "img10003.jpg");
+    EXPECT_EQ(Claim(names, 3, "/c/other.jpg"), "other.jpg");
+    EXPECT_EQ(ReadWholeFile(m_dl + "/img10000.jpg"), "10000");
+    EXPECT_EQ(ReadWholeFile(m_dl + "/img10002.jpg"), "came later");
+}
+
+struct LinkCase {
+    const char* label;
+    int ifsourcepath;
+    int ifoverwrite;
+    const char* objectPath;
+    const char* expected;  // relative path, or "<none>" when the row fails
+};
+
+class PlantedLinkTest : public ClaimsTest, public ::testing::WithParamInterface<LinkCase> {
+  protected:
+    void SetUp() override {
+        fs::create_directories(m_outside);
+        WriteWholeFile(m_outside + "/victim", "precious");
+        fs::create_symlink(m_outside + "/victim", m_dl + "/a.zip");
+        fs::create_symlink(m_outside, m_dl + "/sub");
+        fs::create_directories(m_dl + "/real");
+        fs::create_symlink(m_outside, m_dl + "/real/deeper");
+    }
+
+    std::string m_outside = m_scratch.file("outside");
+};
+
+TEST_P(PlantedLinkTest, IsNeverFollowed) {
+    const LinkCase& c = GetParam();
+    LocalNames names(NamingOptions{m_dl, c.ifsourcepath, c.ifoverwrite});
+    EXPECT_EQ(Claim(names, 1, c.objectPath), c.expected);
+    EXPECT_EQ(ReadWholeFile(m_outside + "/victim"), "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_outside), fs::directory_iterator()), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Links, PlantedLinkTest,
+    ::testing::Values(
+        LinkCase{"FileOverwrite", 0, OVERWRITE, "/x/a.zip", "<none>"},
+        LinkCase{"FileResume", 0, RESUME, "/x/a.zip", "<none>"},
+        LinkCase{"FileSaveAsOtherTakesAnotherName", 0, SAVE_AS_OTHER, "/x/a.zip", "a1.zip"},
+        LinkCase{"MirroredFile", 1, OVERWRITE, "/a.zip", "<none>"},
+        LinkCase{"MirroredLevel", 1, OVERWRITE, "/sub/a.zip", "<none>"},
+        LinkCase{"MirroredLevelSaveAsOther", 1, SAVE_AS_OTHER, "/sub/new/a.zip", "<none>"},
+        LinkCase{"DeeperLevel", 1, RESUME, "/real/deeper/b.zip", "<none>"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The worker's side: a link planted after the path was chosen still leads nowhere.
+TEST_F(ClaimsTest, LocalFileRefusesLinksAtEveryLevel) {
+    const std::string outside = m_scratch.file("outside");
+    fs::create_directories(outside);
+    WriteWholeFile(outside + "/victim", "precious");
+    fs::create_symlink(outside + "/victim", m_dl + "/a.zip");
+    fs::create_symlink(outside, m_dl + "/sub");
+    for (const char* relative : {"a.zip", "sub/victim", "sub/new.zip"}) {
+        for (const auto mode : {LocalFile::Mode::Rewrite, LocalFile::Mode::Append}) {
+            LocalFile file(LocalFilePath(m_dl, relative), mode);
+            EXPECT_FALSE(file.IsOpen()) << relative;
+        }
+        EXPECT_EQ(GetLocalFileSize(LocalFilePath(m_dl, relative)), 0u) << relative;
+    }
+    EXPECT_EQ(ReadWholeFile(outside + "/victim"), "precious");
+    EXPECT_FALSE(fs::exists(outside + "/new.zip"));
+
+    // The download directory itself may be a link: the user chose it.
+    fs::create_symlink(m_dl, m_scratch.file("dl-link"));
+    LocalFile file(LocalFilePath(m_scratch.file("dl-link"), "plain.bin"), LocalFile::Mode::Rewrite);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_TRUE(file.Write("abc", 3));
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadWholeFile(m_dl + "/plain.bin"), "abc");
+    EXPECT_EQ(GetLocalFileSize(LocalFilePath(m_scratch.file("dl-link"), "plain.bin")), 3u);
+}
+
+}  // namespace
