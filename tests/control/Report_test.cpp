@@ -56,6 +56,51 @@ TEST(ReportTest, EmptyProjectAndMissingTable) {
     EXPECT_FALSE(WriteReport(dir.file("no/such/dir/r.txt")));
 }
 
+// After the counts, the report says where each file with a local file went; the lines
+// above stay exactly as they were.
+TEST(ReportTest, EndsWithWhereEachFileWent) {
+    TempDataDir dir;
+    CreateTestProject("where", "http://h/", dir.file("dl"));
+    Connection().Exec(
+        "INSERT INTO \"whereF\"(FileURL, Status, ID, LocalPath) VALUES"
+        "('http://h/a/same.zip', 'O', 1, '/dl/same.zip'),"
+        "('http://h/b/same.zip', 'O', 2, '/dl/same1.zip'),"
+        "('http://h/c.pdf', 'D', 3, ''),"
+        "('http://cdn/img/x.jpg', 'F', 4, '/dl/img/x1.jpg');");
+    ASSERT_TRUE(WriteReport(dir.file("r.txt")));
+    EXPECT_EQ(ReadAll(dir.file("r.txt")),
+              "project   title: where\r\n\r\n"
+              "Status    File URL\r\n\r\n"
+              "Success   http://h/a/same.zip\r\n"
+              "Success   http://h/b/same.zip\r\n"
+              "          http://h/c.pdf\r\n"
+              "Failure   http://cdn/img/x.jpg\r\n"
+              "4 file(s) found\r\n"
+              "2 file(s) downloaded successfully\r\n"
+              "1 file(s) failed\r\n"
+              "\r\nLocal files\r\n\r\n"
+              "http://h/a/same.zip -> /dl/same.zip\r\n"
+              "http://h/b/same.zip -> /dl/same1.zip\r\n"
+              "http://cdn/img/x.jpg -> /dl/img/x1.jpg\r\n");
+}
+
+// A file table from before local paths were remembered gives the report it always gave.
+TEST(ReportTest, OlderFileTableWithoutLocalPaths) {
+    TempDataDir dir;
+    CreateTestProject("old", "http://h/", dir.file("dl"));
+    Connection().Exec(
+        "DROP TABLE \"oldF\";"
+        "CREATE TABLE \"oldF\"(FileURL varChar(255) UNIQUE,Status varChar(2),"
+        "ID int NOT NULL PRIMARY KEY);"
+        "INSERT INTO \"oldF\" VALUES('first', 'O', 0);"
+        "INSERT INTO \"oldF\" VALUES('http://h/a.jpg', 'O', 1);");
+    ASSERT_TRUE(WriteReport(dir.file("r.txt")));
+    EXPECT_EQ(ReadAll(dir.file("r.txt")),
+              "project   title: old\r\n\r\nStatus    File URL\r\n\r\n"
+              "Success   http://h/a.jpg\r\n"
+              "1 file(s) found\r\n1 file(s) downloaded successfully\r\n0 file(s) failed\r\n");
+}
+
 // Another writer holding the file keeps it: the report neither empties nor appends to it.
 TEST(ReportTest, FileBeingWrittenElsewhereIsLeftAlone) {
     TempDataDir dir;

@@ -7,6 +7,7 @@
 #include "download/WorkerPool.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
+#include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
@@ -46,6 +47,25 @@ std::string MonitorTest::FileStatus(int id) const {
                                        " WHERE ID = ?");
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
+}
+
+std::string MonitorTest::LocalPathOf(int id) const {
+    std::string path = "<none>";
+    DataUnit([&] {
+        Statement select(Connection(), "SELECT LocalPath FROM " +
+                                           FileTableName(g_CurrentProject.title) + " WHERE ID = ?");
+        select.Bind(1, id);
+        if (select.Step())
+            path = select.ColumnText(0);
+    });
+    return path;
+}
+
+void MonitorTest::PrepareNextRun() {
+    g_bStop.store(0);
+    g_nFileScanPos.store(0);
+    g_nRunState.store(RUN_RUNNING);
+    ResetSlotResults();
 }
 
 bool MonitorTest::RunToTheEnd() {

@@ -22,11 +22,15 @@ class MonitorTest : public ::testing::Test {
 
     void AddFileRow(int id, const std::string& url, const std::string& status = "D");
     std::string FileStatus(int id) const;
+    // The row's LocalPath, "<none>" when the row or the column is missing.
+    std::string LocalPathOf(int id) const;
     std::string Dl(const std::string& name) const { return m_dl + "/" + name; }
     // Stops as StopAll does and releases the scheduler and the workers.
     void StopEverything();
     // Starts the scheduler and waits until the project is done and the scheduler released.
     bool RunToTheEnd();
+    // Back to the state a new run starts from, after StopEverything or a finished run.
+    void PrepareNextRun();
 
     TempDataDir m_data;
     std::string m_dl = m_data.file("dl");
