@@ -1,5 +1,7 @@
 #include "download/LocalNaming.h"
 
+#include <utility>
+
 #include "download/BeneathDirectory.h"
 #include "download/ObjectPath.h"
 #include "download/PathContainment.h"
