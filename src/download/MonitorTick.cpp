@@ -123,7 +123,8 @@ bool CMonitor::StartWorker(int slot, const FileRow& row, const std::string& loca
     NotifySlotChanged(slot);
     const std::string url =
         MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
-    auto worker = std::make_unique<downfiles>(url, localPath, slot, type, naming.ifoverwrite);
+    auto worker = std::make_unique<downfiles>(url, localPath, slot, type, naming.ifoverwrite,
+                                              m_settings.maximumBytes);
     if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
         return true;
     g_SlotResult[slot].store(SLOT_IDLE);
