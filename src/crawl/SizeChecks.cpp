@@ -17,7 +17,8 @@ constexpr auto kStopPollPeriod = std::chrono::milliseconds(50);
 
 SizeVerdict RequestSize(InternetSession& session, const std::string& url,
                         const ProjectRecord& project) {
-    const std::shared_ptr<InternetRequest> request = session.OpenUrl(LoadUrlFor(url, project));
+    const std::shared_ptr<InternetRequest> request =
+        session.OpenUrl(LoadUrlFor(url, project), RequestKind::SizeCheck);
     if (!request)
         return JudgeSize(std::nullopt, project);
     const SizeVerdict verdict = JudgeSize(request->ContentLength(), project);

@@ -23,8 +23,11 @@ std::optional<int> AttemptConnection::Open(const std::string& url) {
         Close();
         return ATTEMPT_STOPPED;
     }
-    m_nLength = m_pRequest->ContentLength().value_or(0);
     return std::nullopt;
+}
+
+std::uint64_t AttemptConnection::Length() const {
+    return m_pRequest ? m_pRequest->ContentLength().value_or(0) : 0;
 }
 
 void AttemptConnection::Close() {

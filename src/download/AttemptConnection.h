@@ -23,8 +23,10 @@ class AttemptConnection {
     std::optional<int> Open(const std::string& url);
 
     InternetRequest& Request() { return *m_pRequest; }
-    // The reported length, 0 when the server gave none.
-    std::uint64_t Length() const { return m_nLength; }
+    // The length of the whole resource as the answer the reads come from reports it (it may
+    // change when a move of the read position falls back to a whole answer); 0 when the
+    // server gave none.
+    std::uint64_t Length() const;
 
     // Closes the request, then the session (each only if StopAll has not taken it).
     void Close();
@@ -33,5 +35,4 @@ class AttemptConnection {
     int m_nSlot;
     std::shared_ptr<InternetSession> m_pSession;
     std::shared_ptr<InternetRequest> m_pRequest;
-    std::uint64_t m_nLength = 0;
 };

@@ -29,6 +29,7 @@ MonitorSettings MonitorSettings::Of(const ProjectRecord& project) {
     settings.starturl = project.starturl;
     settings.username = project.username;
     settings.tpassword = project.tpassword;
+    settings.maximumBytes = static_cast<std::uint32_t>(project.maximumsize) * 1024ULL;
     return settings;
 }
 

@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -29,6 +30,7 @@ struct MonitorSettings {
     std::string starturl;
     std::string username;
     std::string tpassword;
+    std::uint64_t maximumBytes = 0;  // maximumsize in bytes: a larger file is not kept; 0 = none
 
     static MonitorSettings Of(const ProjectRecord& project);
 };

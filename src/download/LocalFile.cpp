@@ -2,13 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 #include "download/BeneathDirectory.h"
 
 namespace {
+
+constexpr std::size_t kMaxOriginBytes = 4096;
 
 // The file below its root, opened with flags plus O_NOFOLLOW; closed unless it is a
 // regular file. O_NONBLOCK keeps a planted FIFO from blocking the open; it is cleared
@@ -54,7 +58,7 @@ std::string LocalFilePath::Full() const {
     return root + "/" + relative;
 }
 
-LocalFile::LocalFile(const LocalFilePath& path, Mode mode) {
+LocalFile::LocalFile(const LocalFilePath& path, Mode mode) : m_path(path) {
     const int flags = O_WRONLY | O_CREAT | (mode == Mode::Rewrite ? O_TRUNC : O_APPEND);
     // O_TRUNC on an open that then turns out not to be a regular file truncates nothing:
     // FIFOs and devices ignore it, and directories cannot be opened for writing at all.
@@ -76,10 +80,41 @@ bool LocalFile::Close() {
     return std::fclose(m_pFile.release()) == 0;
 }
 
+bool LocalFile::SetOrigin(std::string_view origin) {
+    if (!m_pFile)
+        return false;
+    const int fd = ::fileno(m_pFile.get());
+    if (origin.size() <= kMaxOriginBytes &&
+        ::fsetxattr(fd, kOriginAttribute, origin.data(), origin.size(), 0) == 0)
+        return true;
+    ::fremovexattr(fd, kOriginAttribute);
+    return false;
+}
+
+// The name is removed from the directory it was opened in, never through a link.
+void LocalFile::Discard() {
+    Close();
+    const auto [directory, name] = SplitRelativePath(m_path.relative);
+    const FileDescriptor parent = OpenDirectoryBeneath(m_path.root, directory, false);
+    if (parent.IsOpen() && !name.empty())
+        ::unlinkat(parent.Get(), std::string(name).c_str(), 0);
+}
+
 std::uint64_t GetLocalFileSize(const LocalFilePath& path) {
     const FileDescriptor fd = OpenBeneath(path, O_RDONLY);
     struct stat info {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0)
         return 0;
     return static_cast<std::uint64_t>(info.st_size);
+}
+
+std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path) {
+    const FileDescriptor fd = OpenBeneath(path, O_RDONLY);
+    if (!fd.IsOpen())
+        return std::nullopt;
+    std::array<char, kMaxOriginBytes> buffer{};
+    const ssize_t size = ::fgetxattr(fd.Get(), kOriginAttribute, buffer.data(), buffer.size());
+    if (size < 0)
+        return std::nullopt;
+    return std::string(buffer.data(), static_cast<std::size_t>(size));
 }

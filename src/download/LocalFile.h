@@ -8,8 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
+
+// The extended attribute that holds a download's origin (FileOrigin::Encode).
+inline constexpr const char* kOriginAttribute = "user.fennwick.origin";
 
 struct LocalFilePath {
     LocalFilePath() = default;
@@ -38,14 +43,24 @@ class LocalFile {
     bool Write(const char* data, std::size_t size);
     // Flushes and closes; false when the buffered bytes could not be written.
     bool Close();
+    // Stores origin in the file's origin attribute, on the open file, before any byte is
+    // written. Where the file system refuses it, no older origin is left behind.
+    bool SetOrigin(std::string_view origin);
+    // Closes the file and removes it: a partial file that is not to be kept.
+    void Discard();
 
   private:
     struct Closer {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
+    LocalFilePath m_path;
     std::unique_ptr<std::FILE, Closer> m_pFile;
 };
 
 // The size of a local file; 0 when it does not exist, cannot be opened without following
 // a symbolic link, or is no regular file.
 std::uint64_t GetLocalFileSize(const LocalFilePath& path);
+
+// The origin attribute of an existing local file (never through a symlink); nullopt when
+// the file or the attribute is missing.
+std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path);

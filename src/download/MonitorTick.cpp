@@ -127,7 +127,8 @@ bool CMonitor::StartWorker(int slot, const FileRow& row, const LocalChoice& loca
     const std::string url =
         MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
     const int ifoverwrite = local.ownFile ? RESUME : m_settings.naming.ifoverwrite;
-    auto worker = std::make_unique<downfiles>(url, local.path, slot, type, ifoverwrite);
+    auto worker = std::make_unique<downfiles>(url, local.path, slot, type, ifoverwrite,
+                                              m_settings.maximumBytes);
     if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
         return true;
     g_SlotResult[slot].store(SLOT_IDLE);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "download/AttemptConnection.h"
+#include "download/FileOrigin.h"
 #include "download/LocalFile.h"
 #include "download/SlotTable.h"
 #include "download/TransferMath.h"
@@ -36,41 +37,33 @@ int EndAttempt(int outcome, AttemptConnection& connection, LocalFile& file) {
     return (outcome == ATTEMPT_COMPLETE && !written) ? ATTEMPT_FAILED : outcome;
 }
 
-// Reads the resource block by block into the file, total bytes being there already.
-int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total) {
-    const std::uint64_t length = connection.Length();
-    std::array<char, kBlockSize> block{};
-    for (;;) {
-        if (StopRequested())
-            return EndAttempt(ATTEMPT_STOPPED, connection, file);
-        const std::int64_t count = connection.Request().Read(block.data(), block.size());
-        if (count < 0)
-            return EndAttempt(ATTEMPT_FAILED, connection, file);
-        if (count == 0) {
-            if (!TransferIsComplete(total, length))
-                return EndAttempt(ATTEMPT_FAILED, connection, file);
-            if (EndAttempt(ATTEMPT_COMPLETE, connection, file) != ATTEMPT_COMPLETE)
-                return ATTEMPT_FAILED;
-            ShowProgress(slot, total, length, kStatusComplete);
-            return ATTEMPT_COMPLETE;
-        }
-        if (!file.Write(block.data(), static_cast<std::size_t>(count))) {
-            return EndAttempt(ATTEMPT_FAILED, connection, file);
-        }
-        total += static_cast<std::uint64_t>(count);
-        ShowProgress(slot, total, length, kStatusDownloading);
-    }
+FileOrigin OriginOf(const InternetRequest& request) {
+    return FileOrigin{request.Validator(), request.ContentLength()};
+}
+
+std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
+    const std::optional<std::string> text = ReadLocalOrigin(localPath);
+    return text ? FileOrigin::Decode(*text) : std::nullopt;
+}
+
+// Starts the local file from byte 0 for the answer in hand: truncated or created only now
+// that the server has answered with the file, its origin stored before any byte.
+LocalFile StartLocalFile(const LocalFilePath& localPath, const InternetRequest& request) {
+    LocalFile file(localPath, LocalFile::Mode::Rewrite);
+    file.SetOrigin(OriginOf(request).Encode());
+    return file;
 }
 
 }  // namespace
 
 downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
-                     int ifoverwrite)
+                     int ifoverwrite, std::uint64_t maxBytes)
     : m_nSlot(slot),
       m_localPath(std::move(localPath)),
       m_strUrl(std::move(url)),
       m_strType(std::move(type)),
-      m_nOverwrite(ifoverwrite) {}
+      m_nOverwrite(ifoverwrite),
+      m_nMaxBytes(maxBytes) {}
 
 void downfiles::Run() {
     InitInstance();
@@ -93,6 +86,8 @@ bool downfiles::InitInstance() {
             g_nDownloaded.fetch_add(1);
             return true;
         }
+        if (outcome == ATTEMPT_TOO_BIG)
+            break;
     }
     m_nResult = SLOT_FAILED;
     ShowStatus(m_nSlot, kStatusFailed);
@@ -104,9 +99,11 @@ int downfiles::ExitInstance() {
     return 0;
 }
 
+// A later attempt continues only a file that this download has started: until then an
+// existing file is somebody else's (the old file that "overwrite directly" replaces).
 int downfiles::Attempt(bool firstAttempt) {
     try {
-        if (m_nOverwrite == RESUME || !firstAttempt) {
+        if (m_nOverwrite == RESUME || (!firstAttempt && m_bFileStarted)) {
             return DownloadWithResume(m_nSlot, m_strUrl, m_localPath);
         }
         return DownloadFromStart(m_nSlot, m_strUrl, m_localPath);
@@ -115,21 +112,60 @@ int downfiles::Attempt(bool firstAttempt) {
     }
 }
 
+// Reads the resource block by block into the file, total bytes being there already. A
+// transfer that passes the maximum size ends at once, and its file is not kept.
+int downfiles::Transfer(int slot, AttemptConnection& connection, LocalFile& file,
+                        std::uint64_t total) {
+    const std::uint64_t length = connection.Length();
+    std::array<char, kBlockSize> block{};
+    for (;;) {
+        if (StopRequested())
+            return EndAttempt(ATTEMPT_STOPPED, connection, file);
+        const std::int64_t count = connection.Request().Read(block.data(), block.size());
+        if (count < 0)
+            return EndAttempt(ATTEMPT_FAILED, connection, file);
+        if (count == 0) {
+            if (!TransferIsComplete(total, length))
+                return EndAttempt(ATTEMPT_FAILED, connection, file);
+            if (EndAttempt(ATTEMPT_COMPLETE, connection, file) != ATTEMPT_COMPLETE)
+                return ATTEMPT_FAILED;
+            ShowProgress(slot, total, length, kStatusComplete);
+            return ATTEMPT_COMPLETE;
+        }
+        total += static_cast<std::uint64_t>(count);
+        if (TooBig(total)) {
+            connection.Close();
+            file.Discard();
+            return ATTEMPT_TOO_BIG;
+        }
+        if (!file.Write(block.data(), static_cast<std::size_t>(count)))
+            return EndAttempt(ATTEMPT_FAILED, connection, file);
+        ShowProgress(slot, total, length, kStatusDownloading);
+    }
+}
+
 int downfiles::DownloadFromStart(int slot, const std::string& url, const LocalFilePath& localPath) {
-    if (StopRequested())
-        return ATTEMPT_STOPPED;
-    LocalFile file(localPath, LocalFile::Mode::Rewrite);
-    if (!file.IsOpen())
-        return ATTEMPT_FAILED;
     if (StopRequested())
         return ATTEMPT_STOPPED;
     AttemptConnection connection(slot);
     if (const auto ended = connection.Open(url))
-        return EndAttempt(*ended, connection, file);
+        return *ended;
+    if (TooBig(connection.Length())) {
+        connection.Close();
+        return ATTEMPT_TOO_BIG;
+    }
+    LocalFile file = StartLocalFile(localPath, connection.Request());
+    if (!file.IsOpen())
+        return EndAttempt(ATTEMPT_FAILED, connection, file);
+    m_bFileStarted = true;
+    if (StopRequested())
+        return EndAttempt(ATTEMPT_STOPPED, connection, file);
     ShowStatus(slot, kStatusDownloading);
     return Transfer(slot, connection, file, 0);
 }
 
+// Continues the local file only from the version that started it, and only when the
+// server sends exactly the missing bytes; on any mismatch the file starts again from byte 0.
 int downfiles::DownloadWithResume(int slot, const std::string& url,
                                   const LocalFilePath& localPath) {
     if (StopRequested())
@@ -137,17 +173,30 @@ int downfiles::DownloadWithResume(int slot, const std::string& url,
     AttemptConnection connection(slot);
     if (const auto ended = connection.Open(url))
         return *ended;
+    InternetRequest& request = connection.Request();
     const std::uint64_t local = GetLocalFileSize(localPath);
-    const ResumeStart start = ChooseResumeStart(connection.Length(), local);
+    const bool sameVersion = MayContinue(RememberedOrigin(localPath), OriginOf(request));
+    const ResumeStart start =
+        sameVersion ? ChooseResumeStart(connection.Length(), local) : ResumeStart::FromZero;
     if (start == ResumeStart::AlreadyComplete) {
+        const std::uint64_t length = connection.Length();
         connection.Close();
         if (StopRequested())
             return ATTEMPT_STOPPED;
-        ShowProgress(slot, local, connection.Length(), kStatusComplete);
+        ShowProgress(slot, local, length, kStatusComplete);
         return ATTEMPT_COMPLETE;
     }
-    const bool append = start == ResumeStart::SeekTo && connection.Request().SetFilePointer(local);
-    LocalFile file(localPath, append ? LocalFile::Mode::Append : LocalFile::Mode::Rewrite);
+    const bool append = start == ResumeStart::SeekTo && request.SetFilePointer(local);
+    if (!append && !request.Delivers()) {
+        connection.Close();
+        return ATTEMPT_FAILED;
+    }
+    if (TooBig(connection.Length())) {
+        connection.Close();
+        return ATTEMPT_TOO_BIG;
+    }
+    LocalFile file =
+        append ? LocalFile(localPath, LocalFile::Mode::Append) : StartLocalFile(localPath, request);
     if (!file.IsOpen())
         return EndAttempt(ATTEMPT_FAILED, connection, file);
     if (StopRequested())

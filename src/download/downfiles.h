@@ -8,14 +8,24 @@
 
 #include "download/LocalFile.h"
 
-// What one attempt returns.
-enum AttemptOutcome : int { ATTEMPT_FAILED = 0, ATTEMPT_COMPLETE = 1, ATTEMPT_STOPPED = 2 };
+class AttemptConnection;
+
+// What one attempt returns. A file larger than the project's maximum will not shrink: no
+// further attempt is made.
+enum AttemptOutcome : int {
+    ATTEMPT_FAILED = 0,
+    ATTEMPT_COMPLETE = 1,
+    ATTEMPT_STOPPED = 2,
+    ATTEMPT_TOO_BIG = 3,
+};
 
 class downfiles {
   public:
     // ifoverwrite: 0 save as another file, 1 overwrite, 2 resume (the run's setting).
-    downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
-              int ifoverwrite);
+    // maxBytes: the project's maximum size in bytes, 0 = none; a transfer stops once it
+    // passes it.
+    downfiles(std::string url, LocalFilePath localPath, int slot, std::string type, int ifoverwrite,
+              std::uint64_t maxBytes = 0);
 
     // The worker thread's whole life: the download, then the publication of its outcome.
     void Run();
@@ -30,6 +40,8 @@ class downfiles {
 
   private:
     int Attempt(bool firstAttempt);
+    bool TooBig(std::uint64_t size) const { return m_nMaxBytes != 0 && size > m_nMaxBytes; }
+    int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total);
 
     int m_nResult = 0;  // SLOT_IDLE (stopped), SLOT_FAILED or SLOT_DONE
     int m_nSlot;
@@ -37,4 +49,6 @@ class downfiles {
     std::string m_strUrl;
     std::string m_strType;
     int m_nOverwrite;
+    std::uint64_t m_nMaxBytes;
+    bool m_bFileStarted = false;  // an attempt has started the local file from byte 0
 };

@@ -11,7 +11,6 @@ namespace {
 
 constexpr std::size_t kBufferLimit = 64 * 1024;  // unread bytes before the transfer pauses
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kStallSeconds = 120;  // no byte for this long ends the transfer
 constexpr long kMaxRedirects = 10;
 constexpr int kPollMilliseconds = 1000;
 
@@ -38,7 +37,8 @@ bool IsFollowedRedirect(long status) {
 
 }  // namespace
 
-CurlTransfer::CurlTransfer(const TransferOptions& options) : m_easy(curl_easy_init()) {
+CurlTransfer::CurlTransfer(const TransferOptions& options)
+    : m_easy(curl_easy_init()), m_acceptCutBody(options.acceptCutBody) {
     Configure(options);
     curl_multi_add_handle(m_multi.get(), m_easy);
 }
@@ -64,8 +64,9 @@ void CurlTransfer::Configure(const TransferOptions& options) {
     curl_easy_setopt(m_easy, CURLOPT_PROTOCOLS_STR, localFile ? "file" : "http,https,ftp");
     curl_easy_setopt(m_easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https,ftp");
     curl_easy_setopt(m_easy, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_LIMIT, options.limits.lowSpeedBytes);
+    curl_easy_setopt(m_easy, CURLOPT_LOW_SPEED_TIME, options.limits.lowSpeedSeconds);
+    curl_easy_setopt(m_easy, CURLOPT_TIMEOUT_MS, options.limits.totalMilliseconds);
     curl_easy_setopt(m_easy, CURLOPT_HEADERFUNCTION, &CurlTransfer::OnHeader);
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
@@ -76,6 +77,11 @@ void CurlTransfer::Configure(const TransferOptions& options) {
     if (options.rangeStart) {
         const std::string range = std::to_string(*options.rangeStart) + "-";
         curl_easy_setopt(m_easy, CURLOPT_RANGE, range.c_str());  // copied by libcurl
+        if (!options.ifRange.empty()) {
+            const std::string header = "If-Range: " + options.ifRange;
+            m_requestHeaders.reset(curl_slist_append(nullptr, header.c_str()));
+            curl_easy_setopt(m_easy, CURLOPT_HTTPHEADER, m_requestHeaders.get());
+        }
     }
 }
 
@@ -185,7 +191,15 @@ void CurlTransfer::Wakeup() {
 }
 
 bool CurlTransfer::Failed() const {
-    return m_done && m_result != CURLE_OK && m_result != CURLE_PARTIAL_FILE;
+    const bool cutAccepted = m_acceptCutBody && m_result == CURLE_PARTIAL_FILE;
+    return m_done && m_result != CURLE_OK && !cutAccepted;
+}
+
+bool CurlTransfer::IsHttp() const {
+    char* scheme = nullptr;
+    curl_easy_getinfo(m_easy, CURLINFO_SCHEME, &scheme);
+    const std::string name = Lower(scheme != nullptr ? scheme : "");
+    return name == "http" || name == "https";
 }
 
 int CurlTransfer::Status() const {

@@ -8,16 +8,29 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/CurlGlobal.h"
 
+// When a transfer gives up on a server that does not deliver.
+struct TransferLimits {
+    long lowSpeedBytes = 1;      // fewer bytes a second than this ...
+    long lowSpeedSeconds = 120;  // ... for this long end the transfer
+    long totalMilliseconds = 0;  // the whole transfer, headers and body; 0 = no limit
+};
+
 struct TransferOptions {
     std::string url;
     bool acceptCompressed = false;            // send Accept-Encoding and decode the answer
     std::optional<std::uint64_t> rangeStart;  // ask for the bytes from this offset on
+    std::string ifRange;                      // with rangeStart: sent as If-Range when not empty
+    // A body that ends before its announced end (Content-Length, last chunk) reads as ended
+    // instead of failed.
+    bool acceptCutBody = false;
+    TransferLimits limits;
 };
 
 class CurlTransfer {
@@ -30,14 +43,16 @@ class CurlTransfer {
     // Drives the transfer until the headers of the final answer (after redirects) are known
     // or the transfer has ended; false when stop was set meanwhile.
     bool WaitForHeaders(const std::atomic<bool>& stop);
-    // Up to size body bytes; 0 at the end of the body, -1 on a transport error or on stop.
-    // A body that ends before its announced length ends normally: the caller compares.
+    // Up to size body bytes; 0 at the end of the body, -1 on a transport error (a body cut
+    // before its announced end included, unless acceptCutBody) or on stop.
     std::int64_t Read(char* buffer, std::size_t size, const std::atomic<bool>& stop);
     // Thread-safe: interrupts a wait of the driving thread.
     void Wakeup();
 
-    bool Failed() const;  // ended with a transport error (refused, reset, time-out, ...)
+    bool HeadersReceived() const { return m_headersDone; }
+    bool Failed() const;  // ended with a transport error (refused, reset, time-out, cut, ...)
     int Status() const;
+    bool IsHttp() const;  // the final answer came over http or https (it has a status)
     std::optional<std::uint64_t> ContentLength() const;
     std::string ContentType() const;
     std::string EffectiveUrl() const;
@@ -55,8 +70,14 @@ class CurlTransfer {
     void Perform();
     void Configure(const TransferOptions& options);
 
+    struct HeaderListFree {
+        void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    };
+
     PooledMulti m_multi;
     CURL* m_easy;
+    std::unique_ptr<curl_slist, HeaderListFree> m_requestHeaders;  // outlives m_easy's use
+    bool m_acceptCutBody = false;
     std::map<std::string, std::string> m_block;    // headers of the answer being received
     std::map<std::string, std::string> m_headers;  // headers of the final answer
     long m_blockStatus = 0;

@@ -3,22 +3,62 @@
 // that thread, whose wait then gives up at once.
 #include "platform/Internet.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <vector>
 
 #include "platform/CurlTransfer.h"
+#include "platform/TimerScale.h"
 
 namespace {
 
-bool Usable(const CurlTransfer& transfer) {
-    return !transfer.Failed() && transfer.Status() < 400;
+// An answer that carries the whole resource from byte 0: a 200 over http and https; the
+// normal answer of ftp and local files, which have no status. It is judged by its headers: a
+// body that fails later fails the reads.
+bool DeliversWhole(const CurlTransfer& transfer) {
+    const bool answered = transfer.HeadersReceived() || !transfer.Failed();
+    return answered && (!transfer.IsHttp() || transfer.Status() == 200);
 }
 
-// "bytes N-M/T" starting at exactly offset.
-bool RangeStartsAt(const std::string& contentRange, std::uint64_t offset) {
-    const std::string prefix = "bytes " + std::to_string(offset) + "-";
-    return contentRange.compare(0, prefix.size(), prefix) == 0;
+std::string ValidatorOf(const CurlTransfer& transfer) {
+    const std::string etag = transfer.Header("etag");
+    if (!etag.empty() && !etag.starts_with("W/")) {
+        return etag;  // a weak tag cannot make a range conditional
+    }
+    return transfer.Header("last-modified");
+}
+
+// A 206 with exactly the bytes from offset to the end of a resource of length bytes, and
+// no validator other than the one in hand.
+bool RangeMatches(const CurlTransfer& ranged, std::uint64_t offset,
+                  std::optional<std::uint64_t> length, const std::string& validator) {
+    if (!ranged.HeadersReceived() || !ranged.IsHttp() || ranged.Status() != 206 || !length ||
+        offset >= *length) {
+        return false;
+    }
+    const std::string expected = "bytes " + std::to_string(offset) + "-" +
+                                 std::to_string(*length - 1) + "/" + std::to_string(*length);
+    const std::string other = ValidatorOf(ranged);
+    return ranged.Header("content-range") == expected && (other.empty() || other == validator);
+}
+
+// A production time in milliseconds, shortened by the test time scale to no less than 1 s.
+long ScaledLimitMs(long seconds) {
+    const double scaled = static_cast<double>(seconds) * 1000.0 * TimerScale();
+    return std::max(1000L, std::lround(scaled));
+}
+
+TransferLimits LimitsFor(RequestKind kind) {
+    TransferLimits limits;
+    if (kind == RequestKind::SizeCheck) {
+        limits.totalMilliseconds = ScaledLimitMs(kSizeCheckSeconds);
+    } else {
+        limits.lowSpeedBytes = kDownloadLowSpeedBytes;
+        limits.lowSpeedSeconds = ScaledLimitMs(kDownloadLowSpeedSeconds) / 1000;
+    }
+    return limits;
 }
 
 }  // namespace
@@ -29,9 +69,13 @@ void InitInternet() {
 
 struct InternetRequest::Impl {
     std::string url;
+    TransferLimits limits;
     std::atomic<bool> closed{false};
+    // The answer the reads come from; only the owning thread touches these.
     int status = 0;
     std::optional<std::uint64_t> length;
+    std::string validator;
+    bool delivers = false;
 
     std::mutex mutex;  // guards transfer, driving and atEnd against Close
     std::unique_ptr<CurlTransfer> transfer;
@@ -67,10 +111,26 @@ struct InternetRequest::Impl {
         }
     }
     // Starts a transfer, makes it the current one and waits for its headers.
-    CurlTransfer* StartTransfer(std::optional<std::uint64_t> rangeStart) {
-        Install(std::make_unique<CurlTransfer>(TransferOptions{url, false, rangeStart}));
+    CurlTransfer* StartTransfer(std::optional<std::uint64_t> rangeStart,
+                                const std::string& ifRange = {}) {
+        TransferOptions options;
+        options.url = url;
+        options.rangeStart = rangeStart;
+        options.ifRange = ifRange;
+        options.limits = limits;
+        Install(std::make_unique<CurlTransfer>(options));
         CurlTransfer* current = transfer.get();
         return current->WaitForHeaders(closed) ? current : nullptr;
+    }
+    // Takes over a whole answer (or notes that none came) as the one the reads come from.
+    bool TakeWhole(const CurlTransfer* whole) {
+        delivers = whole != nullptr && DeliversWhole(*whole);
+        if (delivers) {
+            status = whole->Status();
+            length = whole->ContentLength();
+            validator = ValidatorOf(*whole);
+        }
+        return delivers;
     }
 };
 
@@ -101,29 +161,25 @@ bool InternetRequest::Impl::Open() {
     if (!scope) {
         return false;
     }
-    CurlTransfer* current = StartTransfer(std::nullopt);
-    if (current == nullptr || !Usable(*current)) {
-        return false;
-    }
-    status = current->Status();
-    length = current->ContentLength();
-    return true;
+    return TakeWhole(StartTransfer(std::nullopt));
 }
 
-// A fresh transfer that asks for the bytes from offset on. When the server does not give
-// exactly them, the request is left reading the whole resource from byte 0.
+// A fresh transfer that asks for the bytes from offset on, if the resource is still the
+// version in hand. When the server does not give exactly them, the request is left reading
+// the whole resource from byte 0 (when the server gives it).
 bool InternetRequest::Impl::MoveTo(std::uint64_t offset) {
     DriveScope scope(*this);
     if (!scope) {
         return false;
     }
     Install(nullptr);  // an unfinished transfer cannot keep its connection anyway
-    CurlTransfer* ranged = StartTransfer(offset);
+    CurlTransfer* ranged = StartTransfer(offset, validator);
     if (ranged == nullptr) {
+        delivers = false;
         return false;
     }
-    if (ranged->Status() == 206 && Usable(*ranged) &&
-        RangeStartsAt(ranged->Header("content-range"), offset)) {
+    if (RangeMatches(*ranged, offset, length, validator)) {
+        status = ranged->Status();
         return true;
     }
     const bool pastLastByte =
@@ -135,10 +191,10 @@ bool InternetRequest::Impl::MoveTo(std::uint64_t offset) {
         atEnd = true;  // nothing is left to read
         return true;
     }
-    if (ranged->Status() == 200 && Usable(*ranged)) {
-        return false;  // the server sends the whole resource: read it from byte 0
+    if (TakeWhole(ranged)) {
+        return false;  // the server sends the whole resource (perhaps a new version)
     }
-    StartTransfer(std::nullopt);
+    TakeWhole(StartTransfer(std::nullopt));
     return false;
 }
 
@@ -150,7 +206,7 @@ std::int64_t InternetRequest::Impl::Read(char* buffer, std::size_t size) {
     if (atEnd) {
         return 0;
     }
-    if (!transfer || !Usable(*transfer)) {
+    if (!delivers || !transfer) {
         return -1;
     }
     return transfer->Read(buffer, size, closed);
@@ -181,6 +237,14 @@ int InternetRequest::Status() const {
 
 std::optional<std::uint64_t> InternetRequest::ContentLength() const {
     return m_impl->length;
+}
+
+std::string InternetRequest::Validator() const {
+    return m_impl->validator;
+}
+
+bool InternetRequest::Delivers() const {
+    return m_impl->delivers;
 }
 
 bool InternetRequest::SetFilePointer(std::uint64_t offset) {
@@ -225,9 +289,10 @@ InternetSession::~InternetSession() {
     Close();
 }
 
-std::shared_ptr<InternetRequest> InternetSession::OpenUrl(std::string_view url) {
+std::shared_ptr<InternetRequest> InternetSession::OpenUrl(std::string_view url, RequestKind kind) {
     auto request = std::make_shared<InternetRequest::Impl>();
     request->url = std::string(url);
+    request->limits = LimitsFor(kind);
     if (!m_impl->Register(request) || !request->Open()) {
         request->Close();
         return nullptr;
@@ -256,6 +321,6 @@ bool InternetSession::IsClosed() const {
 
 std::optional<std::uint64_t> QueryContentLength(std::string_view url) {
     std::shared_ptr<InternetSession> session = InternetSession::Open();
-    std::shared_ptr<InternetRequest> request = session->OpenUrl(url);
+    std::shared_ptr<InternetRequest> request = session->OpenUrl(url, RequestKind::SizeCheck);
     return request ? request->ContentLength() : std::nullopt;
 }

@@ -19,6 +19,17 @@ void InitInternet();
 
 class InternetRequest;
 
+// What a request is for decides when it gives up on a server that does not deliver.
+enum class RequestKind {
+    Download,   // the body is read: fewer than kDownloadLowSpeedBytes a second for
+                // kDownloadLowSpeedSeconds (the wait for the answer included) ends it
+    SizeCheck,  // only the headers are wanted: kSizeCheckSeconds in all
+};
+inline constexpr long kDownloadLowSpeedBytes = 100;
+inline constexpr long kDownloadLowSpeedSeconds = 60;
+inline constexpr long kSizeCheckSeconds = 30;
+// FENNWICK_TIMER_SCALE shortens both times for tests, never below one second.
+
 // The "Internet handle" of an attempt. Closing it (from any thread, any number of times)
 // closes every request opened through it.
 class InternetSession : public std::enable_shared_from_this<InternetSession> {
@@ -27,10 +38,13 @@ class InternetSession : public std::enable_shared_from_this<InternetSession> {
     ~InternetSession();
 
     // Sends a GET for url (which may carry user:password@ before the host) and returns once
-    // the status and headers are known; null on a transport failure, on an HTTP status of 400
-    // or more, or when the session is closed. Redirects are followed. No Accept-Encoding is
-    // sent, so the body is the server's bytes.
-    std::shared_ptr<InternetRequest> OpenUrl(std::string_view url);
+    // the status and headers are known. Null on a transport failure, when the session is
+    // closed, and when the answer does not carry the resource: over http and https only a
+    // 200 does (not 204, 304, a 3xx without Location, a 206 to this plain GET, an error);
+    // ftp and local files have no status. Redirects are followed. No Accept-Encoding is sent,
+    // so the body is the server's bytes.
+    std::shared_ptr<InternetRequest> OpenUrl(std::string_view url,
+                                             RequestKind kind = RequestKind::Download);
 
     void Close();  // thread-safe, idempotent
     bool IsClosed() const;
@@ -46,14 +60,23 @@ class InternetRequest {
   public:
     ~InternetRequest();
 
+    // Status, length and validator describe the answer that the reads come from.
     int Status() const;
-    // The Content-Length of the answer; nullopt when the server gives none.
+    // The length of the whole resource; nullopt when the server gives none.
     std::optional<std::uint64_t> ContentLength() const;
-    // Makes the following reads start at offset (a Range request). True only when the
-    // server answered 206 starting at exactly that byte.
+    // The version of the resource: a strong ETag, else Last-Modified; "" when there is none.
+    std::string Validator() const;
+    // Makes the following reads start at offset: a Range request, with If-Range naming the
+    // validator of the answer in hand. True only for a 206 whose Content-Range runs from
+    // exactly offset to the end of the known length ("bytes offset-(L-1)/L") and that names
+    // no other validator. Otherwise the reads come from a whole answer from byte 0 when the
+    // server gives one (Delivers tells), with its own length and validator.
     bool SetFilePointer(std::uint64_t offset);
+    // False once the reads can bring nothing of the resource (a failed move found no answer).
+    bool Delivers() const;
     // Reads up to size bytes (at most 512 are asked for by the workers): the count read,
-    // 0 at the end of the resource, -1 on an error or after Close.
+    // 0 at the end of the resource, -1 on an error (a body cut before its announced end or
+    // before its last chunk included) or after Close.
     std::int64_t Read(char* buffer, std::size_t size);
 
     void Close();  // thread-safe, idempotent; a Read blocked in another thread fails at once
@@ -66,14 +89,16 @@ class InternetRequest {
 };
 
 // The size check of a file candidate: the Content-Length of a GET of url (the transfer
-// stops at the headers); nullopt when there is none or the request fails.
+// stops at the headers, within kSizeCheckSeconds); nullopt when there is none or the
+// request fails.
 std::optional<std::uint64_t> QueryContentLength(std::string_view url);
 
 // --- Page fetch of the document host -------------------------------------------------
 
 struct PageResult {
     enum class Outcome {
-        Complete,  // a page (HTTP status below 500, or a local file): walk it
+        Complete,  // a page (HTTP status below 500, or a local file): walk it; a body cut
+                   // short is walked as far as it came
         NotHtml,   // the body is not HTML: completes empty, nothing to walk
         Failed,    // transport failure, status 500 or more, unreadable file
     };

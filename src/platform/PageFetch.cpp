@@ -109,7 +109,11 @@ struct PageFetch::Impl {
 };
 
 PageResult PageFetch::Impl::LoadRemote() {
-    CurlTransfer current(TransferOptions{url, true, std::nullopt});
+    TransferOptions options;
+    options.url = url;
+    options.acceptCompressed = true;
+    options.acceptCutBody = true;  // a page cut short is walked as far as it came
+    CurlTransfer current(options);
     SetTransfer(&current);
     PageResult result = ReadAnswer(current);
     SetTransfer(nullptr);

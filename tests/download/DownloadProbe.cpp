@@ -1,6 +1,7 @@
 #include "DownloadProbe.h"
 
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -91,6 +92,17 @@ void WriteWholeFile(const std::string& path, const std::string& bytes) {
 bool FileExists(const std::string& path) {
     struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
+}
+
+std::string OriginAttribute(const std::string& path) {
+    char buffer[4096];
+    const ssize_t size = ::getxattr(path.c_str(), "user.fennwick.origin", buffer, sizeof buffer);
+    return size < 0 ? std::string() : std::string(buffer, static_cast<std::size_t>(size));
+}
+
+void SetOriginAttribute(const std::string& path, const std::string& origin) {
+    if (::setxattr(path.c_str(), "user.fennwick.origin", origin.data(), origin.size(), 0) != 0)
+        throw std::runtime_error("setxattr failed on " + path);
 }
 
 std::string PatternBytes(std::size_t n) {

@@ -63,6 +63,10 @@ class ScratchDir {
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool FileExists(const std::string& path);
+// The download's origin attribute of a local file, read and written behind the worker's back;
+// "" when it has none.
+std::string OriginAttribute(const std::string& path);
+void SetOriginAttribute(const std::string& path, const std::string& origin);
 // A body of n bytes that differ from position to position.
 std::string PatternBytes(std::size_t n);
 

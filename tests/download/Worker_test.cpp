@@ -1,7 +1,9 @@
 // The download worker against the loopback server: progress texts, lengths present and
-// absent, bodies cut short, resumption with and without Range, stops, and error pages.
+// absent, bodies cut short, resumption with and without Range, the version a partial file
+// came from, answers that carry no file, the maximum size, stalls, stops, and error pages.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "DownloadProbe.h"
@@ -13,16 +15,31 @@
 
 namespace {
 
+// The downloads' low-speed limit shrinks to one second.
+const bool kScaledTimers = [] { return setenv("FENNWICK_TIMER_SCALE", "0.01", 1) == 0; }();
+
 class WorkerTest : public ::testing::Test {
   protected:
     void SetUp() override { ResetDownloadState(); }
 
     // Runs a worker for slot to its end, as the scheduler would start it.
-    int RunWorker(const std::string& target, int ifoverwrite, int slot = 0) {
+    int RunWorker(const std::string& target, int ifoverwrite, int slot = 0,
+                  std::uint64_t maxBytes = 0) {
+        return RunWorkerOn(m_server.Url(target), ifoverwrite, slot, maxBytes);
+    }
+    int RunWorkerOn(const std::string& url, int ifoverwrite, int slot = 0,
+                    std::uint64_t maxBytes = 0) {
         g_SlotResult[slot].store(SLOT_RUNNING);
-        downfiles worker(m_server.Url(target), m_local, slot, "bin", ifoverwrite);
+        downfiles worker(url, m_local, slot, "bin", ifoverwrite, maxBytes);
         worker.Run();
         return g_SlotResult[slot].load();
+    }
+    bool AnyRequestHasRange() const {
+        for (const auto& request : m_server.Requests()) {
+            if (request.headers.count("range") != 0)
+                return true;
+        }
+        return false;
     }
 
     SlotTexts LastTexts(int slot = 0) const { return g_DownloadSlots[slot].Snapshot(); }
@@ -156,9 +173,10 @@ void StopLikeStopAll() {
     CloseRunningSlotHandles();
 }
 
-class TruncateFirstTest : public WorkerTest, public ::testing::WithParamInterface<int> {};
+class EveryModeTest : public WorkerTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(TruncateFirstTest, LocalFileIsEmptiedBeforeTheServerIsAsked) {
+// The local file is replaced only once the server has answered with the file.
+TEST_P(EveryModeTest, LocalFileIsUntouchedWhileTheServerIsAsked) {
     TestRoute route;
     route.hang = true;
     m_server.Route("/hang", route);
@@ -171,12 +189,290 @@ TEST_P(TruncateFirstTest, LocalFileIsEmptiedBeforeTheServerIsAsked) {
     StopLikeStopAll();
     thread.join();
     ASSERT_TRUE(asked);
-    EXPECT_EQ(whileAsked, "");
+    EXPECT_EQ(whileAsked, std::string(1000, 'o'));
+    EXPECT_EQ(ReadWholeFile(m_local), std::string(1000, 'o'));
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
     EXPECT_EQ(m_server.RequestCount("/hang"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, TruncateFirstTest, ::testing::Values(SAVE_AS_OTHER, OVERWRITE));
+TEST_P(EveryModeTest, FailedDownloadLeavesTheOldFileAsItWas) {
+    TestRoute busy;
+    busy.status = 503;
+    busy.body = "<html>try later</html>";
+    m_server.Route("/busy", busy);
+    WriteWholeFile(m_local, "the good old file");
+    EXPECT_EQ(RunWorker("/busy", GetParam()), SLOT_FAILED);
+    EXPECT_EQ(ReadWholeFile(m_local), "the good old file");
+    EXPECT_EQ(m_server.RequestCount("/busy"), 3);
+}
+
+TEST_P(EveryModeTest, FailedDownloadCreatesNoFile) {
+    TestRoute busy;
+    busy.status = 503;
+    m_server.Route("/busy", busy);
+    EXPECT_EQ(RunWorker("/busy", GetParam()), SLOT_FAILED);
+    EXPECT_FALSE(FileExists(m_local));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, EveryModeTest, ::testing::Values(SAVE_AS_OTHER, OVERWRITE, RESUME));
+
+// The first answer fails before any byte: the next attempt must not take the old file for
+// a partial download and append to it.
+TEST_F(WorkerTest, OldFileIsReplacedNotContinuedAfterAFailedFirstAnswer) {
+    TestRoute busy;
+    busy.status = 503;
+    TestRoute file;
+    file.body = PatternBytes(600);
+    m_server.RouteSequence("/f", {busy, file});
+    WriteWholeFile(m_local, std::string(300, 'o'));
+    EXPECT_EQ(RunWorker("/f", OVERWRITE), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), file.body);
+    EXPECT_FALSE(AnyRequestHasRange());
+}
+
+struct NoFileCase {
+    const char* label;
+    int status;
+    const char* header;  // "name: value" or ""
+};
+
+class AnswerWithoutFileTest : public WorkerTest,
+                              public ::testing::WithParamInterface<NoFileCase> {};
+
+// Only a 200, or a 206 to a range request, delivers the file; the others' bodies are never
+// saved, and no file is created for them.
+TEST_P(AnswerWithoutFileTest, FailsAndWritesNothing) {
+    TestRoute route;
+    route.status = GetParam().status;
+    route.body = "<html>not the zip</html>";
+    const std::string header = GetParam().header;
+    if (!header.empty())
+        route.headers[header.substr(0, header.find(':'))] = header.substr(header.find(':') + 2);
+    m_server.Route("/a.zip", route);
+    EXPECT_EQ(RunWorker("/a.zip", OVERWRITE), SLOT_FAILED);
+    EXPECT_FALSE(FileExists(m_local));
+    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    EXPECT_EQ(g_nDownloaded.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerWithoutFileTest,
+    ::testing::Values(NoFileCase{"NoContent", 204, ""}, NoFileCase{"NotModified", 304, ""},
+                      NoFileCase{"RedirectWithoutLocation", 302, ""},
+                      NoFileCase{"PartialToAPlainGet", 206, "Content-Range: bytes 0-23/24"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct CutCase {
+    const char* label;
+    bool chunked;
+    bool supportRange;
+};
+
+class CutEveryTimeTest : public WorkerTest, public ::testing::WithParamInterface<CutCase> {};
+
+// A body that ends before its announced end (its length, or its last chunk) on every
+// attempt is a failed download, never a complete one.
+TEST_P(CutEveryTimeTest, IsAFailedDownload) {
+    TestRoute route;
+    route.body = PatternBytes(1000);
+    route.chunked = GetParam().chunked;
+    route.supportRange = GetParam().supportRange;
+    route.cutAfter = 300;
+    m_server.Route("/cut", route);
+    EXPECT_EQ(RunWorker("/cut", OVERWRITE), SLOT_FAILED);
+    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    EXPECT_EQ(g_nDownloaded.load(), 0);
+    EXPECT_EQ(ReadWholeFile(m_local), route.body.substr(0, 300));  // kept for a later resume
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, CutEveryTimeTest,
+                         ::testing::Values(CutCase{"ChunkedBeforeTheLastChunk", true, true},
+                                           CutCase{"LengthWithoutRange", false, false}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(WorkerTest, DrippingBodyEndsAsAFailedDownload) {
+    TestRoute route;
+    route.body = PatternBytes(400);  // at 4 bytes a second it would come whole in 100 s
+    route.chunkSize = 4;
+    route.chunkDelayMs = 1000;
+    m_server.Route("/drip", route);
+    EXPECT_EQ(RunWorker("/drip", OVERWRITE), SLOT_FAILED);
+    EXPECT_EQ(LastTexts().status, kStatusFailed);
+}
+
+TEST_F(WorkerTest, LocalFileUrlIsDownloaded) {
+    const std::string source = m_scratch.file("source.bin");
+    WriteWholeFile(source, PatternBytes(1500));
+    EXPECT_EQ(RunWorkerOn("file://" + source, OVERWRITE), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), PatternBytes(1500));
+}
+
+// --- The maximum size ------------------------------------------------------------------
+
+constexpr std::uint64_t kMaxBytes = 1000;
+
+struct SizeCase {
+    const char* label;
+    bool sendContentLength;
+    bool chunked;
+    bool endless;
+    std::size_t size;
+    int result;
+};
+
+class MaximumSizeTest : public WorkerTest, public ::testing::WithParamInterface<SizeCase> {};
+
+// A transfer that passes the maximum stops at once, whether its length was announced or
+// not; its file is not kept, and no second attempt is made.
+TEST_P(MaximumSizeTest, HoldsDuringTheTransfer) {
+    const SizeCase& c = GetParam();
+    TestRoute route;
+    route.body = PatternBytes(c.size);
+    route.sendContentLength = c.sendContentLength;
+    route.chunked = c.chunked;
+    route.endless = c.endless;
+    m_server.Route("/big", route);
+    EXPECT_EQ(RunWorker("/big", SAVE_AS_OTHER, 0, kMaxBytes), c.result);
+    if (c.result == SLOT_DONE) {
+        EXPECT_EQ(ReadWholeFile(m_local), route.body);
+    } else {
+        EXPECT_FALSE(FileExists(m_local));
+        EXPECT_EQ(m_server.RequestCount("/big"), 1);
+        EXPECT_EQ(LastTexts().status, kStatusFailed);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, MaximumSizeTest,
+    ::testing::Values(SizeCase{"AnnouncedLength", true, false, false, 5000, SLOT_FAILED},
+                      SizeCase{"NoLength", false, false, false, 5000, SLOT_FAILED},
+                      SizeCase{"Chunked", false, true, false, 5000, SLOT_FAILED},
+                      SizeCase{"Endless", false, false, true, 700, SLOT_FAILED},
+                      SizeCase{"EndlessChunked", false, true, true, 700, SLOT_FAILED},
+                      SizeCase{"ExactlyTheMaximum", false, false, false, 1000, SLOT_DONE},
+                      SizeCase{"ExactlyTheMaximumAnnounced", true, false, false, 1000, SLOT_DONE}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The size check answered small; the download brings more. The old file is not replaced
+// when the length gives the size away before any byte.
+TEST_F(WorkerTest, TooBigByItsLengthLeavesTheOldFile) {
+    TestRoute route;
+    route.body = PatternBytes(5000);
+    m_server.Route("/big", route);
+    WriteWholeFile(m_local, "the good old file");
+    EXPECT_EQ(RunWorker("/big", OVERWRITE, 0, kMaxBytes), SLOT_FAILED);
+    EXPECT_EQ(ReadWholeFile(m_local), "the good old file");
+}
+
+// --- The version a partial file came from ------------------------------------------------
+
+TEST_F(WorkerTest, OriginIsStoredBeforeTheFirstByte) {
+    TestRoute route;
+    route.body = PatternBytes(600);
+    route.headers["ETag"] = "\"v1\"";
+    route.chunkDelayMs = 20000;  // the headers come at once, the body does not
+    m_server.Route("/f", route);
+    g_SlotResult[0].store(SLOT_RUNNING);
+    downfiles worker(m_server.Url("/f"), m_local, 0, "bin", OVERWRITE);
+    std::thread thread([&] { worker.Run(); });
+    const bool started = WaitFor([&] { return FileExists(m_local); });
+    const std::string origin = OriginAttribute(m_local);
+    StopLikeStopAll();
+    thread.join();
+    ASSERT_TRUE(started);
+    EXPECT_EQ(origin, "600\n\"v1\"");
+}
+
+// A file that changed between runs is fetched again whole, never spliced from two versions.
+TEST_F(WorkerTest, ChangedFileIsFetchedWholeNotSpliced) {
+    TestRoute first;
+    first.body = PatternBytes(100000);
+    first.headers["ETag"] = "\"v1\"";
+    first.cutAfter = 50000;
+    first.supportRange = false;
+    m_server.Route("/f.zip", first);
+    EXPECT_EQ(RunWorker("/f.zip", RESUME), SLOT_FAILED);
+    ASSERT_EQ(ReadWholeFile(m_local), first.body.substr(0, 50000));
+    EXPECT_EQ(OriginAttribute(m_local), "100000\n\"v1\"");
+
+    ResetDownloadState();
+    TestRoute changed;
+    changed.body = std::string(100000, 'n');
+    changed.headers["ETag"] = "\"v2\"";
+    m_server.Route("/f.zip", changed);
+    const std::size_t before = m_server.Requests().size();
+    EXPECT_EQ(RunWorker("/f.zip", RESUME), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), changed.body);
+    EXPECT_EQ(OriginAttribute(m_local), "100000\n\"v2\"");  // a complete file keeps it
+    const auto requests = m_server.Requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().headers.count("range"), 0u);
+}
+
+TEST_F(WorkerTest, RememberedVersionIsContinuedWithIfRange) {
+    TestRoute route;
+    route.body = PatternBytes(600);
+    route.headers["ETag"] = "\"v1\"";
+    m_server.Route("/r", route);
+    WriteWholeFile(m_local, route.body.substr(0, 300));
+    SetOriginAttribute(m_local, "600\n\"v1\"");
+    EXPECT_EQ(RunWorker("/r", RESUME), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), route.body);
+    const RecordedRequest ranged = m_server.Requests().back();
+    EXPECT_EQ(ranged.headers.at("range"), "bytes=300-");
+    EXPECT_EQ(ranged.headers.at("if-range"), "\"v1\"");
+}
+
+// The resource changes between the plain answer and the ranged one: If-Range brings the
+// new version whole, and the file starts again from it.
+TEST_F(WorkerTest, VersionChangedBeforeTheRangeStartsAgain) {
+    TestRoute first;
+    first.body = PatternBytes(600);
+    first.headers["ETag"] = "\"v1\"";
+    TestRoute changed;
+    changed.body = std::string(600, 'n');
+    changed.headers["ETag"] = "\"v2\"";
+    m_server.RouteSequence("/r", {first, changed});
+    WriteWholeFile(m_local, first.body.substr(0, 300));
+    SetOriginAttribute(m_local, "600\n\"v1\"");
+    EXPECT_EQ(RunWorker("/r", RESUME), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), changed.body);
+    EXPECT_EQ(OriginAttribute(m_local), "600\n\"v2\"");
+}
+
+struct MismatchCase {
+    const char* label;
+    const char* origin;  // remembered with the partial file
+    std::size_t size;    // of the resource now
+    const char* etag;    // "" for none
+};
+
+class RememberedMismatchTest : public WorkerTest,
+                               public ::testing::WithParamInterface<MismatchCase> {};
+
+// What the server answers now is not what started the partial file: it starts again from
+// byte 0 without asking for a range.
+TEST_P(RememberedMismatchTest, StartsAgainFromByteZero) {
+    const MismatchCase& c = GetParam();
+    TestRoute route;
+    route.body = std::string(c.size, 'n');
+    if (*c.etag != '\0')
+        route.headers["ETag"] = c.etag;
+    m_server.Route("/r", route);
+    WriteWholeFile(m_local, std::string(300, 'o'));
+    SetOriginAttribute(m_local, c.origin);
+    EXPECT_EQ(RunWorker("/r", RESUME), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), route.body);
+    EXPECT_FALSE(AnyRequestHasRange());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RememberedMismatchTest,
+                         ::testing::Values(MismatchCase{"TotalGrew", "600\n", 900, ""},
+                                           MismatchCase{"OtherTag", "600\n\"v1\"", 600, "\"v2\""},
+                                           MismatchCase{"TagGone", "600\n\"v1\"", 600, ""},
+                                           MismatchCase{"SameLengthOtherTag", "300\n\"v1\"", 300,
+                                                        "\"v2\""}),
+                         [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WorkerTest, StopInTheMiddleEndsWithOutcomeZero) {
     TestRoute route;

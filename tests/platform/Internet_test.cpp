@@ -1,5 +1,6 @@
 // The blocking request of the downloads and size checks, against the loopback server.
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <thread>
 
@@ -10,6 +11,9 @@
 #include "support/TestHttpServer.h"
 
 namespace {
+
+// The stall limits of downloads and size checks shrink to one second.
+const bool kScaledTimers = [] { return setenv("FENNWICK_TIMER_SCALE", "0.01", 1) == 0; }();
 
 std::string Body(std::size_t size) {
     std::string body(size, '\0');
@@ -39,6 +43,17 @@ std::string ReadAll(InternetRequest& request, std::vector<std::int64_t>* pieces 
     }
     EXPECT_EQ(got, 0);
     return all;
+}
+
+// Reads to the end; the bytes and the last read's result (0 at the end, -1 on a failure).
+std::pair<std::string, std::int64_t> ReadToTheEnd(InternetRequest& request) {
+    std::string all;
+    char buffer[512];
+    std::int64_t got;
+    while ((got = request.Read(buffer, sizeof buffer)) > 0) {
+        all.append(buffer, static_cast<std::size_t>(got));
+    }
+    return {all, got};
 }
 
 class InternetTest : public ::testing::Test {
@@ -112,6 +127,122 @@ TEST_F(InternetTest, SetFilePointerToTheEndLeavesNothingToRead) {
     EXPECT_EQ(request->Read(buffer, sizeof buffer), 0);
 }
 
+TEST_F(InternetTest, SetFilePointerAsksForTheVersionInHand) {
+    TestRoute route = File(Body(2000));
+    route.headers["ETag"] = "\"v1\"";
+    server.Route("/r", route);
+    auto request = session->OpenUrl(server.Url("/r"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Validator(), "\"v1\"");
+    ASSERT_TRUE(request->SetFilePointer(1500));
+    EXPECT_EQ(ReadAll(*request), Body(2000).substr(1500));
+    EXPECT_EQ(server.Requests().back().headers.at("if-range"), "\"v1\"");
+}
+
+TEST_F(InternetTest, WeakTagGivesWayToLastModified) {
+    TestRoute route = File(Body(100));
+    route.headers["ETag"] = "W/\"weak\"";
+    route.headers["Last-Modified"] = "Tue, 01 Oct 2024 10:00:00 GMT";
+    server.Route("/w", route);
+    auto request = session->OpenUrl(server.Url("/w"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Validator(), "Tue, 01 Oct 2024 10:00:00 GMT");
+}
+
+// The ranged answer is checked whole: start, end, total and version. On any mismatch the
+// reads come from the whole resource, from byte 0.
+TEST_F(InternetTest, RangedAnswerThatDoesNotFitStartsAgainFromByteZero) {
+    struct Case {
+        const char* label;
+        int status;
+        const char* contentRange;
+        const char* etag;
+    };
+    const Case cases[] = {
+        {"OtherStart", 206, "bytes 1000-1999/2000", "\"v1\""},
+        {"GrownTotal", 206, "bytes 1500-2999/3000", "\"v1\""},
+        {"UnknownTotal", 206, "bytes 1500-1999/*", "\"v1\""},
+        {"OtherVersion", 206, "bytes 1500-1999/2000", "\"v2\""},
+        {"NoContentRange", 206, "", "\"v1\""},
+    };
+    for (const Case& c : cases) {
+        const std::string target = std::string("/") + c.label;
+        TestRoute whole = File(Body(2000));
+        whole.headers["ETag"] = "\"v1\"";
+        TestRoute ranged = File(Body(500));
+        ranged.status = c.status;
+        ranged.supportRange = false;
+        ranged.headers["ETag"] = c.etag;
+        if (*c.contentRange != '\0') {
+            ranged.headers["Content-Range"] = c.contentRange;
+        }
+        server.RouteSequence(target, {whole, ranged, whole});
+        auto request = session->OpenUrl(server.Url(target));
+        ASSERT_TRUE(request) << c.label;
+        EXPECT_FALSE(request->SetFilePointer(1500)) << c.label;
+        EXPECT_TRUE(request->Delivers()) << c.label;
+        EXPECT_EQ(ReadAll(*request), Body(2000)) << c.label;
+        EXPECT_EQ(server.RequestCount(target), 3) << c.label;
+    }
+}
+
+TEST_F(InternetTest, ChangedResourceAnswersTheNewVersionWhole) {
+    TestRoute first = File(Body(2000));
+    first.headers["ETag"] = "\"v1\"";
+    TestRoute changed = File(std::string(3000, 'n'));
+    changed.headers["ETag"] = "\"v2\"";
+    server.RouteSequence("/c", {first, changed});
+    auto request = session->OpenUrl(server.Url("/c"));
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->SetFilePointer(1500));  // If-Range "v1" no longer matches: a 200
+    EXPECT_EQ(request->ContentLength(), 3000u);
+    EXPECT_EQ(request->Validator(), "\"v2\"");
+    EXPECT_EQ(ReadAll(*request), std::string(3000, 'n'));
+    EXPECT_EQ(server.RequestCount("/c"), 2);
+}
+
+TEST_F(InternetTest, FailedMoveWithoutAWholeAnswerDeliversNothing) {
+    TestRoute whole = File(Body(2000));
+    TestRoute busy = File("busy");
+    busy.status = 503;
+    server.RouteSequence("/b", {whole, busy});
+    auto request = session->OpenUrl(server.Url("/b"));
+    ASSERT_TRUE(request);
+    EXPECT_FALSE(request->SetFilePointer(1500));
+    EXPECT_FALSE(request->Delivers());
+    char buffer[512];
+    EXPECT_EQ(request->Read(buffer, sizeof buffer), -1);
+}
+
+// A tarpit that drips its head would answer a length in the end; the size check's time
+// limit gives up first.
+TEST_F(InternetTest, SizeCheckGivesUpOnADrippingHead) {
+    TestRoute route = File(Body(100));
+    route.headerDripMs = 300;
+    server.Route("/tarpit", route);
+    EXPECT_FALSE(QueryContentLength(server.Url("/tarpit")).has_value());
+}
+
+// 4 bytes a second would bring the whole body in the end; the low-speed limit ends it.
+TEST_F(InternetTest, DrippingDownloadFailsInsteadOfCompleting) {
+    TestRoute route = File(Body(400));
+    route.chunkSize = 4;
+    route.chunkDelayMs = 1000;
+    server.Route("/drip", route);
+    auto request = session->OpenUrl(server.Url("/drip"));
+    ASSERT_TRUE(request);
+    const auto [bytes, last] = ReadToTheEnd(*request);
+    EXPECT_EQ(last, -1);
+    EXPECT_LT(bytes.size(), 400u);
+}
+
+TEST_F(InternetTest, DownloadGivesUpOnAServerThatNeverAnswers) {
+    TestRoute route;
+    route.hang = true;
+    server.Route("/hang", route);
+    EXPECT_FALSE(session->OpenUrl(server.Url("/hang")));
+}
+
 TEST_F(InternetTest, RefusedRangeFailsAndReadsFromByteZero) {
     TestRoute route = File(Body(1500));
     route.supportRange = false;
@@ -122,14 +253,61 @@ TEST_F(InternetTest, RefusedRangeFailsAndReadsFromByteZero) {
     EXPECT_EQ(ReadAll(*request), Body(1500));
 }
 
-TEST_F(InternetTest, CutShortBodyEndsBeforeTheLength) {
+struct EndCase {
+    const char* label;
+    bool chunked;
+    bool sendContentLength;
+    std::int64_t cutAfter;
+    std::size_t bytes;  // what arrives
+    std::int64_t last;  // the last read
+};
+
+class BodyEndTest : public InternetTest, public ::testing::WithParamInterface<EndCase> {};
+
+// A body that ends before its announced end is an error that the reads report, after the
+// bytes that came; a body with no announced end ends cleanly with the connection.
+TEST_P(BodyEndTest, CutBodiesFailTheLastRead) {
+    const EndCase& c = GetParam();
     TestRoute route = File(Body(1000));
-    route.cutAfter = 300;
-    server.Route("/cut", route);
-    auto request = session->OpenUrl(server.Url("/cut"));
+    route.chunked = c.chunked;
+    route.sendContentLength = c.sendContentLength;
+    route.cutAfter = c.cutAfter;
+    route.chunkSize = 100;
+    server.Route("/f", route);
+    auto request = session->OpenUrl(server.Url("/f"));
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->ContentLength(), 1000u);
-    EXPECT_EQ(ReadAll(*request), Body(300));
+    const auto [bytes, last] = ReadToTheEnd(*request);
+    EXPECT_EQ(bytes, Body(c.bytes));
+    EXPECT_EQ(last, c.last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BodyEndTest,
+    ::testing::Values(EndCase{"LengthWhole", false, true, -1, 1000, 0},
+                      EndCase{"LengthCut", false, true, 300, 300, -1},
+                      EndCase{"ChunkedWhole", true, false, -1, 1000, 0},
+                      EndCase{"ChunkedCutBeforeTheLastChunk", true, false, 300, 300, -1},
+                      EndCase{"NoLengthEndsWithTheConnection", false, false, -1, 1000, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Only a 200 carries the resource; the answer's body never reaches a caller.
+TEST_F(InternetTest, AnswersWithoutTheFileGiveNoRequest) {
+    struct Case {
+        const char* target;
+        int status;
+    };
+    const Case cases[] = {{"/no-content", 204}, {"/not-modified", 304}, {"/found", 302},
+                          {"/partial", 206},    {"/missing", 404},      {"/busy", 503}};
+    for (const Case& c : cases) {
+        TestRoute route = File("<html>not the file</html>");
+        route.status = c.status;
+        if (c.status == 206) {
+            route.headers["Content-Range"] = "bytes 0-24/100";
+        }
+        server.Route(c.target, route);
+        EXPECT_FALSE(session->OpenUrl(server.Url(c.target))) << c.target;
+        EXPECT_FALSE(QueryContentLength(server.Url(c.target)).has_value()) << c.target;
+    }
 }
 
 TEST_F(InternetTest, CloseFromAnotherThreadUnblocksARead) {
@@ -223,6 +401,32 @@ TEST_F(InternetTest, ManyWorkersAtOnce) {
     }
     for (auto& worker : workers) {
         EXPECT_EQ(worker.get(), 5000u);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The page load keeps what a cut page brought: its links are walked, as a browser shows
+// what came. Only downloads treat a cut body as a failure.
+TEST(PageFetchOfACutPage, IsWalkedAsFarAsItCame) {
+    TestHttpServer server;
+    const std::string page = "<html><body><a href='/a.htm'>a</a>" + std::string(2000, ' ');
+    for (const bool chunked : {false, true}) {
+        TestRoute route;
+        route.body = page;
+        route.chunked = chunked;
+        route.cutAfter = 1000;
+        server.Route("/cut.htm", route);
+        std::promise<PageResult> result;
+        auto fetch = PageFetch::Start(server.Url("/cut.htm"),
+                                      [&](PageResult r) { result.set_value(std::move(r)); });
+        auto arrived = result.get_future();
+        ASSERT_EQ(arrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        const PageResult loaded = arrived.get();
+        EXPECT_EQ(loaded.outcome, PageResult::Outcome::Complete) << chunked;
+        EXPECT_EQ(loaded.body, page.substr(0, 1000)) << chunked;
     }
 }
 

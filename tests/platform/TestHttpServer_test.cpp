@@ -139,3 +139,91 @@ TEST(TestHttpServer, StopsWhileAnswersHangOrTrickle) {
     server.reset();  // must return although both answers are unfinished
     EXPECT_TRUE(first.ReceiveAll().empty());
 }
+
+TEST(TestHttpServer, ChunkedBodyEndsWithTheLastChunkUnlessCut) {
+    TestHttpServer server;
+    TestRoute route;
+    route.body = "0123456789";
+    route.chunked = true;
+    route.chunkSize = 4;
+    server.Route("/whole", route);
+    route.cutAfter = 6;
+    server.Route("/cut", route);
+    RawClient whole(server.port());
+    whole.Send(Get("/whole", "Connection: close\r\n"));
+    const std::string answer = whole.ReceiveAll();
+    EXPECT_NE(answer.find("Transfer-Encoding: chunked\r\n"), std::string::npos);
+    EXPECT_EQ(answer.find("Content-Length"), std::string::npos);
+    EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4),
+              "4\r\n0123\r\n4\r\n4567\r\n2\r\n89\r\n0\r\n\r\n");
+    RawClient cut(server.port());
+    cut.Send(Get("/cut"));
+    const std::string cutAnswer = cut.ReceiveAll();  // the server closes after the cut
+    EXPECT_EQ(cutAnswer.substr(cutAnswer.find("\r\n\r\n") + 4), "4\r\n0123\r\n2\r\n45\r\n");
+}
+
+TEST(TestHttpServer, IfRangeWithAnotherValidatorAnswersTheWholeBody) {
+    TestHttpServer server;
+    TestRoute route;
+    route.body = "0123456789";
+    route.headers["ETag"] = "\"v2\"";
+    server.Route("/f", route);
+    struct Case {
+        const char* ifRange;
+        const char* status;
+        const char* body;
+    };
+    for (const Case& c :
+         {Case{"\"v2\"", "HTTP/1.1 206", "456789"}, Case{"\"v1\"", "HTTP/1.1 200", "0123456789"}}) {
+        RawClient client(server.port());
+        client.Send(Get("/f", std::string("Range: bytes=4-\r\nIf-Range: ") + c.ifRange +
+                                  "\r\nConnection: close\r\n"));
+        const std::string answer = client.ReceiveAll();
+        EXPECT_EQ(answer.substr(0, 12), c.status) << c.ifRange;
+        EXPECT_EQ(answer.substr(answer.find("\r\n\r\n") + 4), c.body) << c.ifRange;
+    }
+}
+
+TEST(TestHttpServer, SequenceAnswersEachRequestInTurnThenRepeatsTheLast) {
+    TestHttpServer server;
+    TestRoute small;
+    small.body = "s";
+    TestRoute big;
+    big.body = "big";
+    server.RouteSequence("/x", {small, big});
+    std::vector<std::string> bodies;
+    for (int i = 0; i < 3; ++i) {
+        RawClient client(server.port());
+        client.Send(Get("/x", "Connection: close\r\n"));
+        const std::string answer = client.ReceiveAll();
+        bodies.push_back(answer.substr(answer.find("\r\n\r\n") + 4));
+    }
+    EXPECT_EQ(bodies, (std::vector<std::string>{"s", "big", "big"}));
+}
+
+TEST(TestHttpServer, EndlessBodyKeepsComingWithoutALength) {
+    TestHttpServer server;
+    TestRoute route;
+    route.endless = true;
+    route.body = std::string(1000, 'e');
+    server.Route("/endless", route);
+    RawClient client(server.port());
+    client.Send(Get("/endless"));
+    const std::string head = client.ReceiveUntil("\r\n\r\n");
+    EXPECT_EQ(head.find("Content-Length"), std::string::npos);
+    const std::string body = client.ReceiveUntil(std::string(1000, 'e') + std::string(1000, 'e'));
+    EXPECT_EQ(body.size(), 2000u);  // and more would follow
+}
+
+TEST(TestHttpServer, DrippedHeadArrivesByteByByte) {
+    TestHttpServer server;
+    TestRoute route;
+    route.body = "x";
+    route.headerDripMs = 1;
+    server.Route("/drip", route);
+    RawClient client(server.port());
+    client.Send(Get("/drip", "Connection: close\r\n"));
+    const std::string answer = client.ReceiveAll();
+    EXPECT_EQ(answer.substr(0, 15), "HTTP/1.1 200 OK");
+    EXPECT_EQ(answer.back(), 'x');
+}

@@ -15,6 +15,7 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -29,6 +30,8 @@ std::string ReasonPhrase(int status) {
     switch (status) {
         case 200:
             return "OK";
+        case 204:
+            return "No Content";
         case 206:
             return "Partial Content";
         case 301:
@@ -37,6 +40,8 @@ std::string ReasonPhrase(int status) {
             return "Found";
         case 303:
             return "See Other";
+        case 304:
+            return "Not Modified";
         case 307:
             return "Temporary Redirect";
         case 401:
@@ -61,6 +66,35 @@ bool HasHeader(const std::map<std::string, std::string>& headers, std::string_vi
                        [&](const auto& entry) { return EqualsIgnoringCase(entry.first, name); });
 }
 
+std::optional<std::string> HeaderValue(const std::map<std::string, std::string>& headers,
+                                       std::string_view name) {
+    for (const auto& [key, value] : headers) {
+        if (EqualsIgnoringCase(key, name)) {
+            return value;
+        }
+    }
+    return std::nullopt;
+}
+
+// A Range is applied unless an If-Range names another version than the route's validator.
+bool RangeApplies(const ParsedRequest& request, const TestRoute& route) {
+    auto ifRange = request.headers.find("if-range");
+    if (ifRange == request.headers.end() || !route.honourIfRange) {
+        return true;
+    }
+    std::optional<std::string> validator = HeaderValue(route.headers, "etag");
+    if (!validator) {
+        validator = HeaderValue(route.headers, "last-modified");
+    }
+    return validator == ifRange->second;
+}
+
+std::string ChunkOf(std::string_view bytes) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", bytes.size());
+    return size + std::string(bytes) + "\r\n";
+}
+
 // What one request is answered with, once the route and the Range header are applied.
 struct Answer {
     int status = 200;
@@ -80,7 +114,8 @@ struct TestHttpServer::Impl {
     mutable std::mutex mutex;
     std::condition_variable stopSignal;
     bool stopping = false;
-    std::map<std::string, TestRoute> routes;
+    std::map<std::string, std::vector<TestRoute>> routes;
+    std::map<std::string, std::size_t> answered;  // requests of each target answered so far
     std::vector<RecordedRequest> requests;
     std::set<int> openSockets;
     std::vector<std::thread> connectionThreads;
@@ -101,13 +136,15 @@ struct TestHttpServer::Impl {
         std::unique_lock lock(mutex);
         stopSignal.wait(lock, [&] { return stopping; });
     }
-    std::optional<TestRoute> FindRoute(const std::string& target) const {
+    // The route that answers this request of target (see RouteSequence).
+    std::optional<TestRoute> FindRoute(const std::string& target) {
         std::lock_guard lock(mutex);
         auto it = routes.find(target);
-        if (it == routes.end()) {
+        if (it == routes.end() || it->second.empty()) {
             return std::nullopt;
         }
-        return it->second;
+        const std::size_t k = answered[target]++;
+        return it->second[std::min(k, it->second.size() - 1)];
     }
     bool SendAll(int fd, std::string_view bytes) {
         while (!bytes.empty()) {
@@ -119,7 +156,19 @@ struct TestHttpServer::Impl {
         }
         return true;
     }
+    bool SendHead(int fd, std::string_view head, const TestRoute& route) {
+        if (route.headerDripMs <= 0) {
+            return SendAll(fd, head);
+        }
+        for (std::size_t i = 0; i < head.size(); ++i) {
+            if ((i > 0 && !Sleep(route.headerDripMs)) || !SendAll(fd, head.substr(i, 1))) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool SendBody(int fd, std::string_view body, const TestRoute& route);
+    bool SendEndless(int fd, const TestRoute& route);
 };
 
 void TestHttpServer::Impl::Listen() {
@@ -168,6 +217,8 @@ void TestHttpServer::Impl::Serve(int fd) {
     close(fd);  // under the lock, so Stop never shuts down a reused descriptor
 }
 
+// The body in pieces of chunkSize (chunks of the transfer coding when the route is chunked);
+// a chunked body that is cut keeps its last chunk back.
 bool TestHttpServer::Impl::SendBody(int fd, std::string_view body, const TestRoute& route) {
     const auto chunk = static_cast<std::size_t>(std::max(1, route.chunkSize));
     while (!body.empty()) {
@@ -175,12 +226,33 @@ bool TestHttpServer::Impl::SendBody(int fd, std::string_view body, const TestRou
             return false;
         }
         const std::size_t n = std::min(chunk, body.size());
-        if (!SendAll(fd, body.substr(0, n))) {
+        const std::string_view piece = body.substr(0, n);
+        if (!SendAll(fd, route.chunked ? std::string_view(ChunkOf(piece)) : piece)) {
             return false;
         }
         body.remove_prefix(n);
     }
+    if (route.chunked && route.cutAfter < 0) {
+        return SendAll(fd, "0\r\n\r\n");
+    }
     return true;
+}
+
+// The route's body (or a default piece) over and over, until the client or the server stops.
+bool TestHttpServer::Impl::SendEndless(int fd, const TestRoute& route) {
+    const std::string piece = route.body.empty() ? std::string(4096, 'e') : route.body;
+    for (;;) {
+        if (route.chunkDelayMs > 0 && !Sleep(route.chunkDelayMs)) {
+            return false;
+        }
+        if (!SendAll(fd, route.chunked ? std::string_view(ChunkOf(piece)) : piece)) {
+            return false;
+        }
+        std::lock_guard lock(mutex);
+        if (stopping) {
+            return false;
+        }
+    }
 }
 
 namespace {
@@ -198,7 +270,8 @@ Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>&
     answer.body = route.body;
     std::string extra;
     const std::optional<std::uint64_t> rangeStart = RangeStart(request.headers);
-    if (route.supportRange && rangeStart && route.status == 200) {
+    if (route.supportRange && rangeStart && route.status == 200 && !route.endless &&
+        RangeApplies(request, route)) {
         const std::uint64_t size = route.body.size();
         if (*rangeStart >= size) {
             answer.status = 416;
@@ -211,15 +284,20 @@ Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>&
                     std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
         }
     }
-    const bool delimitedByClose = !route.sendContentLength || route.cutAfter >= 0;
+    const bool lengthInHead = route.sendContentLength && !route.chunked && !route.endless;
+    const bool delimitedByClose =
+        route.endless || route.cutAfter >= 0 || (!lengthInHead && !route.chunked);
     answer.closeAfter = delimitedByClose || request.wantsClose;
     std::string head =
         "HTTP/1.1 " + std::to_string(answer.status) + " " + ReasonPhrase(answer.status) + "\r\n";
     if (!route.contentType.empty() && !HasHeader(route.headers, "content-type")) {
         head += "Content-Type: " + route.contentType + "\r\n";
     }
-    if (route.sendContentLength) {
+    if (lengthInHead) {
         head += "Content-Length: " + std::to_string(answer.body.size()) + "\r\n";
+    }
+    if (route.chunked) {
+        head += "Transfer-Encoding: chunked\r\n";
     }
     for (const auto& [name, value] : route.headers) {
         head += name + ": " + value + "\r\n";
@@ -266,10 +344,15 @@ bool TestHttpServer::Impl::AnswerOne(int fd, std::string& pending) {
         return false;
     }
     const Answer answer = BuildAnswer(*request, route);
-    if (!SendAll(fd, answer.head)) {
+    const TestRoute& behaviour = route ? *route : TestRoute{};
+    if (!SendHead(fd, answer.head, behaviour)) {
         return false;
     }
-    if (!SendBody(fd, answer.body, route ? *route : TestRoute{})) {
+    if (behaviour.endless && request->method != "HEAD") {
+        SendEndless(fd, behaviour);
+        return false;
+    }
+    if (!SendBody(fd, answer.body, behaviour)) {
         return false;
     }
     return !answer.closeAfter;
@@ -307,8 +390,13 @@ TestHttpServer::~TestHttpServer() {
 }
 
 void TestHttpServer::Route(const std::string& target, TestRoute route) {
+    RouteSequence(target, {std::move(route)});
+}
+
+void TestHttpServer::RouteSequence(const std::string& target, std::vector<TestRoute> answers) {
     std::lock_guard lock(m_impl->mutex);
-    m_impl->routes[target] = std::move(route);
+    m_impl->routes[target] = std::move(answers);
+    m_impl->answered[target] = 0;
 }
 
 void TestHttpServer::Page(const std::string& target, std::string html) {

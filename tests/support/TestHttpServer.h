@@ -21,6 +21,11 @@ struct TestRoute {
     int chunkSize = 512;
     bool hang = false;             // never answer (until the server stops)
     bool resetConnection = false;  // close the connection without any answer
+    bool chunked = false;          // chunked transfer coding; with cutAfter no last chunk is sent
+    bool endless = false;          // no length: the body is repeated until the client goes away
+    int headerDripMs = 0;          // send the head one byte at a time, waiting this long between
+    // "If-Range" is compared with the ETag (else Last-Modified) header; a mismatch answers 200.
+    bool honourIfRange = true;
 };
 
 struct RecordedRequest {
@@ -38,6 +43,8 @@ class TestHttpServer {
 
     // Answers target (path plus query, exact match) with route; unknown paths get 404.
     void Route(const std::string& target, TestRoute route);
+    // Answers the k-th request of target with answers[k]; the last one answers every later request.
+    void RouteSequence(const std::string& target, std::vector<TestRoute> answers);
     // A 200 text/html page.
     void Page(const std::string& target, std::string html);
 

@@ -1,0 +1,28 @@
+// The project's maximum size reaches the downloads: a file that passes it ends "F".
+#include "MonitorFixture.h"
+#include "download/SlotTable.h"
+#include "store/RunState.h"
+
+namespace {
+
+TEST_F(MonitorTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
+    g_CurrentProject.maximumsize = 1;  // KB
+    g_nQueued.store(2);
+    TestRoute big;
+    big.body = PatternBytes(30 * 1024);
+    big.sendContentLength = false;  // only the transfer itself can tell
+    m_server.Route("/big.zip", big);
+    TestRoute small;
+    small.body = PatternBytes(1024);
+    m_server.Route("/small.zip", small);
+    AddFileRow(1, m_server.Url("/big.zip"));
+    AddFileRow(2, m_server.Url("/small.zip"));
+    ASSERT_TRUE(RunToTheEnd());
+    EXPECT_EQ(FileStatus(1), "F");
+    EXPECT_EQ(FileStatus(2), "O");
+    EXPECT_FALSE(FileExists(Dl("big.zip")));
+    EXPECT_EQ(ReadWholeFile(Dl("small.zip")), small.body);
+    EXPECT_EQ(m_server.RequestCount("/big.zip"), 1);
+}
+
+}  // namespace
