@@ -1,5 +1,6 @@
 // fennwick-cli's subcommands that do not run a project: usage, help, list, the sheet's
 // checks, settings, delete, report and compact.
+#include <filesystem>
 #include <fstream>
 
 #include "CliFixture.h"
@@ -179,5 +180,76 @@ TEST_F(CliTest, DeleteReportAndCompact) {
     EXPECT_FALSE(DataUnit([&] { store.Rows(FileTableName("x"), false); }));
     EXPECT_FALSE(DataUnit([&] { store.Rows(LinkTableName("x"), true); }));
 }
+
+}  // namespace
+
+namespace {
+
+// Every input that cannot be used ends with a message and status 1 or 2, never a signal.
+struct InputError {
+    Args args;  // "@/" stands for the test's home directory
+    int status;
+    const char* error;  // part of the message
+};
+
+void PrintTo(const InputError& input, std::ostream* out) {
+    *out << Joined(input.args) << " -> " << input.status;
+}
+
+class CliInputErrorTest : public CliTest, public testing::WithParamInterface<InputError> {
+  protected:
+    Args Expanded(const Args& args) const {
+        Args out;
+        for (const std::string& arg : args)
+            out.push_back(arg.starts_with("@/") ? File(arg.substr(2)) : arg);
+        return out;
+    }
+};
+
+TEST_P(CliInputErrorTest, EndsWithAMessage) {
+    ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    std::filesystem::create_directories(File("adir"));
+    std::ofstream(File("afile")) << "x";
+    const CliResult result = RunCli(Expanded(GetParam().args), Home());
+    EXPECT_EQ(result.status, GetParam().status) << result.err;
+    EXPECT_TRUE(result.err.starts_with("fennwick-cli: ")) << result.err;
+    EXPECT_NE(result.err.find(GetParam().error), std::string::npos) << result.err;
+    StoreView store(Data());
+    EXPECT_EQ(store.Project("p").tpassword, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliInputErrorTest,
+    testing::Values(
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "@/adir"},
+                   1,
+                   "Is a directory"},
+        InputError{{"--data-dir", "@/data", "new", "q", "http://h/", "--password-file", "@/adir"},
+                   1,
+                   "Is a directory"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "@/missing"},
+                   1,
+                   "No such file or directory"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "@/afile/x"},
+                   1,
+                   "Not a directory"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "/dev/zero"},
+                   1,
+                   "longer than"},
+        InputError{{"--data-dir", "@/data", "report", "p", "@/adir"}, 1, "Is a directory"},
+        InputError{{"--data-dir", "@/data", "report", "p", "@/afile/r.txt"}, 1, "Not a directory"},
+        InputError{{"--data-dir", "@/data", "report", "p", ""}, 1, ": "},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--downloads", "99999999999999999999"},
+                   1,
+                   "between 1 and 200"},
+        InputError{
+            {"--data-dir", "@/data", "settings", "p", "--min-kb", "-1"}, 1, "positive integer"},
+        InputError{
+            {"--data-dir", "@/data", "settings", "p", "--max-kb", "1e9"}, 1, "positive integer"},
+        InputError{
+            {"--data-dir", "@/data", "settings", "p", "--depth", " "}, 1, "positive integer"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--scope", ""}, 2, "--scope"},
+        InputError{{"--data-dir", "@/afile", "list"}, 1, "afile"},
+        InputError{{"--data-dir", "@/data", "run", "nosuch"}, 1, "nosuch"}));
 
 }  // namespace
