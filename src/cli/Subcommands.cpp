@@ -21,7 +21,11 @@
 namespace {
 
 int NoSuchProject(const std::string& title) {
-    PrintError("no project has the title \"" + title + "\"");
+    if (IsMasterTableTitle(title)) {
+        PrintError("\"" + title + "\" is no project: \"quorvane\" is the name of the master table");
+    } else {
+        PrintError("no project has the title \"" + title + "\"");
+    }
     return EXIT_FAILED;
 }
 

@@ -68,6 +68,12 @@ SheetState BeginNewProject() {
 }
 
 NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
+    // The page checks are the caller's, but no front-end may ever store the master table's
+    // name as a project: its rows would be the template rows.
+    if (auto message = MasterTitleMessage(sheet.title)) {
+        ShowCheckMessage(*message);
+        return NewOutcome::Rejected;
+    }
     if (auto message = AcceptanceCheck(sheet)) {
         ShowCheckMessage(*message);
         return NewOutcome::Rejected;

@@ -5,6 +5,7 @@
 
 #include "CliFixture.h"
 #include "store/DataUnit.h"
+#include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 
 namespace {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Rejection{{"taken", "http://h/"}, "This project already exists!"},
         Rejection{{"TAKEN", "http://h/"}, "This project already exists!"},
-        Rejection{{"quorvane", "http://h/"}, "This project already exists!"},
+        Rejection{{"quorvane", "http://h/"}, "Project title should not be \"quorvane\"!"},
+        Rejection{{"QuorVane", "http://h/"}, "Project title should not be \"quorvane\"!"},
         Rejection{{"", "http://h/"}, "Project title should not be empty!"},
         Rejection{{"sqlite_x", "http://h/"}, "Project title should not begin with \"sqlite_\"!"},
         Rejection{{"t", "http://h/", "--no-pictures"}, "At least one file type choiced!"},
@@ -251,5 +253,61 @@ INSTANTIATE_TEST_SUITE_P(
         InputError{{"--data-dir", "@/data", "settings", "p", "--scope", ""}, 2, "--scope"},
         InputError{{"--data-dir", "@/afile", "list"}, 1, "afile"},
         InputError{{"--data-dir", "@/data", "run", "nosuch"}, 1, "nosuch"}));
+
+}  // namespace
+
+namespace {
+
+// The master table's name, in any letter case, is no project for any command; the template
+// rows and the real project are left as they were.
+struct MasterTitleCase {
+    const char* title;
+    Args command;  // the title goes after the command's first word
+};
+
+void PrintTo(const MasterTitleCase& c, std::ostream* out) {
+    *out << c.title << " " << Joined(c.command);
+}
+
+class CliMasterTitleTest : public CliTest, public testing::WithParamInterface<MasterTitleCase> {};
+
+TEST_P(CliMasterTitleTest, IsNoProject) {
+    ASSERT_EQ(Cli({"new", "real", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    std::ofstream(File("pw")) << "secret\n";
+    Args args = GetParam().command;
+    args.insert(args.begin() + 1, GetParam().title);
+    for (std::string& arg : args) {
+        if (arg == "@pw")
+            arg = File("pw");
+        if (arg == "@report")
+            arg = File("report.txt");
+    }
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("quorvane"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(File("report.txt")));
+    EXPECT_EQ(Cli({"list"}).out, "real\n");
+    {
+        StoreView store(Data());
+        EXPECT_EQ(MasterRowCount(), 4);
+        const ProjectRecord defaults = ReadMasterRowByID(kDefaultsRowID);
+        EXPECT_EQ(defaults.username, "");
+        EXPECT_EQ(defaults.tpassword, "");
+        EXPECT_EQ(defaults.depth, 2);
+    }
+    EXPECT_EQ(Cli({"new", "next", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandsAndCases, CliMasterTitleTest,
+    testing::Values(MasterTitleCase{"QUORVANE", {"delete"}},
+                    MasterTitleCase{"quorvane", {"delete"}}, MasterTitleCase{"quorvane", {"run"}},
+                    MasterTitleCase{"QuorVane", {"run"}},
+                    MasterTitleCase{
+                        "quorvane",
+                        {"settings", "--user", "u", "--password-file", "@pw", "--depth", "9"}},
+                    MasterTitleCase{"QUORVANE", {"settings", "--depth", "9"}},
+                    MasterTitleCase{"quorvanE", {"report", "@report"}},
+                    MasterTitleCase{"Quorvane", {"new", "http://127.0.0.1:9/", "--no-run"}}));
 
 }  // namespace

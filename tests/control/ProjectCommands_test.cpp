@@ -7,6 +7,7 @@
 
 #include "RecordingFrontEnd.h"
 #include "control/ProjectCommands.h"
+#include "control/ProjectDeletion.h"
 #include "control/RunControl.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
@@ -152,5 +153,47 @@ TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
     EXPECT_EQ(g_nRunState, RUN_NONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
 }
+
+}  // namespace
+
+namespace {
+
+// The master table's name, in any letter case, is no project: no command finds it, and the
+// template rows it names stay as they are.
+class MasterTitleTest : public ProjectCommandsTest,
+                        public testing::WithParamInterface<const char*> {};
+
+TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
+    const std::string title = GetParam();
+    ASSERT_EQ(CreateProject(Sheet("real"), false), NewOutcome::Stored);
+    const ProjectRecord defaults = ReadMasterRowByID(kDefaultsRowID);
+
+    EXPECT_EQ(CreateProject(Sheet(title), false), NewOutcome::Rejected);
+    EXPECT_EQ(m_frontEnd.Messages().back().text, "Project title should not be \"quorvane\"!");
+    const std::optional<SheetFailure> check = CheckGeneralPage(Sheet(title), false);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->message, "Project title should not be \"quorvane\"!");
+    EXPECT_FALSE(OpenProject(title));
+    EXPECT_FALSE(ManageRun(title));
+    EXPECT_FALSE(BeginEditSettings(title));
+    ProjectRecord loaded;
+    EXPECT_EQ(LoadProjectByTitle(loaded, title), 0);
+    EXPECT_FALSE(TitleExists(title));
+
+    SheetState edited = Sheet(title);
+    edited.depth = "77";
+    EXPECT_FALSE(StoreEditedSettings(edited));
+    DeleteListedProject(title);
+    EXPECT_FALSE(DropProject(title));
+
+    EXPECT_EQ(MasterRowCount(), 4);
+    EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID), defaults);
+    EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
+    EXPECT_EQ(g_CurrentProject.title, "real");
+    EXPECT_EQ(g_nRunState, RUN_WAITING);
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterCases, MasterTitleTest,
+                         testing::Values("quorvane", "QUORVANE", "QuorVane"));
 
 }  // namespace
