@@ -162,6 +162,42 @@ TEST_F(CliRunTest, ARunLockHeldElsewhereRefusesToRun) {
     EXPECT_EQ(m_server.RequestCount("/"), 0);
 }
 
+// While one fennwick-cli runs a project, another one neither edits nor deletes projects of
+// that database: it says so, exits 1 and leaves every row as it was.
+TEST_F(CliRunTest, SettingsAndDeleteAreRefusedWhileAnotherProgramRuns) {
+    TestRoute hang;
+    hang.hang = true;
+    m_server.Page("/", "<img src='/hang.jpg'>");
+    m_server.Route("/hang.jpg", hang);
+    ASSERT_EQ(Cli({"new", "idle", m_server.Url("/idle/"), "--no-run"}).status, 0);
+    CliProcess running(
+        WithData({"new", "busy", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"}), Home());
+    ASSERT_TRUE(WaitFor([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
+
+    for (const std::string title : {"busy", "idle"}) {
+        CliResult result = Cli({"settings", title, "--depth", "9"});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(Contains(result.err, "running in another program")) << result.err;
+        EXPECT_TRUE(Contains(result.err, "the settings were not stored")) << result.err;
+        result = Cli({"delete", title});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(Contains(result.err, "the project was not deleted")) << result.err;
+    }
+    EXPECT_EQ(Cli({"list"}).out, "busy\nidle\n");
+
+    running.Signal(SIGINT);
+    ASSERT_EQ(running.Wait().status, 130);
+    {
+        StoreView store(Data());
+        EXPECT_EQ(store.Project("busy").depth, 2);
+        EXPECT_EQ(store.Project("idle").depth, 2);
+        EXPECT_EQ(store.Rows(FileTableName("busy"), false)[m_server.Url("/hang.jpg")], "D");
+    }
+    EXPECT_EQ(Cli({"settings", "idle", "--depth", "9"}).status, 0);
+    EXPECT_EQ(Cli({"delete", "busy"}).status, 0);
+    EXPECT_EQ(Cli({"list"}).out, "idle\n");
+}
+
 TEST_F(CliRunTest, RetryFailedDecidesWhetherFailedFilesAreTriedAgain) {
     m_server.Page("/", "<img src='/gone.jpg'><img src='/here.jpg'>");
     m_server.Route("/here.jpg", Bytes(100));
