@@ -59,6 +59,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand) {
             << result.out;
     }
     EXPECT_NE(RunCli({"new", "-h"}, Home()).out.find("--password-file FILE"), std::string::npos);
+    EXPECT_NE(RunCli({"--help"}, Home()).out.find("  3    done, with failures"), std::string::npos);
 }
 
 TEST_F(CliTest, WithoutPathOrDataDirItSaysWhatIsMissing) {
