@@ -2,8 +2,10 @@
 #pragma once
 
 enum ExitCode : int {
-    EXIT_DONE = 0,           // the command did its work (a run: the project is done)
-    EXIT_FAILED = 1,         // a check or a data step failed; the message is on standard error
-    EXIT_USAGE = 2,          // the command line itself is wrong
-    EXIT_INTERRUPTED = 130,  // Ctrl+C or SIGTERM paused the project
+    EXIT_DONE = 0,    // the command did its work (a run: the project is done, nothing failed)
+    EXIT_FAILED = 1,  // a check or a data step failed; the message is on standard error
+    EXIT_USAGE = 2,   // the command line itself is wrong
+    EXIT_DONE_WITH_FAILURES = 3,  // a run: the project is done, but some link or file rows
+                                  // ended "F" (the start page, a page or a file failed)
+    EXIT_INTERRUPTED = 130,       // Ctrl+C or SIGTERM paused the project
 };

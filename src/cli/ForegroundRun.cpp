@@ -6,11 +6,14 @@
 #include <optional>
 
 #include "cli/ExitCodes.h"
+#include "cli/RunExit.h"
 #include "cli/SignalEvents.h"
 #include "cli/TerminalFrontEnd.h"
 #include "control/EngineThreads.h"
+#include "control/FinishSummary.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "store/ProjectRecord.h"
 #include "store/RunState.h"
 
 namespace {
@@ -32,7 +35,7 @@ class ForegroundRun {
     int Run(const std::function<bool()>& start) {
         if (!start()) {
             m_frontEnd.display().Finish();
-            return EXIT_FAILED;
+            return ExitStatusFor({RunEnd::NotStarted, std::nullopt});
         }
         if (!m_result)
             m_loop.exec();
@@ -41,16 +44,23 @@ class ForegroundRun {
     }
 
   private:
-    void End(int code) {
+    void End(const RunOutcome& outcome) {
         if (m_result)
             return;
-        m_result = code;
+        m_result = ExitStatusFor(outcome);
         m_loop.quit();
     }
 
+    // The counts follow "Accomplished!" on standard output; failed rows make the status 3.
     void OnFinished() {
         ProjectFinished();
-        End(EXIT_DONE);
+        const std::optional<FinishSummary> summary = ReadFinishSummary(g_CurrentProject.title);
+        if (summary) {
+            m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
+        } else {
+            PrintError("the outcome of the run cannot be read from the database");
+        }
+        End({RunEnd::Finished, summary});
     }
 
     // Ctrl+C and SIGTERM pause the project exactly as Pause does. A project that has just
@@ -64,7 +74,7 @@ class ForegroundRun {
         }
         if (g_nRunState == RUN_RUNNING)
             PauseProject();
-        End(EXIT_INTERRUPTED);
+        End({RunEnd::Interrupted, std::nullopt});
     }
 
     TerminalFrontEnd& m_frontEnd;

@@ -3,14 +3,36 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli/ExitCodes.h"
 
 namespace {
+
+// A password is at most 255 characters of up to four bytes each, and one newline.
+constexpr size_t kMaxPasswordFileBytes = 1021;
+
+// Closes the descriptor it owns.
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    bool valid() const { return m_fd >= 0; }
+    int get() const { return m_fd; }
+
+  private:
+    int m_fd;
+};
 
 OptionFailure Usage(std::string message) {
     return OptionFailure{std::move(message), EXIT_USAGE};
@@ -121,12 +143,36 @@ std::optional<OptionFailure> ApplyPassword(const std::string& path, SheetState& 
 }  // namespace
 
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = std::strerror(errno != 0 ? errno : ENOENT);
+    const auto fail = [&](int code) {
+        error = std::strerror(code);
+        return std::nullopt;
+    };
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
+    if (!file.valid())
+        return fail(errno);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        return fail(errno);
+    if (S_ISDIR(info.st_mode))
+        return fail(EISDIR);
+    // Read a little more than any password may be long, so that an endless source such as
+    // /dev/zero is refused instead of filling the memory.
+    std::string content;
+    char buffer[4096];
+    while (content.size() <= kMaxPasswordFileBytes) {
+        const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(errno);
+        if (got == 0)
+            break;
+        content.append(buffer, static_cast<size_t>(got));
+    }
+    if (content.size() > kMaxPasswordFileBytes) {
+        error = "longer than " + std::to_string(kMaxPasswordFileBytes) + " bytes";
         return std::nullopt;
     }
-    std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!content.empty() && content.back() == '\n')
         content.pop_back();
     return content;

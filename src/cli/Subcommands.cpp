@@ -21,7 +21,11 @@
 namespace {
 
 int NoSuchProject(const std::string& title) {
-    PrintError("no project has the title \"" + title + "\"");
+    if (IsMasterTableTitle(title)) {
+        PrintError("\"" + title + "\" is no project: \"quorvane\" is the name of the master table");
+    } else {
+        PrintError("no project has the title \"" + title + "\"");
+    }
     return EXIT_FAILED;
 }
 
@@ -104,6 +108,7 @@ int ReportCommand(const Invocation& invocation) {
     return EXIT_DONE;
 }
 
+// Refusals and failed checks have shown their message through the front-end already.
 int SettingsCommand(const Invocation& invocation) {
     const std::string& title = invocation.arguments[0];
     EditSettingsScope editing;
@@ -112,23 +117,22 @@ int SettingsCommand(const Invocation& invocation) {
         return NoSuchProject(title);
     if (auto status = PrepareSheet(invocation, *sheet, true))
         return *status;
-    if (!StoreEditedSettings(*sheet)) {
-        if (!AcceptanceCheck(*sheet))
-            PrintError("the settings could not be stored");
-        return EXIT_FAILED;
-    }
-    return EXIT_DONE;
+    const ChangeOutcome outcome = StoreEditedSettings(*sheet);
+    if (outcome == ChangeOutcome::Done)
+        return EXIT_DONE;
+    if (outcome == ChangeOutcome::Failed)
+        PrintError("the settings could not be stored");
+    return EXIT_FAILED;
 }
 
 int DeleteCommand(const Invocation& invocation) {
     const std::string& title = invocation.arguments[0];
     if (!ProjectExists(title))
         return NoSuchProject(title);
-    // A project that another program runs must not lose its tables under it.
-    if (!TakeRunLock())
+    // Project control takes the run lock: a project that another program runs must not
+    // lose its tables under it.
+    if (DeleteListedProject(title) != ChangeOutcome::Done)
         return EXIT_FAILED;
-    DeleteListedProject(title);
-    ReleaseRunLock();
     if (ProjectExists(title)) {
         PrintError("the project \"" + title + "\" could not be deleted");
         return EXIT_FAILED;

@@ -21,8 +21,16 @@ constexpr std::string_view kProgramHelp =
     "  -h, --help      show this help; 'fennwick-cli COMMAND --help' shows a command's\n"
     "\n"
     "While a project runs, Ctrl+C or SIGTERM pauses it; 'run TITLE' continues it.\n"
-    "Exit status: 0 done, 1 a check or a data step failed, 2 wrong usage,\n"
-    "130 paused by a signal.\n";
+    "When it is done, the number of files downloaded and failed follows \"Accomplished!\"\n"
+    "on standard output. While another program runs a project on the same database,\n"
+    "'settings' and 'delete' change nothing and exit 1.\n"
+    "\n"
+    "Exit status:\n"
+    "  0    done, and nothing failed\n"
+    "  1    a check or a data step failed, or another program runs a project\n"
+    "  2    wrong usage\n"
+    "  3    done, with failures: the start page, another page or a file failed\n"
+    "  130  paused by a signal\n";
 
 constexpr std::string_view kSheetOptions =
     "  --dir DIR               download directory (new: DATA_DIR/files)\n"
@@ -49,7 +57,8 @@ constexpr std::string_view kSheetOptions =
 std::string NewHelp() {
     return "Usage: fennwick-cli new TITLE URL [OPTIONS]\n"
            "Creates the project TITLE starting at URL, with the defaults of new projects\n"
-           "for everything not given, and runs it in the foreground until it is done.\n"
+           "for everything not given, and runs it in the foreground until it is done\n"
+           "(exit status 0 when nothing failed, 3 when a page or a file failed).\n"
            "\n"
            "Options:\n" +
            std::string(kSheetOptions) +
@@ -81,7 +90,8 @@ std::string CommandHelp(std::string_view command) {
         return NewHelp();
     if (command == "run") {
         return "Usage: fennwick-cli run TITLE\nRuns the project TITLE in the foreground until "
-               "it is done. A paused\nproject continues with its first pending link and file.\n";
+               "it is done. A paused\nproject continues with its first pending link and file.\n"
+               "Exits 0 when nothing failed, 3 when a page or a file failed.\n";
     }
     if (command == "report") {
         return "Usage: fennwick-cli report TITLE FILE\nWrites the download report of the "

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,6 +74,17 @@ int Dispatch(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
     return CompactCommand();
 }
 
+// Every input error has its own message; this is the last line of defence, so that nothing
+// that slips through ends the program with an abort instead of a message and status 1.
+int DispatchGuarded(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+    try {
+        return Dispatch(invocation, frontEnd);
+    } catch (const std::exception& error) {
+        PrintError(std::string("unexpected failure: ") + error.what());
+        return EXIT_FAILED;
+    }
+}
+
 int RunWithStore(const Invocation& invocation) {
     InitInternet();
     TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0);
@@ -84,7 +96,7 @@ int RunWithStore(const Invocation& invocation) {
         PrintError("the database " + DatabasePath(DataDirectory()) + " cannot be opened");
         StopStore();
     } else {
-        status = Dispatch(invocation, frontEnd);
+        status = DispatchGuarded(invocation, frontEnd);
         EndRemainingThreads();
         StopStore();
     }

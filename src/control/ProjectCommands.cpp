@@ -52,6 +52,11 @@ bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
     });
 }
 
+// Delete and Settings while another program runs a project on the database.
+void RefuseChange(std::string_view what) {
+    CurrentFrontEnd().ShowMessage(RunningElsewhereMessage(what), kAppName, MessageIcon::Warning);
+}
+
 bool SameTitle(std::string_view a, std::string_view b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -68,6 +73,12 @@ SheetState BeginNewProject() {
 }
 
 NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
+    // The page checks are the caller's, but no front-end may ever store the master table's
+    // name as a project: its rows would be the template rows.
+    if (auto message = MasterTitleMessage(sheet.title)) {
+        ShowCheckMessage(*message);
+        return NewOutcome::Rejected;
+    }
     if (auto message = AcceptanceCheck(sheet)) {
         ShowCheckMessage(*message);
         return NewOutcome::Rejected;
@@ -100,21 +111,27 @@ bool OpenProject(std::string_view title) {
     return true;
 }
 
-void DeleteCurrentProject() {
+ChangeOutcome DeleteCurrentProject() {
     const int state = g_nRunState;
     if (state == RUN_NONE)
-        return;
+        return ChangeOutcome::Failed;
     WaitCursor wait;
     if (state == RUN_RUNNING)
         PauseProject();
+    const ProjectChangeLock lock(DataDirectory());
+    if (!lock.held()) {
+        RefuseChange("the project was not deleted");
+        return ChangeOutcome::RunningElsewhere;
+    }
     if (DropProject(g_CurrentProject.title)) {
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
         g_nRunState.exchange(RUN_NONE);
-        return;
+        return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
     g_nRunState.exchange(RUN_WAITING);
+    return ChangeOutcome::Failed;
 }
 
 bool ManageRun(std::string_view title) {
@@ -126,17 +143,22 @@ bool ManageRun(std::string_view title) {
     return RunProject();
 }
 
-bool DeleteListedProject(std::string_view title) {
+ChangeOutcome DeleteListedProject(std::string_view title) {
     const bool isCurrent = g_nRunState != RUN_NONE && SameTitle(title, g_CurrentProject.title);
     if (isCurrent && g_nRunState == RUN_RUNNING)
-        return false;
+        return ChangeOutcome::RunningHere;
+    const ProjectChangeLock lock(DataDirectory());
+    if (!lock.held()) {
+        RefuseChange("the project was not deleted");
+        return ChangeOutcome::RunningElsewhere;
+    }
     DropProject(title);
     if (isCurrent) {
         // The current project is gone: nothing is left to run or report.
         g_nRunState.exchange(RUN_NONE);
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
     }
-    return true;
+    return ChangeOutcome::Done;
 }
 
 std::optional<SheetState> BeginEditSettings(std::string_view title) {
@@ -145,10 +167,15 @@ std::optional<SheetState> BeginEditSettings(std::string_view title) {
     return InitialSheetState(g_DefaultSettings, true, DataDirectory());
 }
 
-bool StoreEditedSettings(const SheetState& sheet) {
+ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
     if (auto message = AcceptanceCheck(sheet)) {
         ShowCheckMessage(*message);
-        return false;
+        return ChangeOutcome::Rejected;
+    }
+    const ProjectChangeLock lock(DataDirectory());
+    if (!lock.held()) {
+        RefuseChange("the settings were not stored");
+        return ChangeOutcome::RunningElsewhere;
     }
     const ProjectRecord values = ValuesToStore(sheet);
     const bool stored = DataUnit([&] {
@@ -161,7 +188,7 @@ bool StoreEditedSettings(const SheetState& sheet) {
     if (stored && isCurrent && g_nRunState != RUN_RUNNING) {
         LoadProjectByTitle(g_CurrentProject, sheet.title);
     }
-    return stored;
+    return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
 bool CompactData() {

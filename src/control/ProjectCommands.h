@@ -33,25 +33,39 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle = true);
 // False when no project has that title (then nothing changes).
 bool OpenProject(std::string_view title);
 
-// Delete of the current project: pauses it when it runs, drops what exists of its tables
-// and its master row, caption "No project", run state 0. Never ends the program; when a
-// step fails, the caption tells what is left.
-void DeleteCurrentProject();
+// The outcome of a command that changes a stored project (Delete, Settings).
+enum class ChangeOutcome {
+    Done,              // deleted or stored
+    Rejected,          // a check failed and its message was shown; nothing changed
+    RunningElsewhere,  // another program runs a project on the database (the run lock is
+                       // held elsewhere); the message was shown; nothing changed
+    RunningHere,       // the project runs in this program; the front-ends disable the command
+    Failed,            // a data step failed (silently, as data units do)
+};
+
+// Delete of the current project: pauses it when it runs, then, under the run lock, drops
+// what exists of its tables and its master row, caption "No project", run state 0. Never
+// ends the program; when a step fails, the caption tells what is left. While another
+// program runs a project on the database nothing is dropped (RunningElsewhere).
+ChangeOutcome DeleteCurrentProject();
 
 // Manage's Run: loads the project, counts its queues and runs it.
 bool ManageRun(std::string_view title);
 
-// The managing dialog's Delete: drops the tables and master rows of title (a failure ends
-// the unit silently). Refused (false) for the running project.
-bool DeleteListedProject(std::string_view title);
+// The managing dialog's Delete: under the run lock, drops the tables and master rows of
+// title (a failure ends the unit silently; the outcome is still Done). Refused for the
+// project this program runs (RunningHere) and while another program runs one
+// (RunningElsewhere).
+ChangeOutcome DeleteListedProject(std::string_view title);
 
 // The managing dialog's Settings, step 2: loads the project into g_DefaultSettings and
 // returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
 std::optional<SheetState> BeginEditSettings(std::string_view title);
 // Steps 4 to 7 after the sheet closed with OK: the acceptance check (its message shown on
-// failure), the row update (ID and DefaultPath kept), the defaults. The edited project's
-// in-memory record is refreshed when it is current and not running. True when stored.
-bool StoreEditedSettings(const SheetState& sheet);
+// failure), then under the run lock the row update (ID and DefaultPath kept) and the
+// defaults. The edited project's in-memory record is refreshed when it is current and not
+// running.
+ChangeOutcome StoreEditedSettings(const SheetState& sheet);
 
 // Compact Data (disabled while a project runs): compacts the database file.
 bool CompactData();

@@ -4,6 +4,8 @@
 #include "store/ProjectStore.h"
 
 bool DropProject(std::string_view title) {
+    if (IsMasterTableTitle(title))
+        return false;
     DataUnit([&] { DropLinkTable(title); });
     DataUnit([&] { DropFileTable(title); });
     DataUnit([&] { DeleteMasterRows(title); });

@@ -5,5 +5,6 @@
 
 #include <string_view>
 
-// True when no master row with this title is left afterwards.
+// True when no master row with this title is left afterwards; false for the master table's
+// name, which is never dropped.
 bool DropProject(std::string_view title);

@@ -38,3 +38,19 @@ bool HoldsRunLock() {
 std::string RunLockHeldMessage() {
     return "Another program is running a project on this database.";
 }
+
+ProjectChangeLock::ProjectChangeLock(const std::string& dataDirectory) {
+    const bool heldBefore = HoldsRunLock();
+    m_held = AcquireRunLock(dataDirectory);
+    m_taken = m_held && !heldBefore;
+}
+
+ProjectChangeLock::~ProjectChangeLock() {
+    if (m_taken)
+        ReleaseRunLock();
+}
+
+std::string RunningElsewhereMessage(std::string_view what) {
+    return "A project is running in another program on this database, so " + std::string(what) +
+           ". Try again once that run is paused or done.";
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Takes the run lock of the database in dataDirectory (a no-op when this process holds it
 // already). False when another process holds it.
@@ -13,3 +14,25 @@ bool HoldsRunLock();
 
 // The message shown when the lock is held elsewhere.
 std::string RunLockHeldMessage();
+
+// Holds the run lock for one change of project data (Delete, Settings), so that no other
+// program runs a project on the database while its rows or tables change. In a process that
+// runs a project itself the lock is its own already; it stays held afterwards.
+class ProjectChangeLock {
+  public:
+    explicit ProjectChangeLock(const std::string& dataDirectory);
+    ~ProjectChangeLock();
+    ProjectChangeLock(const ProjectChangeLock&) = delete;
+    ProjectChangeLock& operator=(const ProjectChangeLock&) = delete;
+
+    // False when another program holds the lock: the change must not be made.
+    bool held() const { return m_held; }
+
+  private:
+    bool m_held = false;
+    bool m_taken = false;  // taken here, so released here
+};
+
+// The message of a change refused because another program runs a project on the database;
+// what names the change that was not made ("the project was not deleted").
+std::string RunningElsewhereMessage(std::string_view what);

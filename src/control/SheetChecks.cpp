@@ -72,10 +72,18 @@ std::optional<SheetFailure> CheckTitle(const SheetState& state, bool editMode) {
         return SheetFailure{"Project title should not begin with \"sqlite_\"!", SheetField::Title,
                             0};
     }
+    if (auto message = MasterTitleMessage(state.title))
+        return SheetFailure{*message, SheetField::Title, 0};
     return std::nullopt;
 }
 
 }  // namespace
+
+std::optional<std::string> MasterTitleMessage(std::string_view title) {
+    if (!IsMasterTableTitle(title))
+        return std::nullopt;
+    return "Project title should not be \"quorvane\"!";
+}
 
 std::string TooLongMessage(int maxChars) {
     return "Please enter no more than " + std::to_string(maxChars) + " characters.";

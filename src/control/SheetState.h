@@ -89,8 +89,11 @@ struct SheetFailure {
 // The checks of page "General", in order: start URL length, directory length and
 // "Empty path is invalid!", title length, then in new mode only "This project already
 // exists!" (the look-up counts as "not found" when it fails), "Project title should not be
-// empty!", and titles that SQLite reserves for itself ("sqlite_..." in any case).
+// empty!", titles that SQLite reserves for itself ("sqlite_..." in any case), and the master
+// table's name ("Project title should not be \"quorvane\"!", in any case).
 std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode);
+// The message for the master table's name as a title (nullopt for any other title).
+std::optional<std::string> MasterTitleMessage(std::string_view title);
 // Page "File type": text lengths and the two size numbers (only when their box is ticked).
 std::optional<SheetFailure> CheckFileTypePage(const SheetState& state);
 // Page "Option": the two numbers (1..200, 0..20000) and the credential lengths.

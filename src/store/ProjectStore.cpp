@@ -1,5 +1,8 @@
 #include "store/ProjectStore.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -10,8 +13,12 @@
 
 namespace {
 
-// Titles name SQLite tables, whose names compare with ASCII case folded.
-constexpr const char* kByTitle = " WHERE title = ? COLLATE NOCASE";
+// Titles name SQLite tables, whose names compare with ASCII case folded. The template rows
+// (IDs 0 to 2) carry the master table's name as their title and are never matched.
+constexpr const char* kByTitle = " WHERE title = ? COLLATE NOCASE AND ID >= 3";
+static_assert(kTemplateRowCount == 3);
+
+constexpr std::string_view kMasterTable = "quorvane";
 
 std::string Format(const char* text, const std::string& table) {
     std::string out(text);
@@ -19,10 +26,20 @@ std::string Format(const char* text, const std::string& table) {
     return out;
 }
 
+void RefuseMasterTableTitle(std::string_view title);
+
 }  // namespace
+
+bool IsMasterTableTitle(std::string_view title) {
+    return std::equal(
+        title.begin(), title.end(), kMasterTable.begin(), kMasterTable.end(),
+        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+}
 
 int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
     int found = 0;
+    if (IsMasterTableTitle(title))
+        return found;
     DataUnit([&] {
         Statement select(Connection(),
                          std::string("SELECT * FROM quorvane") + kByTitle + " ORDER BY ID LIMIT 1");
@@ -61,8 +78,11 @@ std::vector<std::string> ProjectTitles() {
     std::vector<std::string> titles;
     Statement select(Connection(), "Select * FROM   quorvane ORDER BY ID");
     for (int row = 0; select.Step(); ++row) {
-        if (row >= kTemplateRowCount)
-            titles.push_back(select.ColumnText(0));
+        if (row < kTemplateRowCount)
+            continue;
+        std::string title = select.ColumnText(0);
+        if (!IsMasterTableTitle(title))
+            titles.push_back(std::move(title));
     }
     return titles;
 }
@@ -74,6 +94,7 @@ bool TitleExists(std::string_view title) {
 }
 
 int AppendMasterRow(const ProjectRecord& record) {
+    RefuseMasterTableTitle(record.title);
     Database& db = Connection();
     Statement last(db, "SELECT ID, DefaultPath FROM quorvane ORDER BY ID DESC LIMIT 1");
     if (!last.Step())
@@ -142,6 +163,7 @@ void DeleteMasterRows(std::string_view title) {
 }
 
 void CreateProjectTables(std::string_view title, std::string_view startUrl) {
+    RefuseMasterTableTitle(title);
     Database& db = Connection();
     db.Exec(Format(kCreateLinkTable, LinkTableName(title)));
     Statement link(db, "INSERT INTO " + LinkTableName(title) +
@@ -155,12 +177,23 @@ void CreateProjectTables(std::string_view title, std::string_view startUrl) {
 }
 
 void DropLinkTable(std::string_view title) {
+    RefuseMasterTableTitle(title);
     Connection().Exec("drop table " + LinkTableName(title));
 }
 
 void DropFileTable(std::string_view title) {
+    RefuseMasterTableTitle(title);
     Connection().Exec("drop table " + FileTableName(title));
 }
+
+namespace {
+
+void RefuseMasterTableTitle(std::string_view title) {
+    if (IsMasterTableTitle(title))
+        throw DbError(0, "\"" + std::string(title) + "\" names the master table");
+}
+
+}  // namespace
 
 std::string ReadBackgroundPath() {
     Statement select(Connection(), "SELECT destinationpath FROM quorvane WHERE ID = ?");

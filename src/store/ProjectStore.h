@@ -15,6 +15,11 @@ constexpr int kDefaultsRowID = 0;
 constexpr int kBackgroundRowID = 2;
 constexpr int kTemplateRowCount = 3;
 
+// The master table's own name, "quorvane" in any letter case, which the template rows hold as
+// their title. It is no project title: every look-up by title passes over it, and no project
+// may take it.
+bool IsMasterTableTitle(std::string_view title);
+
 // Copies the row whose title equals title (compared as the table names compare: ASCII case
 // folded) into record. Nonzero when found; 0 leaves record unchanged (also on any error).
 int LoadProjectByTitle(ProjectRecord& record, std::string_view title);
@@ -27,9 +32,11 @@ void CountQueues();
 ProjectRecord ReadMasterRowByID(int id);
 // Number of rows of the master table (3 means: no project).
 int MasterRowCount();
+// Every function below that takes a title addresses project rows only, never a template row.
+
 // The project titles in ID order (rows after the three template rows).
 std::vector<std::string> ProjectTitles();
-// True when a row (template rows included) holds this title.
+// True when a project row holds this title.
 bool TitleExists(std::string_view title);
 
 // Appends a master row with record's values and ID = highest ID + 1; DefaultPath is carried

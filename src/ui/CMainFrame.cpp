@@ -11,6 +11,8 @@
 #include <QToolBar>
 
 #include "control/Captions.h"
+#include "control/FinishSummary.h"
+#include "store/ProjectRecord.h"
 #include "store/RunState.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
@@ -23,7 +25,6 @@
 namespace {
 
 constexpr int kIdleUpdateMilliseconds = 250;
-const QString kAccomplished = QStringLiteral("         Accomplished!         ");
 const QString kProgramName = QStringLiteral("1st Fennwick");
 
 }  // namespace
@@ -199,16 +200,19 @@ void CMainFrame::UpdateStatusPanes() {
     m_queuePane->setText(QueuePaneText());
 }
 
+// "Accomplished!" first, then how many files were downloaded and how many failed, and
+// whether the start page failed: the tables are final once the scheduler shows the finish.
 void CMainFrame::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) {
     if (request->Cancelled())
         return;
+    const QString text =
+        QString::fromStdString(FinishMessage(ReadFinishSummary(g_CurrentProject.title)));
     if (TestHooks().message) {
-        TestHooks().message(kAccomplished, kProgramName, MessageIcon::None);
+        TestHooks().message(text, kProgramName, MessageIcon::None);
         request->Answer();
         return;
     }
-    auto* box =
-        new QMessageBox(QMessageBox::NoIcon, kProgramName, kAccomplished, QMessageBox::Ok, this);
+    auto* box = new QMessageBox(QMessageBox::NoIcon, kProgramName, text, QMessageBox::Ok, this);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::finished, this, [request] { request->Answer(); });
     m_accomplishedBox = box;

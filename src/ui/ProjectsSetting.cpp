@@ -73,10 +73,14 @@ void ProjectsSetting::OnSelectionChanged() {
 
 void ProjectsSetting::OnDelete() {
     const int row = m_list->currentRow();
+    ChangeOutcome outcome = ChangeOutcome::Failed;
     {
         const WaitCursor wait;
-        DeleteListedProject(m_title.toStdString());
+        outcome = DeleteListedProject(m_title.toStdString());
     }
+    // A refused delete (the project runs, here or in another program) leaves the entry.
+    if (outcome == ChangeOutcome::RunningElsewhere || outcome == ChangeOutcome::RunningHere)
+        return;
     // The entry goes whatever became of the tables; a survivor comes back next time.
     delete m_list->takeItem(row);
     if (m_list->count() == 0) {

@@ -1,9 +1,11 @@
 // fennwick-cli's subcommands that do not run a project: usage, help, list, the sheet's
 // checks, settings, delete, report and compact.
+#include <filesystem>
 #include <fstream>
 
 #include "CliFixture.h"
 #include "store/DataUnit.h"
+#include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 
 namespace {
@@ -57,6 +59,7 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand) {
             << result.out;
     }
     EXPECT_NE(RunCli({"new", "-h"}, Home()).out.find("--password-file FILE"), std::string::npos);
+    EXPECT_NE(RunCli({"--help"}, Home()).out.find("  3    done, with failures"), std::string::npos);
 }
 
 TEST_F(CliTest, WithoutPathOrDataDirItSaysWhatIsMissing) {
@@ -92,7 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Rejection{{"taken", "http://h/"}, "This project already exists!"},
         Rejection{{"TAKEN", "http://h/"}, "This project already exists!"},
-        Rejection{{"quorvane", "http://h/"}, "This project already exists!"},
+        Rejection{{"quorvane", "http://h/"}, "Project title should not be \"quorvane\"!"},
+        Rejection{{"QuorVane", "http://h/"}, "Project title should not be \"quorvane\"!"},
         Rejection{{"", "http://h/"}, "Project title should not be empty!"},
         Rejection{{"sqlite_x", "http://h/"}, "Project title should not begin with \"sqlite_\"!"},
         Rejection{{"t", "http://h/", "--no-pictures"}, "At least one file type choiced!"},
@@ -179,5 +183,132 @@ TEST_F(CliTest, DeleteReportAndCompact) {
     EXPECT_FALSE(DataUnit([&] { store.Rows(FileTableName("x"), false); }));
     EXPECT_FALSE(DataUnit([&] { store.Rows(LinkTableName("x"), true); }));
 }
+
+}  // namespace
+
+namespace {
+
+// Every input that cannot be used ends with a message and status 1 or 2, never a signal.
+struct InputError {
+    Args args;  // "@/" stands for the test's home directory
+    int status;
+    const char* error;  // part of the message
+};
+
+void PrintTo(const InputError& input, std::ostream* out) {
+    *out << Joined(input.args) << " -> " << input.status;
+}
+
+class CliInputErrorTest : public CliTest, public testing::WithParamInterface<InputError> {
+  protected:
+    Args Expanded(const Args& args) const {
+        Args out;
+        for (const std::string& arg : args)
+            out.push_back(arg.starts_with("@/") ? File(arg.substr(2)) : arg);
+        return out;
+    }
+};
+
+TEST_P(CliInputErrorTest, EndsWithAMessage) {
+    ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    std::filesystem::create_directories(File("adir"));
+    std::ofstream(File("afile")) << "x";
+    const CliResult result = RunCli(Expanded(GetParam().args), Home());
+    EXPECT_EQ(result.status, GetParam().status) << result.err;
+    EXPECT_TRUE(result.err.starts_with("fennwick-cli: ")) << result.err;
+    EXPECT_NE(result.err.find(GetParam().error), std::string::npos) << result.err;
+    StoreView store(Data());
+    EXPECT_EQ(store.Project("p").tpassword, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliInputErrorTest,
+    testing::Values(
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "@/adir"},
+                   1,
+                   "Is a directory"},
+        InputError{{"--data-dir", "@/data", "new", "q", "http://h/", "--password-file", "@/adir"},
+                   1,
+                   "Is a directory"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "@/missing"},
+                   1,
+                   "No such file or directory"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "@/afile/x"},
+                   1,
+                   "Not a directory"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--password-file", "/dev/zero"},
+                   1,
+                   "longer than"},
+        InputError{{"--data-dir", "@/data", "report", "p", "@/adir"}, 1, "Is a directory"},
+        InputError{{"--data-dir", "@/data", "report", "p", "@/afile/r.txt"}, 1, "Not a directory"},
+        InputError{{"--data-dir", "@/data", "report", "p", ""}, 1, ": "},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--downloads", "99999999999999999999"},
+                   1,
+                   "between 1 and 200"},
+        InputError{
+            {"--data-dir", "@/data", "settings", "p", "--min-kb", "-1"}, 1, "positive integer"},
+        InputError{
+            {"--data-dir", "@/data", "settings", "p", "--max-kb", "1e9"}, 1, "positive integer"},
+        InputError{
+            {"--data-dir", "@/data", "settings", "p", "--depth", " "}, 1, "positive integer"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--scope", ""}, 2, "--scope"},
+        InputError{{"--data-dir", "@/afile", "list"}, 1, "afile"},
+        InputError{{"--data-dir", "@/data", "run", "nosuch"}, 1, "nosuch"}));
+
+}  // namespace
+
+namespace {
+
+// The master table's name, in any letter case, is no project for any command; the template
+// rows and the real project are left as they were.
+struct MasterTitleCase {
+    const char* title;
+    Args command;  // the title goes after the command's first word
+};
+
+void PrintTo(const MasterTitleCase& c, std::ostream* out) {
+    *out << c.title << " " << Joined(c.command);
+}
+
+class CliMasterTitleTest : public CliTest, public testing::WithParamInterface<MasterTitleCase> {};
+
+TEST_P(CliMasterTitleTest, IsNoProject) {
+    ASSERT_EQ(Cli({"new", "real", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    std::ofstream(File("pw")) << "secret\n";
+    Args args = GetParam().command;
+    args.insert(args.begin() + 1, GetParam().title);
+    for (std::string& arg : args) {
+        if (arg == "@pw")
+            arg = File("pw");
+        if (arg == "@report")
+            arg = File("report.txt");
+    }
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.status, 1) << result.err;
+    EXPECT_NE(result.err.find("quorvane"), std::string::npos) << result.err;
+    EXPECT_FALSE(std::filesystem::exists(File("report.txt")));
+    EXPECT_EQ(Cli({"list"}).out, "real\n");
+    {
+        StoreView store(Data());
+        EXPECT_EQ(MasterRowCount(), 4);
+        const ProjectRecord defaults = ReadMasterRowByID(kDefaultsRowID);
+        EXPECT_EQ(defaults.username, "");
+        EXPECT_EQ(defaults.tpassword, "");
+        EXPECT_EQ(defaults.depth, 2);
+    }
+    EXPECT_EQ(Cli({"new", "next", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandsAndCases, CliMasterTitleTest,
+    testing::Values(MasterTitleCase{"QUORVANE", {"delete"}},
+                    MasterTitleCase{"quorvane", {"delete"}}, MasterTitleCase{"quorvane", {"run"}},
+                    MasterTitleCase{"QuorVane", {"run"}},
+                    MasterTitleCase{
+                        "quorvane",
+                        {"settings", "--user", "u", "--password-file", "@pw", "--depth", "9"}},
+                    MasterTitleCase{"QUORVANE", {"settings", "--depth", "9"}},
+                    MasterTitleCase{"quorvanE", {"report", "@report"}},
+                    MasterTitleCase{"Quorvane", {"new", "http://127.0.0.1:9/", "--no-run"}}));
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(CliRunTest, NewRunsToAccomplished) {
     ServeSite(0);
     const CliResult result = RunCli(NewArgs(Data(), File("dl")), Home());
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "         Accomplished!         \n");
+    EXPECT_EQ(result.out, "         Accomplished!         \n5 file(s) downloaded, 0 failed.\n");
     EXPECT_TRUE(Contains(result.err, "Project s is running\n"));
     EXPECT_TRUE(Contains(result.err, "Project s is done\n"));
     EXPECT_TRUE(Contains(result.err, "Complete  " + m_server.Url("/get/slow.zip") + "\n"));
@@ -90,6 +90,73 @@ TEST_F(CliRunTest, NewRunsToAccomplished) {
         EXPECT_EQ(status, "O") << url;
 }
 
+// A run that ends with failed rows is done with failures: status 3, and the counts after
+// "Accomplished!" say what failed. 0 only when nothing failed.
+struct FinishCase {
+    const char* name;
+    std::string start;  // the start URL's path; "refused", "tls" and "empty" stand for those
+    int status;
+    const char* counts;  // the lines after "Accomplished!"
+};
+
+void PrintTo(const FinishCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CliFinishTest : public CliRunTest, public testing::WithParamInterface<FinishCase> {
+  protected:
+    void ServeFailures() {
+        TestRoute unavailable;
+        unavailable.status = 503;
+        unavailable.body = "<a href='/x.zip'>x</a>";
+        m_server.Route("/503.html", unavailable);
+        m_server.Page("/good.html", "<a href='/f/one.zip'>1</a><a href='/f/two.zip'>2</a>");
+        m_server.Route("/f/one.zip", Bytes(2000));
+        m_server.Route("/f/two.zip", Bytes(3000));
+        m_server.Page("/missing.html", "<a href='/f/gone.zip'>1</a><a href='/f/lost.zip'>2</a>");
+        m_server.Page("/mixed.html",
+                      "<a href='/f/one.zip'>1</a><a href='/f/gone.zip'>2</a>"
+                      "<a href='/503.html'>3</a>");
+    }
+    std::string StartUrl(const std::string& start) const {
+        if (start == "refused")
+            return "http://127.0.0.1:1/";
+        if (start == "tls")
+            return "https://" + m_server.HostPort() + "/good.html";
+        if (start == "empty")
+            return "";
+        return m_server.Url(start);
+    }
+};
+
+TEST_P(CliFinishTest, ExitStatusTellsWhetherAnythingFailed) {
+    ServeFailures();
+    const FinishCase& c = GetParam();
+    const CliResult result = Cli({"new", "t", StartUrl(c.start), "--dir", File("dl"),
+                                  "--no-pictures", "--type", "zip", "--min-kb", "0"});
+    EXPECT_EQ(result.status, c.status) << result.err;
+    EXPECT_EQ(result.out, std::string("         Accomplished!         \n") + c.counts)
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, "Project t is done\n")) << result.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, CliFinishTest,
+    testing::Values(
+        FinishCase{"everything_downloaded", "/good.html", 0, "2 file(s) downloaded, 0 failed.\n"},
+        FinishCase{"start_url_refused", "refused", 3,
+                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
+        FinishCase{"start_page_503", "/503.html", 3,
+                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
+        FinishCase{"start_page_tls_fails", "tls", 3,
+                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
+        FinishCase{"empty_start_url", "empty", 3,
+                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
+        FinishCase{"every_file_fails", "/missing.html", 3, "0 file(s) downloaded, 2 failed.\n"},
+        FinishCase{"a_file_and_a_page_fail", "/mixed.html", 3,
+                   "1 file(s) downloaded, 1 failed.\n1 page(s) could not be loaded.\n"}),
+    [](const testing::TestParamInfo<FinishCase>& info) { return std::string(info.param.name); });
+
 // Ctrl+C and SIGTERM pause the project exactly as Pause does.
 class CliSignalTest : public CliRunTest, public testing::WithParamInterface<int> {};
 
@@ -109,7 +176,7 @@ TEST_P(CliSignalTest, SignalPausesAndRunContinues) {
     m_server.Route("/get/slow.zip", Bytes(60000));
     result = Cli({"run", "s"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "         Accomplished!         \n");
+    EXPECT_EQ(result.out, "         Accomplished!         \n5 file(s) downloaded, 0 failed.\n");
     EXPECT_EQ(FilesUnder(File("dl"))["get/slow.zip"], 60000u);
 }
 
@@ -162,17 +229,54 @@ TEST_F(CliRunTest, ARunLockHeldElsewhereRefusesToRun) {
     EXPECT_EQ(m_server.RequestCount("/"), 0);
 }
 
+// While one fennwick-cli runs a project, another one neither edits nor deletes projects of
+// that database: it says so, exits 1 and leaves every row as it was.
+TEST_F(CliRunTest, SettingsAndDeleteAreRefusedWhileAnotherProgramRuns) {
+    TestRoute hang;
+    hang.hang = true;
+    m_server.Page("/", "<img src='/hang.jpg'>");
+    m_server.Route("/hang.jpg", hang);
+    ASSERT_EQ(Cli({"new", "idle", m_server.Url("/idle/"), "--no-run"}).status, 0);
+    CliProcess running(
+        WithData({"new", "busy", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"}), Home());
+    ASSERT_TRUE(WaitFor([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
+
+    for (const std::string title : {"busy", "idle"}) {
+        CliResult result = Cli({"settings", title, "--depth", "9"});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(Contains(result.err, "running in another program")) << result.err;
+        EXPECT_TRUE(Contains(result.err, "the settings were not stored")) << result.err;
+        result = Cli({"delete", title});
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_TRUE(Contains(result.err, "the project was not deleted")) << result.err;
+    }
+    EXPECT_EQ(Cli({"list"}).out, "busy\nidle\n");
+
+    running.Signal(SIGINT);
+    ASSERT_EQ(running.Wait().status, 130);
+    {
+        StoreView store(Data());
+        EXPECT_EQ(store.Project("busy").depth, 2);
+        EXPECT_EQ(store.Project("idle").depth, 2);
+        EXPECT_EQ(store.Rows(FileTableName("busy"), false)[m_server.Url("/hang.jpg")], "D");
+    }
+    EXPECT_EQ(Cli({"settings", "idle", "--depth", "9"}).status, 0);
+    EXPECT_EQ(Cli({"delete", "busy"}).status, 0);
+    EXPECT_EQ(Cli({"list"}).out, "idle\n");
+}
+
 TEST_F(CliRunTest, RetryFailedDecidesWhetherFailedFilesAreTriedAgain) {
     m_server.Page("/", "<img src='/gone.jpg'><img src='/here.jpg'>");
     m_server.Route("/here.jpg", Bytes(100));
     CliResult result = Cli({"new", "r", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"});
-    ASSERT_EQ(result.status, 0) << result.err;
+    ASSERT_EQ(result.status, 3) << result.err;
     EXPECT_TRUE(Contains(result.err, "failed    " + m_server.Url("/gone.jpg") + "\n"));
     const int tried = m_server.RequestCount("/gone.jpg");
     ASSERT_GT(tried, 0);
 
     ASSERT_EQ(Cli({"settings", "r", "--no-retry-failed"}).status, 0);
-    ASSERT_EQ(Cli({"run", "r"}).status, 0);
+    // The failed file is not tried again, but it is still failed: done with failures.
+    ASSERT_EQ(Cli({"run", "r"}).status, 3);
     EXPECT_EQ(m_server.RequestCount("/gone.jpg"), tried);
     {
         StoreView store(Data());

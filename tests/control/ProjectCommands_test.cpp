@@ -2,12 +2,16 @@
 // the master rows, the current record, the captions and the messages.
 #include <gtest/gtest.h>
 
+#include <QLockFile>
+
 #include <filesystem>
 #include <fstream>
 
 #include "RecordingFrontEnd.h"
 #include "control/ProjectCommands.h"
+#include "control/ProjectDeletion.h"
 #include "control/RunControl.h"
+#include "control/RunLock.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -62,8 +66,8 @@ TEST_F(ProjectCommandsTest, NewIdFollowsTheHighestIdAfterDeletions) {
         ASSERT_EQ(CreateProject(Sheet(title), false), NewOutcome::Stored);
     }
     ASSERT_EQ(IdOf("c"), 5);
-    EXPECT_TRUE(DeleteListedProject("a"));
-    EXPECT_TRUE(DeleteListedProject("c"));
+    EXPECT_EQ(DeleteListedProject("a"), ChangeOutcome::Done);
+    EXPECT_EQ(DeleteListedProject("c"), ChangeOutcome::Done);
     ASSERT_EQ(CreateProject(Sheet("d"), false), NewOutcome::Stored);
     EXPECT_EQ(IdOf("d"), 5);  // b (4) is now the highest
     EXPECT_EQ(SortedProjectTitles(), (std::vector<std::string>{"b", "d"}));
@@ -134,13 +138,13 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     sheet->otherTypes = true;
     sheet->typeTicked[0] = true;
     sheet->extension[0] = "zip";
-    ASSERT_TRUE(StoreEditedSettings(*sheet));
+    ASSERT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
     EXPECT_EQ(IdOf("e"), 3);
     EXPECT_EQ(g_CurrentProject.depth, 44);
     EXPECT_EQ(g_CurrentProject.ifotherfile[0], 1);
     sheet->pictures = false;
     sheet->extension[0] = "";
-    EXPECT_FALSE(StoreEditedSettings(*sheet));
+    EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Extension should not be empty!");
     EXPECT_EQ(ReadMasterRowByID(3).extname[0], "zip");
 }
@@ -148,9 +152,93 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
 TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
     ASSERT_EQ(CreateProject(Sheet("cur"), false), NewOutcome::Stored);
     ASSERT_TRUE(OpenProject("cur"));
-    EXPECT_TRUE(DeleteListedProject("CUR"));
+    EXPECT_EQ(DeleteListedProject("CUR"), ChangeOutcome::Done);
     EXPECT_EQ(g_nRunState, RUN_NONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
+}
+
+}  // namespace
+
+namespace {
+
+// The master table's name, in any letter case, is no project: no command finds it, and the
+// template rows it names stay as they are.
+class MasterTitleTest : public ProjectCommandsTest,
+                        public testing::WithParamInterface<const char*> {};
+
+TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
+    const std::string title = GetParam();
+    ASSERT_EQ(CreateProject(Sheet("real"), false), NewOutcome::Stored);
+    const ProjectRecord defaults = ReadMasterRowByID(kDefaultsRowID);
+
+    EXPECT_EQ(CreateProject(Sheet(title), false), NewOutcome::Rejected);
+    EXPECT_EQ(m_frontEnd.Messages().back().text, "Project title should not be \"quorvane\"!");
+    const std::optional<SheetFailure> check = CheckGeneralPage(Sheet(title), false);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->message, "Project title should not be \"quorvane\"!");
+    EXPECT_FALSE(OpenProject(title));
+    EXPECT_FALSE(ManageRun(title));
+    EXPECT_FALSE(BeginEditSettings(title));
+    ProjectRecord loaded;
+    EXPECT_EQ(LoadProjectByTitle(loaded, title), 0);
+    EXPECT_FALSE(TitleExists(title));
+
+    SheetState edited = Sheet(title);
+    edited.depth = "77";
+    EXPECT_EQ(StoreEditedSettings(edited), ChangeOutcome::Failed);
+    DeleteListedProject(title);
+    EXPECT_FALSE(DropProject(title));
+
+    EXPECT_EQ(MasterRowCount(), 4);
+    EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID), defaults);
+    EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
+    EXPECT_EQ(g_CurrentProject.title, "real");
+    EXPECT_EQ(g_nRunState, RUN_WAITING);
+}
+
+INSTANTIATE_TEST_SUITE_P(LetterCases, MasterTitleTest,
+                         testing::Values("quorvane", "QUORVANE", "QuorVane"));
+
+}  // namespace
+
+namespace {
+
+// While another program holds the run lock, Delete (of the current project and from the
+// managing list) and Settings change nothing and say why.
+TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
+    ASSERT_EQ(CreateProject(Sheet("other"), false), NewOutcome::Stored);
+    ASSERT_EQ(CreateProject(Sheet("mine"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject("mine"));
+    const ProjectRecord before = ReadMasterRowByID(IdOf("other"));
+    QLockFile elsewhere(QString::fromStdString(m_dir.database() + ".lock"));
+    ASSERT_TRUE(elsewhere.tryLock(0));
+
+    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::RunningElsewhere);
+    EXPECT_EQ(m_frontEnd.Messages().back().text,
+              RunningElsewhereMessage("the project was not deleted"));
+    EXPECT_EQ(m_frontEnd.Messages().back().icon, MessageIcon::Warning);
+    EXPECT_EQ(g_nRunState, RUN_WAITING);
+    EXPECT_EQ(m_frontEnd.LastCaption(), "Project mine is waiting");
+    EXPECT_EQ(DeleteListedProject("other"), ChangeOutcome::RunningElsewhere);
+    EditSettingsScope editing;
+    std::optional<SheetState> sheet = BeginEditSettings("other");
+    ASSERT_TRUE(sheet);
+    sheet->depth = "55";
+    sheet->makeDefault = true;
+    EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::RunningElsewhere);
+    EXPECT_EQ(m_frontEnd.Messages().back().text,
+              RunningElsewhereMessage("the settings were not stored"));
+
+    EXPECT_EQ(ReadMasterRowByID(IdOf("other")), before);
+    EXPECT_EQ(BeginNewProject().depth, "2");
+    for (const char* table : {"mineL", "mineF", "otherL", "otherF"})
+        EXPECT_TRUE(TableExists(table)) << table;
+
+    elsewhere.unlock();
+    EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
+    EXPECT_FALSE(HoldsRunLock());  // taken for the change only
+    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::Done);
+    EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"other"});
 }
 
 }  // namespace

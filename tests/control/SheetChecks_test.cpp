@@ -57,8 +57,9 @@ class GeneralPageTest : public testing::Test {
 
 TEST_F(GeneralPageTest, TitleRulesInNewMode) {
     EXPECT_EQ(MessageFor("Pics"), "This project already exists!");
-    EXPECT_EQ(MessageFor("pICS"), "This project already exists!");      // tables ignore case
-    EXPECT_EQ(MessageFor("quorvane"), "This project already exists!");  // the template rows
+    EXPECT_EQ(MessageFor("pICS"), "This project already exists!");  // tables ignore case
+    EXPECT_EQ(MessageFor("quorvane"), "Project title should not be \"quorvane\"!");
+    EXPECT_EQ(MessageFor("QUORVANE"), "Project title should not be \"quorvane\"!");
     EXPECT_EQ(MessageFor(""), "Project title should not be empty!");
     EXPECT_EQ(MessageFor("SQLite_stats"), "Project title should not begin with \"sqlite_\"!");
     EXPECT_EQ(MessageFor(std::string(101, 'a')), "Please enter no more than 100 characters.");

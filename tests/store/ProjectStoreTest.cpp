@@ -61,10 +61,33 @@ TEST(ProjectStore, TitlesDifferingOnlyInCaseNameTheSameProject) {
     CreateTestProject("Pics", "http://127.0.0.1/", dir.file("f"));
     EXPECT_TRUE(TitleExists("pics"));
     EXPECT_TRUE(TitleExists("PICS"));
-    EXPECT_TRUE(TitleExists("QUORVANE"));
     EXPECT_FALSE(TitleExists("pics2"));
     // The tables would clash too: SQLite table names ignore case.
     EXPECT_THROW(CreateProjectTables("pics", "http://127.0.0.1/"), DbError);
+}
+
+// The template rows carry the master table's name; by title they are never reached.
+TEST(ProjectStore, TheMasterTableNameAddressesNoRow) {
+    TempDataDir dir;
+    CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
+    for (const char* title : {"quorvane", "QUORVANE", "qUoRvAnE"}) {
+        EXPECT_TRUE(IsMasterTableTitle(title));
+        EXPECT_FALSE(TitleExists(title));
+        ProjectRecord record;
+        EXPECT_EQ(LoadProjectByTitle(record, title), 0);
+        DeleteMasterRows(title);
+        ProjectRecord update = ReadMasterRowByID(kDefaultsRowID);
+        update.title = title;
+        update.username = "someone";
+        EXPECT_THROW(UpdateMasterRow(update), DbError);
+        EXPECT_THROW(AppendMasterRow(update), DbError);
+        EXPECT_THROW(CreateProjectTables(title, "http://127.0.0.1/"), DbError);
+    }
+    EXPECT_FALSE(IsMasterTableTitle("quorvane2"));
+    EXPECT_FALSE(IsMasterTableTitle("quorvan"));
+    EXPECT_EQ(MasterRowCount(), 4);
+    EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID).username, "");
+    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"p"});
 }
 
 TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {

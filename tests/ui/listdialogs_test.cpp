@@ -1,5 +1,6 @@
 // "Opening projects" and "Managing projects": sorted lists, selection, double-click, Delete.
 #include <QListWidget>
+#include <QLockFile>
 #include <QPushButton>
 #include <QtTest>
 
@@ -10,6 +11,7 @@
 #include "store/ProjectStore.h"
 #include "store/RunState.h"
 #include "support/TempDataDir.h"
+#include "ui/DesktopFrontEnd.h"
 #include "ui/ProjectsOpening.h"
 #include "ui/ProjectsSetting.h"
 
@@ -114,6 +116,26 @@ class ListDialogsTest : public QObject {
         QVERIFY(!managing.DeleteButton()->isEnabled());
         QVERIFY(!managing.SettingsButton()->isEnabled());
         QCOMPARE(MasterRowCount(), kTemplateRowCount);
+    }
+
+    // Another program runs a project on this database: the entry and the project stay.
+    void deleteWhileAnotherProgramRunsKeepsTheEntry() {
+        CreateProjects({"a", "b"});
+        QLockFile elsewhere(QString::fromStdString(m_data->database() + ".lock"));
+        QVERIFY(elsewhere.tryLock(0));
+        const MessageRecorder messages;
+        SetFrontEnd(&DesktopFrontEnd::Instance());
+        ProjectsSetting managing;
+        QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
+        SetFrontEnd(nullptr);
+        QCOMPARE(Entries(managing.List()), (QStringList{"a", "b"}));
+        QCOMPARE(managing.Title(), QStringLiteral("a"));
+        QCOMPARE(messages.Messages().size(), size_t(1));
+        QVERIFY(messages.Texts().front().contains(QStringLiteral("running in another program")));
+        QCOMPARE(MasterRowCount(), kTemplateRowCount + 2);
+        elsewhere.unlock();
+        QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
+        QCOMPARE(Entries(managing.List()), (QStringList{"b"}));
     }
 
     void theRunningProjectCanBeNeitherDeletedNorEdited() {

@@ -66,14 +66,17 @@ class MainWindowTest : public QObject {
         });
         m_frame->Action(ID_PROJECT_NEW)->trigger();
     }
-    int AccomplishedCount() const {
-        int count = 0;
+    // The finish boxes: "Accomplished!" on the first line, the counts below it.
+    QStringList AccomplishedTexts() const {
+        QStringList texts;
         for (const ShownMessage& message : m_messages->Messages()) {
-            if (message.text == kAccomplished && message.caption == QStringLiteral("1st Fennwick"))
-                ++count;
+            if (message.text.startsWith(kAccomplished + QLatin1Char('\n')) &&
+                message.caption == QStringLiteral("1st Fennwick"))
+                texts << message.text;
         }
-        return count;
+        return texts;
     }
+    int AccomplishedCount() const { return static_cast<int>(AccomplishedTexts().size()); }
 
   private Q_SLOTS:
     void initTestCase() { setenv("FENNWICK_TIMER_SCALE", "0.05", 1); }
@@ -107,7 +110,8 @@ class MainWindowTest : public QObject {
 
         QVERIFY(rowsShown > 0);
         QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
-        QCOMPARE(AccomplishedCount(), 1);
+        QCOMPARE(AccomplishedTexts(),
+                 QStringList{kAccomplished + QStringLiteral("\n3 file(s) downloaded, 0 failed.")});
         QCOMPARE(g_nRunState.load(), int(RUN_DONE));
         QCOMPARE(g_nDownloaded.load(), 3);
         const std::string downloads = m_data->file("dl-site");
@@ -129,6 +133,32 @@ class MainWindowTest : public QObject {
         const QByteArray text = file.readAll();
         QVERIFY(text.startsWith("project   title: site\r\n\r\nStatus    File URL\r\n\r\n"));
         QVERIFY(text.contains("3 file(s) downloaded successfully\r\n"));
+    }
+
+    // The box says what failed: here a picture and the page that was to hold another.
+    void theFinishBoxCountsWhatFailed() {
+        TestHttpServer server;
+        ServeSite(server, 0);
+        server.Route("/b.jpg", TestRoute{.status = 404});
+        TestRoute unavailable;
+        unavailable.status = 503;
+        server.Route("/next.html", unavailable);
+        CreateThroughTheSheet(server.Url("/"), QStringLiteral("holes"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project holes is done"),
+                                  kRunTimeoutMs);
+        QCOMPARE(AccomplishedTexts(),
+                 QStringList{kAccomplished + QStringLiteral("\n1 file(s) downloaded, 1 failed.\n"
+                                                            "1 page(s) could not be loaded.")});
+    }
+
+    void theFinishBoxSaysWhenTheStartPageFailed() {
+        CreateThroughTheSheet("http://127.0.0.1:1/", QStringLiteral("refused"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project refused is done"),
+                                  kRunTimeoutMs);
+        QCOMPARE(
+            AccomplishedTexts(),
+            QStringList{kAccomplished + QStringLiteral("\n0 file(s) downloaded, 0 failed.\n"
+                                                       "The start page could not be loaded.")});
     }
 
     void ctrlSRunsAnOpenedProjectAndCtrlRDoesNothing() {

@@ -104,11 +104,11 @@ class SheetTest : public QObject {
         QTest::addColumn<QString>("depth");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("page");
-        QTest::newRow("template title") << "quorvane"
+        QTest::newRow("template title") << "QuorVane"
                                         << "/tmp/x"
                                         << "20"
                                         << "2"
-                                        << "This project already exists!" << 0;
+                                        << "Project title should not be \"quorvane\"!" << 0;
         QTest::newRow("empty title") << ""
                                      << "/tmp/x"
                                      << "20"
