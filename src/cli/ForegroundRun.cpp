@@ -23,7 +23,12 @@ class ForegroundRun {
     explicit ForegroundRun(TerminalFrontEnd& frontEnd)
         : m_frontEnd(frontEnd), m_signals([this](int) { OnSignal(); }) {
         m_frontEnd.SetFinishHandler([this] { OnFinished(); });
-        QObject::connect(&m_refresh, &QTimer::timeout, [this] { m_frontEnd.display().Refresh(); });
+        QObject::connect(&m_refresh, &QTimer::timeout, [this] {
+            m_frontEnd.display().Refresh();
+            // Run control has paused the run and shown why: the store failed it.
+            if (StoppedByStoreFailure())
+                End(EXIT_FAILED);
+        });
         m_refresh.start(kRefreshMs);
     }
 
