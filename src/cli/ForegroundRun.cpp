@@ -26,7 +26,12 @@ class ForegroundRun {
     explicit ForegroundRun(TerminalFrontEnd& frontEnd)
         : m_frontEnd(frontEnd), m_signals([this](int) { OnSignal(); }) {
         m_frontEnd.SetFinishHandler([this] { OnFinished(); });
-        QObject::connect(&m_refresh, &QTimer::timeout, [this] { m_frontEnd.display().Refresh(); });
+        QObject::connect(&m_refresh, &QTimer::timeout, [this] {
+            m_frontEnd.display().Refresh();
+            // Run control has paused the run and shown why: the store failed it.
+            if (StoppedByStoreFailure())
+                End({RunEnd::StoreFailed, std::nullopt});
+        });
         m_refresh.start(kRefreshMs);
     }
 

@@ -5,6 +5,7 @@
 int ExitStatusFor(const RunOutcome& outcome) {
     switch (outcome.end) {
         case RunEnd::NotStarted:
+        case RunEnd::StoreFailed:
             return EXIT_FAILED;
         case RunEnd::Interrupted:
             return EXIT_INTERRUPTED;

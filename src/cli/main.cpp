@@ -43,8 +43,7 @@ int ShowHelp(const Invocation& invocation) {
 // --data-dir stands in for "Path"; the directory is created when it is missing.
 bool UseDataDirectory(const std::string& directory) {
     const std::string absolute = AbsoluteDirectory(directory);
-    std::error_code error;
-    std::filesystem::create_directories(absolute, error);
+    const std::error_code error = CreateDataDirectory(absolute);
     if (error) {
         PrintError(absolute + ": " + error.message());
         return false;

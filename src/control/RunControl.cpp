@@ -1,5 +1,10 @@
 #include "control/RunControl.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <atomic>
 #include <chrono>
 
 #include "control/Captions.h"
@@ -12,6 +17,7 @@
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
 #include "store/RunState.h"
+#include "store/StoreFailure.h"
 #include "store/StoreStartup.h"
 
 namespace {
@@ -20,6 +26,10 @@ constexpr int kCrawlers = 5;
 constexpr int kCrawlersWin9x = 1;
 constexpr auto kDownloadWait = std::chrono::milliseconds(200);
 constexpr int kDownloadChecks = 21;
+constexpr int kBusyRetryMs = 20;
+
+// Set once a run has been stopped for a store failure; cleared by the next start.
+std::atomic<bool> g_bStoppedByStore{false};
 
 bool TakeRunLock() {
     if (AcquireRunLock(DataDirectory()))
@@ -53,6 +63,32 @@ void UndoFailedStart() {
     StopAll();
 }
 
+// On the control thread: the store has failed the run. It stops as Pause stops it (rows in
+// work stay "D"), then the message says which database failed and why. A command inside its
+// waits finishes first.
+void StopForStoreFailure() {
+    if (ControlBusy()) {
+        QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(), StopForStoreFailure);
+        return;
+    }
+    const std::optional<StoreFailure> failure = RunStoreFailure();
+    if (!failure)
+        return;
+    if (g_nRunState == RUN_RUNNING)
+        PauseProject();
+    else if (g_bMonitorAlive != 0 || !CrawlIsOver())
+        StopAll();
+    g_bStoppedByStore.store(true);
+    CurrentFrontEnd().ShowMessage(StoreFailureMessage(*failure), kAppName, MessageIcon::Stop);
+}
+
+// Called on the engine thread that met the failure: the stop runs on the control thread.
+void PostStoreFailure() {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app != nullptr)
+        QMetaObject::invokeMethod(app, StopForStoreFailure, Qt::QueuedConnection);
+}
+
 }  // namespace
 
 bool IsWin9x() {
@@ -61,6 +97,9 @@ bool IsWin9x() {
 
 bool StartProject(bool withCrawlers) {
     WaitForEarlierRun();
+    SetStoreFailureListener(PostStoreFailure);
+    ClearStoreFailure();
+    g_bStoppedByStore.store(false);
     g_nCrawlerCount = IsWin9x() ? kCrawlersWin9x : kCrawlers;
     if (withCrawlers && !StartCrawlers())
         return false;
@@ -124,6 +163,10 @@ void StopAll() {
     ReleaseMonitor();
     ReleaseCrawlers();
     ReleaseRunLock();
+}
+
+bool StoppedByStoreFailure() {
+    return g_bStoppedByStore.load();
 }
 
 void ProjectFinished() {

@@ -26,6 +26,11 @@ bool StartProject(bool withCrawlers);
 // and caption alone.
 void StopAll();
 
+// True once the last run was stopped because the store failed it: an outcome or a row could
+// not be written, or a read kept failing. Run control then paused the project (rows in work
+// stay "D") and showed a message naming the database and the reason. Cleared by the next start.
+bool StoppedByStoreFailure();
+
 // Called by the front-end on the control thread once it has handled a finished project
 // (WM_PROJECTDONE): joins the ended threads and releases the run lock.
 void ProjectFinished();

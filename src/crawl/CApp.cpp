@@ -65,7 +65,7 @@ HostResult CApp::WalkDocument(int depth, int row) {
     const ProjectRecord& project = g_CurrentProject;
     RecordPage(walked, project, depth, row);
     if (g_bStop.load() == 0) {
-        if (DataUnit([&] { SetLinkStatus(project.title, row, "O"); }))
+        if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
             --g_nQueued;
     }
     return HOST_OK;

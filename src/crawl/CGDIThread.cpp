@@ -114,20 +114,21 @@ bool CGDIThread::PreTranslateMessage(QEvent* event) {
 void CGDIThread::TakeNextLink() {
     LinkChoice choice = LinkChoice::None;
     bool othersOnPages = false;
+    bool scanned = false;
     {
         const std::lock_guard lock(g_csLinkTable);
         if (g_bStop.load() != 0)
             return;
         const ProjectRecord& project = g_CurrentProject;
         LinkScan scan;
-        DataUnit([&] { scan = ScanForQueuedLink(project.title, g_nLinkPos.load()); });
+        scanned = RunReadUnit([&] { scan = ScanForQueuedLink(project.title, g_nLinkPos.load()); });
         g_nLinkPos += scan.rowsPassed;
         if (scan.queued && g_nLinkPos.load() < g_nLinkCount.load()) {
             m_szUrl = LoadUrlFor(scan.queued->url, project);
             if (scan.queued->depth == project.depth || m_szUrl.size() > kMaxRecordedUrl) {
                 choice = LinkChoice::Skip;
                 const int row = g_nLinkPos.load();
-                if (DataUnit([&] { SetLinkStatus(project.title, row, "O"); }))
+                if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
                     --g_nQueued;
             } else {
                 choice = LinkChoice::Take;
@@ -152,7 +153,12 @@ void CGDIThread::TakeNextLink() {
             PostToSelf(WM_CRAWLNEXT);
             break;
         case LinkChoice::None:
-            WaitForQueuedLinks(othersOnPages);
+            // A table that cannot be read is read again later; a failure that repeats stops
+            // the run.
+            if (scanned)
+                WaitForQueuedLinks(othersOnPages);
+            else
+                m_nPollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
             break;
     }
 }
@@ -162,7 +168,7 @@ void CGDIThread::TakeNextLink() {
 void CGDIThread::WaitForQueuedLinks(bool othersOnPages) {
     bool queued = true;  // a table that cannot be read is asked again later
     if (othersOnPages)
-        DataUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
+        RunReadUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
     if (!othersOnPages || !queued) {
         EndThread();
         return;
@@ -238,7 +244,7 @@ void CGDIThread::HandleTimeout() {
 
 void CGDIThread::MarkLinkFailed() {
     const std::lock_guard lock(g_csLinkTable);
-    if (DataUnit([&] { SetLinkStatus(g_CurrentProject.title, m_nRow, "F"); }))
+    if (RunWriteUnit([&] { SetLinkStatus(g_CurrentProject.title, m_nRow, "F"); }))
         --g_nQueued;
 }
 

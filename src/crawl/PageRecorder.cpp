@@ -49,7 +49,7 @@ class RowRecorder : public RuleTables {
     }
     void AddFileRow(const std::string& url) override {
         const int id = g_nLastFileID.load() + 1;
-        if (!DataUnit([&] { InsertFileRow(m_project.title, url, id); }))
+        if (!RunWriteUnit([&] { InsertFileRow(m_project.title, url, id); }))
             return;
         g_nLastFileID.store(id);
         g_KnownUrls.AddFile(url);
@@ -58,7 +58,7 @@ class RowRecorder : public RuleTables {
     void AddLinkRow(const std::string& url, int depth, int row) override {
         const NewLinkRow link{url, row, g_nLinkCount.load() + 1, depth + 1,
                               g_nLastLinkID.load() + 1};
-        if (!DataUnit([&] { InsertLinkRow(m_project.title, link); }))
+        if (!RunWriteUnit([&] { InsertLinkRow(m_project.title, link); }))
             return;
         g_nLastLinkID.store(link.id);
         g_KnownUrls.AddLink(url);

@@ -65,7 +65,7 @@ bool CMonitor::InitInstance() {
 
 // Successes not yet written back become "O"; failures stay "D" for a later run.
 void CMonitor::ExitInstance() {
-    DataUnit([this] {
+    RunWriteUnit([this] {
         Database& db = Connection();
         for (int s = 0; s < m_settings.simuldownload; ++s) {
             if (g_SlotResult[s].load() != SLOT_DONE)

@@ -33,8 +33,8 @@ void CMonitor::OnTick() {
     DownloadWorkers().JoinFinished();
     const bool crawlIsOver = CrawlIsOver();
     bool finished = false;
-    DataUnit([&] { finished = ScanFileTable(Connection(), crawlIsOver); });
-    if (finished)
+    RunReadUnit([&] { finished = ScanFileTable(Connection(), crawlIsOver); });
+    if (finished && !StopRequested())
         FinishProject();
 }
 
@@ -104,14 +104,18 @@ CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot
         DropRow(db, kFileFailed);
         return RowStep::Next;
     }
-    // A path that cannot be stored still holds for this run (the claim is in memory); only
-    // a later run could not continue the file under its name.
-    if (const std::string path = local->path.Full(); path != row.localPath)
-        DataUnit([&] { SetFileLocalPath(db, m_settings.fileTable, row.index, path); });
+    // A path that cannot be stored stops the run before the file is started: a later run
+    // could not find the file under its name.
+    if (const std::string path = local->path.Full(); path != row.localPath) {
+        if (!RunWriteUnit([&] { SetFileLocalPath(db, m_settings.fileTable, row.index, path); }))
+            return RowStep::Wait;
+    }
     slot = freeSlot;
     const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
     if (HasOutcome(g_SlotResult[slot].load()))
         WriteBackSlot(db, slot);
+    if (StopRequested())
+        return RowStep::Wait;
     return StartWorker(slot, row, *local, type) ? RowStep::Next : RowStep::Wait;
 }
 
@@ -136,21 +140,23 @@ bool CMonitor::StartWorker(int slot, const FileRow& row, const LocalChoice& loca
 }
 
 void CMonitor::DropRow(Database& db, std::string_view status) {
-    SetFileStatus(db, m_settings.fileTable, g_nFileScanPos.load(), status);
-    g_nQueued.fetch_sub(1);
+    if (RunWriteUnit(
+            [&] { SetFileStatus(db, m_settings.fileTable, g_nFileScanPos.load(), status); }))
+        g_nQueued.fetch_sub(1);
 }
 
-// An outcome that cannot be written (the database is full or locked) is dropped like one left
-// at the end of a run: the row stays "D" and the next run downloads it again. Keeping it would
-// fail every later tick the same way, and the project could never finish.
+// An outcome that cannot be written (the database is full or locked) stops the run as a
+// pause: the slot keeps it for the scheduler's end, and when that cannot write it either, the
+// row stays "D" and the next run downloads the file again.
 void CMonitor::WriteBackSlot(Database& db, int slot) {
     const int result = g_SlotResult[slot].load();
-    const bool written = DataUnit([&] {
+    const bool written = RunWriteUnit([&] {
         SetFileStatus(db, m_settings.fileTable, g_SlotRow[slot].load(),
                       result == SLOT_FAILED ? kFileFailed : kFileOver);
     });
-    if (written)
-        g_nQueued.fetch_sub(1);
+    if (!written)
+        return;
+    g_nQueued.fetch_sub(1);
     g_SlotResult[slot].store(SLOT_IDLE);
 }
 

@@ -1,15 +1,48 @@
 #include "platform/Database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
 
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+constexpr mode_t kOwnerReadWrite = 0600;
+constexpr mode_t kGroupAndOthers = 0077;
+
+// The files SQLite keeps beside a database.
+constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
 
 }  // namespace
 
+void CreateOwnerOnlyFile(const std::string& path) {
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerReadWrite);
+    if (fd < 0) {
+        RestrictToOwner(path);
+        return;
+    }
+    // The umask may have taken more away than wanted (or less): set the mode exactly.
+    ::fchmod(fd, kOwnerReadWrite);
+    ::close(fd);
+}
+
+void RestrictToOwner(const std::string& path) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return;
+    if ((status.st_mode & kGroupAndOthers) != 0)
+        ::chmod(path.c_str(), status.st_mode & 0700);
+}
+
 std::unique_ptr<Database> Database::Open(const std::string& path,
                                          const std::optional<std::string>& key) {
+    CreateOwnerOnlyFile(path);
+    for (const char* suffix : kCompanionSuffixes)
+        RestrictToOwner(path + suffix);
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
@@ -34,10 +67,14 @@ Database::~Database() {
 }
 
 void Database::Fail(int code, std::string_view context) const {
+    FailWith(code, context, m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(code));
+}
+
+void Database::FailWith(int code, std::string_view context, const std::string& reason) {
     std::string message(context);
     message += ": ";
-    message += m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(code);
-    throw DbError(code, message);
+    message += reason;
+    throw DbError(code, message, reason);
 }
 
 void Database::Exec(std::string_view sql) {
@@ -61,10 +98,17 @@ void Database::Checkpoint() {
 }
 
 Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
+    sqlite3_mutex* lock = sqlite3_db_mutex(db.handle());
+    sqlite3_mutex_enter(lock);
     const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()),
                                       &m_pStmt, nullptr);
-    if (rc != SQLITE_OK)
-        db.Fail(rc, "prepare");
+    if (rc == SQLITE_OK) {
+        sqlite3_mutex_leave(lock);
+        return;
+    }
+    const std::string reason = sqlite3_errmsg(db.handle());
+    sqlite3_mutex_leave(lock);
+    Database::FailWith(rc, "prepare", reason);
 }
 
 Statement::~Statement() {
@@ -87,12 +131,18 @@ Statement& Statement::Bind(int index, std::string_view text) {
 }
 
 bool Statement::Step() {
+    // The connection is shared by several threads: its error text is read under its own
+    // lock, before another thread's call can replace it.
+    sqlite3_mutex* lock = sqlite3_db_mutex(m_db.handle());
+    sqlite3_mutex_enter(lock);
     const int rc = sqlite3_step(m_pStmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    m_db.Fail(rc, "step");
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+        sqlite3_mutex_leave(lock);
+        return rc == SQLITE_ROW;
+    }
+    const std::string reason = sqlite3_errmsg(m_db.handle());
+    sqlite3_mutex_leave(lock);
+    Database::FailWith(rc, "step", reason);
 }
 
 void Statement::Run() {

@@ -15,17 +15,33 @@ struct sqlite3_stmt;
 
 class DbError : public std::runtime_error {
   public:
-    DbError(int code, const std::string& what) : std::runtime_error(what), m_nCode(code) {}
+    DbError(int code, const std::string& what) : DbError(code, what, what) {}
+    DbError(int code, const std::string& what, std::string reason)
+        : std::runtime_error(what), m_nCode(code), m_strReason(std::move(reason)) {}
     int code() const { return m_nCode; }
+    // The database's own words for the failure ("database or disk is full"), without the
+    // step that met it.
+    const std::string& reason() const { return m_strReason; }
 
   private:
     int m_nCode;
+    std::string m_strReason;
 };
+
+// The store's files hold the sites' passwords, so only their owner may read them, whatever
+// the umask. Creates path as an empty file with mode 0600 when nothing of that name exists;
+// takes the permissions of group and others off an existing regular file. Best effort: a
+// file that cannot be created or changed is left to the open that follows.
+void CreateOwnerOnlyFile(const std::string& path);
+// The same for a file that exists; a missing one stays missing.
+void RestrictToOwner(const std::string& path);
 
 class Database {
   public:
-    // Opens (and creates when missing) the file at path. With a key the file is
-    // encrypted with it; a wrong key makes the first read fail.
+    // Opens (and creates when missing) the file at path, readable by its owner only, as are
+    // its write-ahead log, shared memory and journal (SQLite gives them the file's
+    // permissions). With a key the file is encrypted with it; a wrong key makes the first
+    // read fail.
     static std::unique_ptr<Database> Open(const std::string& path,
                                           const std::optional<std::string>& key);
     ~Database();
@@ -42,6 +58,8 @@ class Database {
     sqlite3* handle() const { return m_pDb; }
     const std::string& path() const { return m_strPath; }
     [[noreturn]] void Fail(int code, std::string_view context) const;
+    [[noreturn]] static void FailWith(int code, std::string_view context,
+                                      const std::string& reason);
 
   private:
     Database(sqlite3* db, std::string path) : m_pDb(db), m_strPath(std::move(path)) {}

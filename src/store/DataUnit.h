@@ -1,9 +1,15 @@
 // Every database step runs in a data unit: any error abandons the rest of the unit
 // silently, and the caller goes on after it. What the unit wrote before stays written.
+//
+// The units of a running project's engine threads are not silent about the store: an outcome
+// or a row that cannot be written, or a read that keeps failing, stops the run (StoreFailure.h).
 #pragma once
 
 #include <exception>
 #include <utility>
+
+#include "platform/Database.h"
+#include "store/StoreFailure.h"
 
 // Runs step; true when it ran to its end, false when an error abandoned it.
 template <class Step>
@@ -14,4 +20,33 @@ bool DataUnit(Step&& step) noexcept {
     } catch (...) {
         return false;
     }
+}
+
+// A data unit of an engine thread: as DataUnit, and its failure is noted as one of access.
+template <class Step>
+bool RunDataUnit(StoreAccess access, Step&& step) noexcept {
+    try {
+        std::forward<Step>(step)();
+        NoteStoreSuccess();
+        return true;
+    } catch (const DbError& error) {
+        NoteStoreFailure(access, error);
+    } catch (const std::exception& error) {
+        NoteStoreFailure(access, error.what());
+    } catch (...) {
+        NoteStoreFailure(access, "unknown error");
+    }
+    return false;
+}
+
+// Writes an outcome or a row of the run: a failure stops the run.
+template <class Step>
+bool RunWriteUnit(Step&& step) noexcept {
+    return RunDataUnit(StoreAccess::Write, std::forward<Step>(step));
+}
+
+// Reads for the run: a failure that repeats stops it.
+template <class Step>
+bool RunReadUnit(Step&& step) noexcept {
+    return RunDataUnit(StoreAccess::Read, std::forward<Step>(step));
 }

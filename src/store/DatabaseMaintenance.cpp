@@ -1,6 +1,7 @@
 #include "store/DatabaseMaintenance.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "platform/Database.h"
@@ -30,6 +31,7 @@ void ExportEncrypted(const std::string& source, const std::optional<std::string>
     auto db = Database::Open(source, sourceKey);
     if (sourceKey)
         db->Checkpoint();
+    CreateOwnerOnlyFile(target);
     Statement attach(*db, "ATTACH DATABASE ? AS compacted KEY ?");
     attach.Bind(1, target).Bind(2, DatabasePassword());
     attach.Run();
@@ -88,11 +90,43 @@ std::optional<std::string> ChooseTemporaryName(const std::string& dataDirectory)
     return std::nullopt;
 }
 
+bool IsCompactionTemporary(std::string_view name) {
+    constexpr std::string_view kStem = "QJfenn";
+    constexpr std::string_view kExtension = ".tmp";
+    if (!name.starts_with(kStem))
+        return false;
+    name.remove_prefix(kStem.size());
+    // No number, or 1 to 9999 written without leading zeros.
+    std::size_t digits = 0;
+    while (digits < name.size() && name[digits] >= '0' && name[digits] <= '9')
+        ++digits;
+    if (digits > 4 || (digits > 0 && name[0] == '0'))
+        return false;
+    name.remove_prefix(digits);
+    if (!name.starts_with(kExtension))
+        return false;
+    name.remove_prefix(kExtension.size());
+    return name.empty() || name == "-journal" || name == "-wal" || name == "-shm";
+}
+
+void RemoveStaleTemporaries(const std::string& dataDirectory) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dataDirectory, error)) {
+        if (!IsCompactionTemporary(entry.path().filename().string()))
+            continue;
+        std::error_code statusError;
+        const fs::file_status status = entry.symlink_status(statusError);
+        if (!statusError && (fs::is_regular_file(status) || fs::is_symlink(status)))
+            fs::remove(entry.path(), statusError);
+    }
+}
+
 void CompactNewDatabase(const std::string& dataDirectory) {
     Compact(dataDirectory, std::nullopt);
 }
 
 bool CompactDatabase(const std::string& dataDirectory) {
+    RemoveStaleTemporaries(dataDirectory);
     if (!ChooseTemporaryName(dataDirectory))
         return false;
     CloseConnection();

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 enum DatabaseCheck : int { DATABASE_EXISTS = 1, DATABASE_CREATED = 2 };
 
@@ -16,11 +17,22 @@ int CheckDatabase(const std::string& dataDirectory);
 // nullopt when all 10000 are taken.
 std::optional<std::string> ChooseTemporaryName(const std::string& dataDirectory);
 
+// True for the names of compaction's temporary copies and their companions: QJfenn.tmp,
+// QJfenn1.tmp ... QJfenn9999.tmp, each alone or followed by -journal, -wal or -shm.
+bool IsCompactionTemporary(std::string_view name);
+
+// Removes what killed compactions left in the data directory: the files (and symbolic links)
+// whose names IsCompactionTemporary accepts; directories and every other name stay. The
+// caller makes sure that no compaction is writing there: it holds the run lock, which every
+// compaction holds.
+void RemoveStaleTemporaries(const std::string& dataDirectory);
+
 // Encrypts a newly created file with the database password (before the shared connection
 // exists). Silent on failure: the file then stays as it was.
 void CompactNewDatabase(const std::string& dataDirectory);
 
-// Compact Data: closes the shared connection, writes a compacted encrypted copy, puts it in
-// place of the database file and opens the connection again. Silent on failure. True when
-// the compacted copy replaced the file.
+// Compact Data: removes stale temporaries, closes the shared connection, writes a compacted
+// encrypted copy, puts it in place of the database file and opens the connection again.
+// Silent on failure. True when the compacted copy replaced the file. The caller holds the
+// run lock.
 bool CompactDatabase(const std::string& dataDirectory);

@@ -1,6 +1,14 @@
 #include "store/StoreStartup.h"
 
+#include <QLockFile>
+#include <QString>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
 #include <optional>
+#include <vector>
 
 #include "platform/Settings.h"
 #include "store/Connection.h"
@@ -13,6 +21,23 @@ namespace {
 
 std::string g_dataDirectory;
 
+// The run lock beside the database, held for the moments of start-up that touch the files of
+// a compaction: every compaction holds it, so while start-up does, none is writing.
+class StartupLock {
+  public:
+    explicit StartupLock(const std::string& dataDirectory)
+        : m_lock(QString::fromStdString(DatabasePath(dataDirectory) + ".lock")) {
+        // As the run lock: stale only when its process is gone.
+        m_lock.setStaleLockTime(0);
+        m_bHeld = m_lock.tryLock(0);
+    }
+    bool held() const { return m_bHeld; }
+
+  private:
+    QLockFile m_lock;
+    bool m_bHeld = false;
+};
+
 }  // namespace
 
 StoreStart StartStore() {
@@ -23,8 +48,16 @@ StoreStart StartStore() {
     g_bStop = 0;
 
     const int check = CheckDatabase(g_dataDirectory);
-    if (check == DATABASE_CREATED)
-        CompactNewDatabase(g_dataDirectory);
+    {
+        // Another program that holds the lock may be compacting: its files stay, and a new
+        // file is then left to be encrypted by the key of the connection.
+        const StartupLock lock(g_dataDirectory);
+        if (lock.held()) {
+            RemoveStaleTemporaries(g_dataDirectory);
+            if (check == DATABASE_CREATED)
+                CompactNewDatabase(g_dataDirectory);
+        }
+    }
 
     DataUnit([&] {
         OpenConnection(g_dataDirectory);
@@ -41,6 +74,35 @@ const std::string& DataDirectory() {
 std::string MissingPathMessage() {
     return "the settings file \"" + SettingsFileName() +
            "\" has no value \"Path\" in its group [Settings] (the data directory)";
+}
+
+std::error_code CreateDataDirectory(const std::string& path) {
+    namespace fs = std::filesystem;
+    constexpr mode_t kOwnerOnly = 0700;
+    std::vector<fs::path> missing;
+    std::error_code error;
+    fs::path target = fs::absolute(path, error).lexically_normal();
+    if (!target.has_filename())
+        target = target.parent_path();
+    if (error)
+        return error;
+    for (fs::path level = target; !level.empty(); level = level.parent_path()) {
+        std::error_code missingLevel;
+        if (fs::exists(fs::symlink_status(level, missingLevel)) || level == level.parent_path())
+            break;
+        missing.push_back(level);
+    }
+    for (auto level = missing.rbegin(); level != missing.rend(); ++level) {
+        if (::mkdir(level->c_str(), kOwnerOnly) != 0) {
+            if (errno == EEXIST)
+                continue;
+            return {errno, std::generic_category()};
+        }
+        ::chmod(level->c_str(), kOwnerOnly);
+    }
+    if (!fs::is_directory(target, error))
+        return error ? error : std::make_error_code(std::errc::not_a_directory);
+    return {};
 }
 
 void StopStore() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <system_error>
 
 enum class StoreStart {
     Ready,        // the shared connection is open (it may still fail later, silently)
@@ -20,6 +21,11 @@ const std::string& DataDirectory();
 
 // The line a program prints when "Path" is missing: names the settings file and the key.
 std::string MissingPathMessage();
+
+// Creates a data directory that is missing, with every missing level above it, for its
+// owner only (0700, whatever the umask): the database in it holds the sites' passwords. An
+// existing directory is left as it is.
+std::error_code CreateDataDirectory(const std::string& path);
 
 // Closes the shared connection.
 void StopStore();

@@ -20,6 +20,7 @@
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
+#include "store/StoreFailure.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
 
@@ -89,10 +90,38 @@ class RunControlTest : public testing::Test {
         ASSERT_TRUE(OpenProject(title));
     }
 
+    // Delivers the control thread's events until run control has shown a message.
+    ShownMessage WaitForMessage() {
+        EXPECT_TRUE(WaitUntilTrue([&] { return !m_frontEnd.Messages().empty(); }));
+        const std::vector<ShownMessage> messages = m_frontEnd.Messages();
+        return messages.empty() ? ShownMessage{} : messages.back();
+    }
+
+    // A run that the store stopped: paused like Pause, every thread ended, the lock given back.
+    void ExpectStoppedAsAPause(const std::string& title) {
+        EXPECT_TRUE(StoppedByStoreFailure());
+        EXPECT_EQ(g_nRunState, RUN_WAITING);
+        EXPECT_EQ(m_frontEnd.LastCaption(), "Project " + title + " is paused");
+        EXPECT_EQ(g_bMonitorAlive, 0);
+        EXPECT_TRUE(CrawlIsOver());
+        EXPECT_FALSE(HoldsRunLock());
+        EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
+        EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
+    }
+
+    int LinkRows(const std::string& title, char status) {
+        return static_cast<int>(
+            CountRows(Connection(), SelectByStatus(LinkTableName(title), status)));
+    }
+
     TempDataDir m_dir;
     TestHttpServer m_server;
     RecordingFrontEnd m_frontEnd;
 };
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 TEST_F(RunControlTest, NewHarvestsASmallSiteToTheEnd) {
     m_server.Page("/", "<a href='/sub/p2.html'>next</a><img src='/a.jpg'>");
@@ -193,6 +222,117 @@ TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
     EXPECT_EQ(g_nRunState, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
     EXPECT_EQ(g_bMonitorAlive, 0);
+}
+
+// An outcome that cannot be written stops the run at once, as a pause: the outcomes written
+// before stay, the file whose outcome failed stays "D", and the next run finishes the project.
+TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
+    m_server.Route("/a.jpg", File(1000));
+    TestRoute slow = File(30000);
+    slow.chunkDelayMs = 20;
+    m_server.Route("/b.jpg", slow);
+    OnlyFilesPending("full", {"/a.jpg", "/b.jpg"});
+    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(WaitUntilTrue([&] { return StatusOf("full", m_server.Url("/a.jpg")) == "O"; }));
+    Connection().Exec("PRAGMA query_only = 1");
+
+    const ShownMessage shown = WaitForMessage();
+    EXPECT_TRUE(Contains(shown.text, m_dir.database())) << shown.text;
+    EXPECT_TRUE(Contains(shown.text, "cannot be written (attempt to write a readonly database)"))
+        << shown.text;
+    EXPECT_EQ(shown.icon, MessageIcon::Stop);
+    ExpectStoppedAsAPause("full");
+    Connection().Exec("PRAGMA query_only = 0");
+    EXPECT_EQ(StatusOf("full", m_server.Url("/a.jpg")), "O");
+    EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "D");
+    ASSERT_TRUE(RunStoreFailure().has_value());
+    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
+
+    ASSERT_TRUE(RunProject());
+    EXPECT_FALSE(StoppedByStoreFailure());
+    ASSERT_TRUE(m_frontEnd.WaitForDone());
+    EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "O");
+    EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/b.jpg")), 30000u);
+    EXPECT_EQ(m_frontEnd.Messages().size(), 1u);
+}
+
+// A database that cannot grow (as on a full disk): the crawl stops at the first row that
+// cannot be inserted. The rows inserted stay, the page being walked stays queued, and the
+// next run walks it again and records the rest, each URL once.
+TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
+    constexpr int kLinks = 300;
+    std::string page;
+    for (int i = 0; i < kLinks; ++i)
+        page += "<a href='/page" + std::to_string(i) + ".html'>" + std::to_string(i) + "</a>";
+    m_server.Page("/", page);
+    CreateTestProject("crowd", m_server.Url("/"), m_dir.file("dl"));
+    // The links found on the start page are at the depth limit: recorded, never loaded.
+    Connection().Exec("UPDATE quorvane SET depth = 1 WHERE title = 'crowd'");
+    ASSERT_TRUE(OpenProject("crowd"));
+    Statement pages(Connection(), "PRAGMA page_count");
+    ASSERT_TRUE(pages.Step());
+    Connection().Exec("PRAGMA max_page_count = " + std::to_string(pages.ColumnInt(0)));
+    ASSERT_TRUE(RunProject());
+
+    const ShownMessage shown = WaitForMessage();
+    EXPECT_TRUE(
+        Contains(shown.text, m_dir.database() + " cannot be written (database or disk is full)"))
+        << shown.text;
+    ExpectStoppedAsAPause("crowd");
+    const int recorded = LinkRows("crowd", 'D') + LinkRows("crowd", 'O');
+    EXPECT_GT(recorded, 1);
+    EXPECT_LT(recorded, kLinks + 1);
+    EXPECT_EQ(StatusOf("crowd", "first"), "O");
+    Statement start(Connection(), "SELECT Status FROM " + LinkTableName("crowd") + " WHERE ID = 1");
+    ASSERT_TRUE(start.Step());
+    EXPECT_EQ(start.ColumnText(0), "D");
+
+    Connection().Exec("PRAGMA max_page_count = 1073741823");
+    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(m_frontEnd.WaitForDone());
+    EXPECT_EQ(LinkRows("crowd", 'O'), kLinks + 1);
+    EXPECT_EQ(LinkRows("crowd", 'D'), 0);
+    EXPECT_EQ(m_server.RequestCount("/"), 2);
+    EXPECT_EQ(m_server.RequestCount("/page1.html"), 0);
+}
+
+// A damaged file table fails every scheduler tick: the run stops with a message within
+// moments instead of running on silently.
+TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
+    OnlyFilesPending("broken", {"/x.jpg"});
+    Connection().Exec("ALTER TABLE " + FileTableName("broken") + " RENAME TO elsewhere");
+    ASSERT_TRUE(RunProject());
+
+    const ShownMessage shown = WaitForMessage();
+    EXPECT_TRUE(Contains(shown.text, m_dir.database() + " cannot be read (no such table"))
+        << shown.text;
+    ExpectStoppedAsAPause("broken");
+    ASSERT_TRUE(RunStoreFailure().has_value());
+    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Read);
+    EXPECT_GE(RunStoreFailure()->count, 1);
+}
+
+// A link table that can no longer be read while a crawler is still on a page: the crawlers
+// that look for the next link keep failing, and that stops the run long before the page's
+// attempts run out.
+TEST_F(RunControlTest, ALinkTableThatCannotBeReadStopsTheCrawlers) {
+    TestRoute hang;
+    hang.hang = true;
+    m_server.Route("/hang.html", hang);
+    CreateTestProject("lost", m_server.Url("/"), m_dir.file("dl"));
+    Connection().Exec("UPDATE " + LinkTableName("lost") + " SET Status = 'O'");
+    Statement insert(Connection(), "INSERT INTO " + LinkTableName("lost") +
+                                       " VALUES(?, '', 'D', 0, 2, 250, 1, 2)");
+    insert.Bind(1, m_server.Url("/hang.html"));
+    insert.Run();
+    ASSERT_TRUE(OpenProject("lost"));
+    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.html") > 0; }));
+    Connection().Exec("ALTER TABLE " + LinkTableName("lost") + " RENAME TO elsewhere");
+
+    const ShownMessage shown = WaitForMessage();
+    EXPECT_TRUE(Contains(shown.text, " cannot be read (no such table")) << shown.text;
+    ExpectStoppedAsAPause("lost");
 }
 
 }  // namespace

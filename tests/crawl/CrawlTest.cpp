@@ -11,6 +11,7 @@
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
+#include "store/StoreFailure.h"
 #include "support/TestHttpServer.h"
 
 namespace {
@@ -200,9 +201,10 @@ TEST_F(Crawl, StopDuringTheWalkLeavesTheRowQueued) {
     EXPECT_TRUE(crawl.Files().empty());
 }
 
-// A link table whose rows cannot be updated any more (as on a full disk): the walked rows stay
-// "D", and the crawlers must still end once nobody holds a page.
-TEST_F(Crawl, RowsThatCannotBeMarkedDoNotKeepTheCrawlersWaiting) {
+// A link table whose rows cannot be updated any more (as on a full disk): the first row that
+// cannot be marked stops the run (run control then pauses it), and the rows stay "D" for the
+// next run.
+TEST_F(Crawl, ARowThatCannotBeMarkedStopsTheRun) {
     site.Page("/index.htm", "<a href='/1.htm'>1</a><a href='/2.htm'>2</a>");
     site.Page("/1.htm", "<p>one</p>");
     site.Page("/2.htm", "<p>two</p>");
@@ -210,13 +212,19 @@ TEST_F(Crawl, RowsThatCannotBeMarkedDoNotKeepTheCrawlersWaiting) {
     Connection().Exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + LinkTableName(project.title) +
                       " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     crawl.Start(5);
-    ASSERT_TRUE(crawl.WaitUntilOver(std::chrono::seconds(20)));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!RunStoreFailure() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(RunStoreFailure().has_value());
+    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
+    EXPECT_EQ(RunStoreFailure()->reason, "disk full");
+    EXPECT_EQ(g_bStop.load(), 1);
+    crawl.Stop();
     const Links links = crawl.Links();
     ASSERT_EQ(links.size(), 3u);
     for (const LinkRowValues& row : links)
         EXPECT_EQ(row.status, "D") << row.url;
-    EXPECT_EQ(site.RequestCount("/1.htm"), 1);
-    EXPECT_EQ(site.RequestCount("/2.htm"), 1);
+    EXPECT_EQ(site.RequestCount("/index.htm"), 1);
 }
 
 TEST_F(Crawl, CredentialsGoOnlyToTheStartHost) {

@@ -11,6 +11,7 @@
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
 #include "store/RunState.h"
+#include "store/StoreFailure.h"
 
 namespace {
 
@@ -143,15 +144,40 @@ TEST_F(MonitorTest, WholeRunDownloadsEveryPendingFile) {
     EXPECT_EQ(DownloadWorkers().Count(), 0);
 }
 
-TEST_F(MonitorTest, OutcomesThatCannotBeWrittenDoNotKeepTheRunFromFinishing) {
+// An outcome that cannot be written stops the run (run control then pauses it): the project
+// is not declared finished, and the row stays pending for the next run.
+TEST_F(MonitorTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingIt) {
     m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
     // The database refuses every status change from now on (a full disk behaves the same).
     Connection().Exec(
-        "CREATE TRIGGER refuse BEFORE UPDATE ON \"picsF\" BEGIN SELECT RAISE(ABORT, 'full'); END");
-    ASSERT_TRUE(RunToTheEnd());
+        "CREATE TRIGGER refuse BEFORE UPDATE OF Status ON \"picsF\" BEGIN SELECT RAISE(ABORT, "
+        "'full'); END");
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
+    EXPECT_EQ(g_bStop.load(), 1);
+    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
+    EXPECT_EQ(RunStoreFailure()->reason, "full");
+    StopEverything();
+    EXPECT_NE(g_nRunState.load(), RUN_DONE);
+    EXPECT_EQ(m_receiver.AccomplishedShown(), 0);
     EXPECT_EQ(FileStatus(1), "D");  // downloaded again by the next run
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(300));
+}
+
+// A local path the next run could not find again is never started.
+TEST_F(MonitorTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) {
+    m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
+    AddFileRow(1, m_server.Url("/a/one.jpg"));
+    Connection().Exec(
+        "CREATE TRIGGER refuse BEFORE UPDATE OF LocalPath ON \"picsF\" BEGIN "
+        "SELECT RAISE(ABORT, 'full'); END");
+    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
+    StopEverything();
+    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
+    EXPECT_EQ(FileStatus(1), "D");
+    EXPECT_EQ(m_server.RequestCount("/a/one.jpg"), 0);
 }
 
 TEST_F(MonitorTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {

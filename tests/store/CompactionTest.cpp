@@ -23,13 +23,14 @@ void Touch(const std::string& path) {
 
 }  // namespace
 
-TEST(Compaction, LeftoverTemporaryFileMakesItUseTheNextName) {
+// The name is chosen among what is left; a leftover copy itself goes with the next compaction.
+TEST(Compaction, ALeftoverTemporaryFileMakesTheChoiceTakeTheNextName) {
     TempDataDir dir;
     Touch(dir.file("QJfenn.tmp"));
     EXPECT_EQ(ChooseTemporaryName(dir.path()), dir.file("QJfenn1.tmp"));
     EXPECT_EQ(ChooseTemporaryName(dir.path() + "/"), dir.file("QJfenn1.tmp"));
     EXPECT_TRUE(CompactDatabase(dir.path()));
-    EXPECT_TRUE(fs::exists(dir.file("QJfenn.tmp")));
+    EXPECT_FALSE(fs::exists(dir.file("QJfenn.tmp")));
     EXPECT_FALSE(fs::exists(dir.file("QJfenn1.tmp")));
     EXPECT_EQ(MasterRowCount(), 3);
 }
@@ -60,11 +61,12 @@ TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     EXPECT_EQ(MasterRowCount(), 5);
 }
 
+// Directories are never removed as leftovers, so they keep every name taken.
 TEST(Compaction, AllTemporaryNamesTakenDoesNothing) {
     TempDataDir dir;
-    Touch(dir.file("QJfenn.tmp"));
+    fs::create_directory(dir.file("QJfenn.tmp"));
     for (int n = 1; n <= 9999; ++n)
-        Touch(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
+        fs::create_directory(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
     EXPECT_FALSE(ChooseTemporaryName(dir.path()).has_value());
     EXPECT_FALSE(CompactDatabase(dir.path()));
     EXPECT_EQ(MasterRowCount(), 3);

@@ -139,8 +139,9 @@ TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
     std::vector<std::pair<std::string, int>> rows;
     while (ids.Step()) {
         rows.emplace_back(ids.ColumnText(0), static_cast<int>(ids.ColumnInt(1)));
-        if (rows.back().second > 2)
+        if (rows.back().second > 2) {
             EXPECT_EQ(ids.ColumnText(2), "e:\\develop\\");
+        }
     }
     const std::vector<std::pair<std::string, int>> expected = {
         {"quorvane", 0}, {"quorvane", 1}, {"quorvane", 2}, {"two", 4}, {"three", 5}};

@@ -2,6 +2,7 @@
 // the second start, a missing "Path".
 #include <gtest/gtest.h>
 
+#include <QLockFile>
 #include <QSettings>
 
 #include <cstdlib>
@@ -70,6 +71,21 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     EXPECT_NE(ReadFileStart(dir.database(), 16), std::string("SQLite format 3\0", 16));
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
     EXPECT_THROW(Database::Open(dir.database(), std::string("wrong")), DbError);
+    auto keyed = Database::Open(dir.database(), DatabasePassword());
+    EXPECT_EQ(CountRows(*keyed, "Select * FROM   quorvane ORDER BY ID"), 3);
+}
+
+// Another program holds the run lock: start-up does not compact, and the connection's key
+// encrypts the new file all the same.
+TEST(StoreStartup, ANewFileUnderARunLockHeldElsewhereIsEncryptedToo) {
+    TempDataDir dir(false);
+    QLockFile other(QString::fromStdString(dir.database() + ".lock"));
+    ASSERT_TRUE(other.tryLock(0));
+    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    EXPECT_EQ(MasterRowCount(), 3);
+    StopStore();
+    EXPECT_NE(ReadFileStart(dir.database(), 16), std::string("SQLite format 3\0", 16));
+    EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
     auto keyed = Database::Open(dir.database(), DatabasePassword());
     EXPECT_EQ(CountRows(*keyed, "Select * FROM   quorvane ORDER BY ID"), 3);
 }

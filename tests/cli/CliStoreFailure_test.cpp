@@ -1,0 +1,162 @@
+// fennwick-cli when the store fails a run: a database that cannot grow (the disk is full for
+// it) or a damaged table ends the run as a pause with a message and exit status 1, never as
+// "done" and never as a run without end. And the files it creates are its user's alone.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "CliFixture.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "support/TestHttpServer.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return static_cast<mode_t>(-1);
+    return status.st_mode & 07777;
+}
+
+// While it lives, children started by this process may write no file beyond `bytes`, and a
+// write past it fails (EFBIG) instead of killing them: a disk that is full for them alone.
+class ChildFileSizeLimit {
+  public:
+    explicit ChildFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~ChildFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        signal(SIGXFSZ, m_previousHandler);
+    }
+    ChildFileSizeLimit(const ChildFileSizeLimit&) = delete;
+    ChildFileSizeLimit& operator=(const ChildFileSizeLimit&) = delete;
+
+  private:
+    rlimit m_previous{};
+    sighandler_t m_previousHandler = SIG_DFL;
+};
+
+class CliStoreFailureTest : public CliTest {
+  protected:
+    // A project whose crawl is over and which has `count` small files pending.
+    void FilesPending(int count) {
+        ASSERT_EQ(Cli({"list"}).status, 0);
+        const StoreView store(Data());
+        CreateTestProject("s", m_server.Url("/start.html"), File("dl"));
+        Connection().Exec("UPDATE " + LinkTableName("s") + " SET Status = 'O'");
+        for (int id = 1; id <= count; ++id) {
+            const std::string target = "/f" + std::to_string(id) + ".bin";
+            TestRoute route;
+            route.contentType = "application/octet-stream";
+            route.body = std::string(1000, 'z');
+            m_server.Route(target, route);
+            Statement insert(Connection(), "INSERT INTO " + FileTableName("s") +
+                                               " (FileURL, Status, ID) VALUES(?, 'D', ?)");
+            insert.Bind(1, m_server.Url(target)).Bind(2, id);
+            insert.Run();
+        }
+    }
+
+    // Status letter -> number of file rows (the placeholder row "first" not counted).
+    std::map<std::string, int> FileStatuses() const {
+        const StoreView store(Data());
+        std::map<std::string, int> counts;
+        for (const auto& [url, status] : store.Rows(FileTableName("s"), false)) {
+            if (url != "first")
+                ++counts[status];
+        }
+        return counts;
+    }
+
+    std::string Database() const { return Data() + "/QJfenn.qjf"; }
+
+    TestHttpServer m_server;
+};
+
+// The run stops at the first outcome that cannot be written: exit 1 with the database and
+// the reason on standard error, the outcomes written before kept, the rest still pending; a
+// run with room again finishes the project.
+TEST_F(CliStoreFailureTest, AFullDiskPausesTheRunAndExitsOne) {
+    constexpr int kFiles = 80;
+    FilesPending(kFiles);
+    // Room for the shared memory (32 KiB) and the header and a few frames of the write-ahead
+    // log, fewer than there are outcomes to write.
+    rlim_t frame = 24;
+    {
+        const StoreView store(Data());
+        Statement pageSize(Connection(), "PRAGMA page_size");
+        ASSERT_TRUE(pageSize.Step());
+        frame += static_cast<rlim_t>(pageSize.ColumnInt(0));
+    }
+    const auto database = static_cast<rlim_t>(std::filesystem::file_size(Database()));
+    const rlim_t limit = std::max<rlim_t>(database, 32768) + 32 + 2 * frame;
+    ASSERT_LT((limit - 32) / frame, static_cast<rlim_t>(kFiles));
+    std::unique_ptr<CliProcess> run;
+    {
+        const ChildFileSizeLimit full(limit);
+        run = std::make_unique<CliProcess>(WithData({"run", "s"}), Home());
+    }
+    const CliResult result = run->Wait();
+    ASSERT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(Contains(result.err, "the database " + Database() + " cannot be written ("))
+        << result.err;
+    EXPECT_TRUE(Contains(result.err, "Project s is paused")) << result.err;
+    EXPECT_FALSE(Contains(result.out, "Accomplished!"));
+    std::map<std::string, int> statuses = FileStatuses();
+    EXPECT_GT(statuses["D"], 0);
+    EXPECT_EQ(statuses["D"] + statuses["O"], kFiles);
+    EXPECT_EQ(statuses["F"], 0);
+
+    const CliResult again = Cli({"run", "s"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    statuses = FileStatuses();
+    EXPECT_EQ(statuses["O"], kFiles);
+    EXPECT_EQ(statuses["D"], 0);
+}
+
+// A file table that cannot be read fails every scheduler tick: the run ends with a message
+// and exit 1 within moments.
+TEST_F(CliStoreFailureTest, ADamagedTableEndsTheRunWithAMessageInsteadOfHanging) {
+    FilesPending(2);
+    {
+        const StoreView store(Data());
+        Connection().Exec("ALTER TABLE " + FileTableName("s") + " RENAME TO elsewhere");
+    }
+    CliProcess run(WithData({"run", "s"}), Home());
+    const CliResult result = run.Wait(20s);
+    ASSERT_EQ(result.status, 1) << result.err;
+    EXPECT_TRUE(
+        Contains(result.err, "the database " + Database() + " cannot be read (no such table"))
+        << result.err;
+}
+
+// Whatever the umask, the data directory that --data-dir creates and the database in it
+// are the user's alone.
+TEST_F(CliStoreFailureTest, ANewDataDirectoryAndItsDatabaseAreOwnerOnly) {
+    const mode_t previous = ::umask(0);
+    const CliResult result = Cli({"list"});
+    ::umask(previous);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(ModeOf(Data()), 0700);
+    EXPECT_EQ(ModeOf(Database()), 0600);
+}
+
+}  // namespace
