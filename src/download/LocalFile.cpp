@@ -7,12 +7,17 @@
 
 #include <array>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 
 #include "download/BeneathDirectory.h"
 
 namespace {
 
 constexpr std::size_t kMaxOriginBytes = 4096;
+constexpr std::string_view kTemporarySuffix = ".fennwick-part";
+// What is kept of a name too long for its temporary sibling, before the hash.
+constexpr std::size_t kKeptNameBytes = 200;
 
 // The file below its root, opened with flags plus O_NOFOLLOW; closed unless it is a
 // regular file. O_NONBLOCK keeps a planted FIFO from blocking the open; it is cleared
@@ -45,6 +50,34 @@ std::string DirectoryOf(const std::string& fullPath) {
     if (slash == std::string::npos)
         return std::string(1, '.');
     return fullPath.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The parent directory of path, opened beneath its root, and the entry's name in it.
+std::pair<FileDescriptor, std::string> ParentAndName(const LocalFilePath& path) {
+    const auto [directory, name] = SplitRelativePath(path.relative);
+    if (name.empty() || name == "." || name == "..")
+        return {FileDescriptor(), std::string()};
+    return {OpenDirectoryBeneath(path.root, directory, false), std::string(name)};
+}
+
+// FNV-1a: stable from run to run, so a shortened name always gets the same sibling.
+std::uint64_t NameHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
+std::string TemporaryName(std::string_view name) {
+    if (1 + name.size() + kTemporarySuffix.size() <= NAME_MAX)
+        return "." + std::string(name) + std::string(kTemporarySuffix);
+    std::array<char, 17> hex{};
+    std::snprintf(hex.data(), hex.size(), "%016llx",
+                  static_cast<unsigned long long>(NameHash(name)));
+    return "." + std::string(name.substr(0, kKeptNameBytes)) + "~" + hex.data() +
+           std::string(kTemporarySuffix);
 }
 
 }  // namespace
@@ -91,13 +124,9 @@ bool LocalFile::SetOrigin(std::string_view origin) {
     return false;
 }
 
-// The name is removed from the directory it was opened in, never through a link.
 void LocalFile::Discard() {
     Close();
-    const auto [directory, name] = SplitRelativePath(m_path.relative);
-    const FileDescriptor parent = OpenDirectoryBeneath(m_path.root, directory, false);
-    if (parent.IsOpen() && !name.empty())
-        ::unlinkat(parent.Get(), std::string(name).c_str(), 0);
+    RemoveLocalFile(m_path);
 }
 
 std::uint64_t GetLocalFileSize(const LocalFilePath& path) {
@@ -117,4 +146,34 @@ std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path) {
     if (size < 0)
         return std::nullopt;
     return std::string(buffer.data(), static_cast<std::size_t>(size));
+}
+
+bool LocalFileExists(const LocalFilePath& path) {
+    const auto [parent, name] = ParentAndName(path);
+    return parent.IsOpen() && EntryAt(parent.Get(), name) == EntryKind::Regular;
+}
+
+void RemoveLocalFile(const LocalFilePath& path) {
+    const auto [parent, name] = ParentAndName(path);
+    if (parent.IsOpen())
+        ::unlinkat(parent.Get(), name.c_str(), 0);
+}
+
+LocalFilePath TemporarySibling(const LocalFilePath& path) {
+    const auto [directory, name] = SplitRelativePath(path.relative);
+    return LocalFilePath(path.root, std::string(directory) + TemporaryName(name));
+}
+
+bool ReplaceLocalFile(const LocalFilePath& temporary, const LocalFilePath& target) {
+    const auto [parent, name] = ParentAndName(target);
+    const auto [directory, temporaryName] = SplitRelativePath(temporary.relative);
+    if (!parent.IsOpen() || temporary.root != target.root ||
+        directory != SplitRelativePath(target.relative).first)
+        return false;
+    const std::string from(temporaryName);
+    const FileDescriptor file(
+        ::openat(parent.Get(), from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!file.IsOpen() || ::fsync(file.Get()) != 0)
+        return false;
+    return ::renameat(parent.Get(), from.c_str(), parent.Get(), name.c_str()) == 0;
 }

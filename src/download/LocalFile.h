@@ -64,3 +64,18 @@ std::uint64_t GetLocalFileSize(const LocalFilePath& path);
 // The origin attribute of an existing local file (never through a symlink); nullopt when
 // the file or the attribute is missing.
 std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path);
+
+// Whether a regular file is at path; a symbolic link or anything else there is none.
+bool LocalFileExists(const LocalFilePath& path);
+
+// Removes the entry at path from the directory it is in, never through a link.
+void RemoveLocalFile(const LocalFilePath& path);
+
+// Replacing a file that is there already: the new one is written into a hidden sibling in
+// the same directory (".<name>.fennwick-part", the name shortened with a hash where it would
+// not fit), which takes the file's place only once it is complete.
+LocalFilePath TemporarySibling(const LocalFilePath& path);
+
+// Puts the complete file at temporary (a sibling of target) in target's place: flushed to
+// the disk, then renamed over target in one step. False when it cannot be; both stay then.
+bool ReplaceLocalFile(const LocalFilePath& temporary, const LocalFilePath& target);

@@ -46,14 +46,6 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
     return text ? FileOrigin::Decode(*text) : std::nullopt;
 }
 
-// Starts the local file from byte 0 for the answer in hand: truncated or created only now
-// that the server has answered with the file, its origin stored before any byte.
-LocalFile StartLocalFile(const LocalFilePath& localPath, const InternetRequest& request) {
-    LocalFile file(localPath, LocalFile::Mode::Rewrite);
-    file.SetOrigin(OriginOf(request).Encode());
-    return file;
-}
-
 }  // namespace
 
 downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
@@ -63,35 +55,42 @@ downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::st
       m_strUrl(std::move(url)),
       m_strType(std::move(type)),
       m_nOverwrite(ifoverwrite),
-      m_nMaxBytes(maxBytes) {}
+      m_nMaxBytes(maxBytes),
+      m_tempPath(TemporarySibling(m_localPath)) {}
 
 void downfiles::Run() {
     InitInstance();
     ExitInstance();
 }
 
+// A temporary that has not taken the old file's place goes with its worker, whatever
+// ended it: the old file stays as it was.
 bool downfiles::InitInstance() {
     g_SlotRequest[m_nSlot].Take();
     g_SlotInet[m_nSlot].Take();
     g_DownloadSlots[m_nSlot].BeginDownload(m_strType);
     NotifySlotChanged(m_nSlot);
+    m_nResult = Download();
+    if (m_bReplacing)
+        RemoveLocalFile(m_tempPath);
+    return true;
+}
+
+// The attempts; the slot result they come to.
+int downfiles::Download() {
     for (int left = kAttempts; left > 0; --left) {
         const int outcome = Attempt(left == kAttempts);
-        if (StopRequested()) {
-            m_nResult = SLOT_IDLE;
-            return true;
-        }
+        if (StopRequested())
+            return SLOT_IDLE;
         if (outcome == ATTEMPT_COMPLETE) {
-            m_nResult = SLOT_DONE;
             g_nDownloaded.fetch_add(1);
-            return true;
+            return SLOT_DONE;
         }
         if (outcome == ATTEMPT_TOO_BIG)
             break;
     }
-    m_nResult = SLOT_FAILED;
     ShowStatus(m_nSlot, kStatusFailed);
-    return true;
+    return SLOT_FAILED;
 }
 
 int downfiles::ExitInstance() {
@@ -103,13 +102,41 @@ int downfiles::ExitInstance() {
 // existing file is somebody else's (the old file that "overwrite directly" replaces).
 int downfiles::Attempt(bool firstAttempt) {
     try {
-        if (m_nOverwrite == RESUME || (!firstAttempt && m_bFileStarted)) {
-            return DownloadWithResume(m_nSlot, m_strUrl, m_localPath);
-        }
-        return DownloadFromStart(m_nSlot, m_strUrl, m_localPath);
+        const bool resume = m_nOverwrite == RESUME || (!firstAttempt && m_bFileStarted);
+        const int outcome = resume ? DownloadWithResume(m_nSlot, m_strUrl, WritePath())
+                                   : DownloadFromStart(m_nSlot, m_strUrl, WritePath());
+        return outcome == ATTEMPT_COMPLETE ? PutInPlace() : outcome;
     } catch (...) {
         return ATTEMPT_FAILED;
     }
+}
+
+// Starts a file from byte 0 for the answer in hand, only now that the server has answered
+// with the file, its origin stored before any byte. A file at the local path that this
+// download has not started (the old file that "overwrite directly" replaces, another version
+// under "resume") is not touched: the new one goes into the temporary sibling. A temporary
+// left by an earlier process is truncated like any restarted file.
+LocalFile downfiles::StartLocalFile(const LocalFilePath& localPath,
+                                    const InternetRequest& request) {
+    const bool replace =
+        m_bReplacing || (!m_bFileStarted && localPath == m_localPath && LocalFileExists(localPath));
+    LocalFile file(replace ? m_tempPath : localPath, LocalFile::Mode::Rewrite);
+    if (!file.IsOpen())
+        return file;
+    file.SetOrigin(OriginOf(request).Encode());
+    m_bFileStarted = true;
+    m_bReplacing = replace;
+    return file;
+}
+
+// A complete temporary takes the old file's place; until then the old file stays.
+int downfiles::PutInPlace() {
+    if (!m_bReplacing)
+        return ATTEMPT_COMPLETE;
+    if (!ReplaceLocalFile(m_tempPath, m_localPath))
+        return ATTEMPT_FAILED;
+    m_bReplacing = false;
+    return ATTEMPT_COMPLETE;
 }
 
 // Reads the resource block by block into the file, total bytes being there already. A
@@ -157,7 +184,6 @@ int downfiles::DownloadFromStart(int slot, const std::string& url, const LocalFi
     LocalFile file = StartLocalFile(localPath, connection.Request());
     if (!file.IsOpen())
         return EndAttempt(ATTEMPT_FAILED, connection, file);
-    m_bFileStarted = true;
     if (StopRequested())
         return EndAttempt(ATTEMPT_STOPPED, connection, file);
     ShowStatus(slot, kStatusDownloading);

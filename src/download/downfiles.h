@@ -9,6 +9,7 @@
 #include "download/LocalFile.h"
 
 class AttemptConnection;
+class InternetRequest;
 
 // What one attempt returns. A file larger than the project's maximum will not shrink: no
 // further attempt is made.
@@ -39,7 +40,13 @@ class downfiles {
     int DownloadWithResume(int slot, const std::string& url, const LocalFilePath& localPath);
 
   private:
+    int Download();
     int Attempt(bool firstAttempt);
+    // Where attempts write: the local path, or its temporary sibling while this download
+    // replaces a file that was there before it.
+    const LocalFilePath& WritePath() const { return m_bReplacing ? m_tempPath : m_localPath; }
+    LocalFile StartLocalFile(const LocalFilePath& localPath, const InternetRequest& request);
+    int PutInPlace();
     bool TooBig(std::uint64_t size) const { return m_nMaxBytes != 0 && size > m_nMaxBytes; }
     int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total);
 
@@ -50,5 +57,7 @@ class downfiles {
     std::string m_strType;
     int m_nOverwrite;
     std::uint64_t m_nMaxBytes;
-    bool m_bFileStarted = false;  // an attempt has started the local file from byte 0
+    LocalFilePath m_tempPath;     // the temporary sibling of m_localPath
+    bool m_bFileStarted = false;  // an attempt has started the file it writes from byte 0
+    bool m_bReplacing = false;    // that file is the temporary, not yet in place
 };
