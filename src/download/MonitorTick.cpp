@@ -130,9 +130,9 @@ bool CMonitor::StartWorker(int slot, const FileRow& row, const LocalChoice& loca
     NotifySlotChanged(slot);
     const std::string url =
         MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
-    const int ifoverwrite = local.ownFile ? RESUME : m_settings.naming.ifoverwrite;
-    auto worker = std::make_unique<downfiles>(url, local.path, slot, type, ifoverwrite,
-                                              m_settings.maximumBytes);
+    auto worker =
+        std::make_unique<downfiles>(url, local.path, slot, type, m_settings.naming.ifoverwrite,
+                                    m_settings.maximumBytes, local.ownFile);
     if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
         return true;
     g_SlotResult[slot].store(SLOT_IDLE);

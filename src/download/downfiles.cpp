@@ -99,10 +99,12 @@ int downfiles::ExitInstance() {
 }
 
 // A later attempt continues only a file that this download has started: until then an
-// existing file is somebody else's (the old file that "overwrite directly" replaces).
+// existing file is somebody else's (the old file that "overwrite directly" replaces). The
+// row's own file from an earlier run is continued when this program started it.
 int downfiles::Attempt(bool firstAttempt) {
     try {
-        const bool resume = m_nOverwrite == RESUME || (!firstAttempt && m_bFileStarted);
+        const bool resume =
+            m_nOverwrite == RESUME || m_bOwnFile || (!firstAttempt && m_bFileStarted);
         const int outcome = resume ? DownloadWithResume(m_nSlot, m_strUrl, WritePath())
                                    : DownloadFromStart(m_nSlot, m_strUrl, WritePath());
         return outcome == ATTEMPT_COMPLETE ? PutInPlace() : outcome;
@@ -201,7 +203,11 @@ int downfiles::DownloadWithResume(int slot, const std::string& url,
         return *ended;
     InternetRequest& request = connection.Request();
     const std::uint64_t local = GetLocalFileSize(localPath);
-    const bool sameVersion = MayContinue(RememberedOrigin(localPath), OriginOf(request));
+    const std::optional<FileOrigin> remembered = RememberedOrigin(localPath);
+    // Outside "resume", a file that carries no origin is not one this program started (an
+    // old file kept in place while its replacement failed): it is never appended to.
+    const bool ours = remembered || m_nOverwrite == RESUME || m_bFileStarted;
+    const bool sameVersion = ours && MayContinue(remembered, OriginOf(request));
     const ResumeStart start =
         sameVersion ? ChooseResumeStart(connection.Length(), local) : ResumeStart::FromZero;
     if (start == ResumeStart::AlreadyComplete) {

@@ -209,6 +209,22 @@ TEST_F(ReplacementTest, WithoutAnOldFileTheTargetIsWrittenDirectly) {
     EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
 }
 
+// The row's own path from an earlier run may hold the old file that a failed replacement
+// kept (no origin: this program did not start it). Outside "resume" it is replaced whole,
+// never appended to.
+TEST_F(ReplacementTest, OwnPathHoldingAFileWithoutOriginIsNotAppendedTo) {
+    WriteWholeFile(m_local, kOldBytes);
+    m_server.Route("/f.bin", NewVersion(1000));
+    g_SlotResult[0].store(SLOT_RUNNING);
+    downfiles worker(m_server.Url("/f.bin"), m_local, 0, "bin", OVERWRITE, 0, true);
+    worker.Run();
+    EXPECT_EQ(g_SlotResult[0].load(), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), PatternBytes(1000));
+    EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
+    for (const std::string& range : RangesAsked())
+        EXPECT_EQ(range, "");
+}
+
 // A name too long for the temporary's prefix and suffix still gets a sibling the file
 // system takes, and two such names do not share one.
 TEST(TemporarySibling, LongNamesFitAndStayApart) {
