@@ -49,13 +49,14 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
 }  // namespace
 
 downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
-                     int ifoverwrite, std::uint64_t maxBytes)
+                     int ifoverwrite, std::uint64_t maxBytes, bool ownFile)
     : m_nSlot(slot),
       m_localPath(std::move(localPath)),
       m_strUrl(std::move(url)),
       m_strType(std::move(type)),
       m_nOverwrite(ifoverwrite),
       m_nMaxBytes(maxBytes),
+      m_bOwnFile(ownFile),
       m_tempPath(TemporarySibling(m_localPath)) {}
 
 void downfiles::Run() {
