@@ -1,6 +1,7 @@
 // Crawls of small sites on the loopback test server, checked row by row.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
 #include <QByteArray>
 
 #include <filesystem>
@@ -27,6 +28,20 @@ TestRoute Binary(std::string contentType, std::size_t size) {
     route.contentType = std::move(contentType);
     route.body = std::string(size, 'b');
     return route;
+}
+
+std::string Gzip(const std::string& data) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 class Crawl : public testing::Test {
@@ -306,6 +321,24 @@ TEST_F(Crawl, LongPasswordStillLoadsThePages) {
     }
     for (const LinkRowValues& row : crawl.Links())
         EXPECT_EQ(row.status, "O") << row.url;
+}
+
+// A small compressed answer that inflates to the page cap of nothing but anchors: the walk
+// ends at its budget as at the end of the page, and the crawl goes on.
+TEST_F(Crawl, CompressedPageOfAnchorsIsWalkedUpToTheBudget) {
+    std::string html = "<a href='/first.htm'>f</a>";
+    while (html.size() < 32 * 1024 * 1024 - 100)
+        html += "<a href=x>";
+    html += "<a href='/after.htm'>a</a>";
+    TestRoute page;
+    page.body = Gzip(html);
+    page.headers["Content-Encoding"] = "gzip";
+    site.Route("/index.htm", page);
+    crawl.Prepare(site.Url("/index.htm")).depth = 1;
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "O", 0, 1, 0, 1},
+                                    {site.Url("/first.htm"), "O", 0, 2, 1, 2},
+                                    {site.Url("/x"), "O", 0, 3, 1, 3}}));
 }
 
 TEST_F(Crawl, WebPagesCannotQueueLocalFiles) {
