@@ -12,6 +12,7 @@
 
 #include "CrawlHarness.h"
 #include "platform/Database.h"
+#include "platform/HtmlBudget.h"
 #include "platform/Url.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
@@ -323,13 +324,14 @@ TEST_F(Crawl, LongPasswordStillLoadsThePages) {
         EXPECT_EQ(row.status, "O") << row.url;
 }
 
-// A small compressed answer that inflates to the page cap of nothing but anchors: the walk
-// ends at its budget as at the end of the page, and the crawl goes on.
+// A small compressed answer that inflates to a page of nothing but anchors, more than the
+// walk's budget: the walk ends there as at the end of the page, and the crawl goes on.
 TEST_F(Crawl, CompressedPageOfAnchorsIsWalkedUpToTheBudget) {
     std::string html = "<a href='/first.htm'>f</a>";
-    while (html.size() < 32 * 1024 * 1024 - 100)
+    while (html.size() < 3 * 1024 * 1024)
         html += "<a href=x>";
     html += "<a href='/after.htm'>a</a>";
+    ASSERT_LT(MarkupBudgetEnd(html), html.size());
     TestRoute page;
     page.body = Gzip(html);
     page.headers["Content-Encoding"] = "gzip";
