@@ -1,11 +1,45 @@
 // Feeds arbitrary pages to the page walk. An input is "base URL\nContent-Type\nbody"; with
-// fewer lines the whole input is the body of a page at a fixed address.
+// fewer lines the whole input is the body of a page at a fixed address. A body that starts
+// as a gzip stream is inflated first, as the page load does with a compressed answer, up to
+// the page load's cap of 32 MiB: a small input can then stand for a page that inflates to
+// the cap (the walk's memory must stay bounded, see -rss_limit_mb).
+#include <zlib.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "platform/HtmlDocument.h"
 #include "platform/Url.h"
+
+namespace {
+
+constexpr std::size_t kMaxPageBytes = 32u * 1024 * 1024;
+
+bool IsGzip(std::string_view body) {
+    return body.size() >= 2 && static_cast<unsigned char>(body[0]) == 0x1F &&
+           static_cast<unsigned char>(body[1]) == 0x8B;
+}
+
+// The inflated body, cut at the cap; as much as inflates when the stream is damaged.
+std::string Inflate(std::string_view body) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 16 + MAX_WBITS) != Z_OK)
+        return {};
+    std::string page(kMaxPageBytes, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(body.data()));
+    stream.avail_in = static_cast<uInt>(body.size());
+    stream.next_out = reinterpret_cast<Bytef*>(page.data());
+    stream.avail_out = static_cast<uInt>(page.size());
+    while (stream.avail_out > 0 && inflate(&stream, Z_NO_FLUSH) == Z_OK) {
+    }
+    page.resize(page.size() - stream.avail_out);
+    inflateEnd(&stream);
+    return page;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
@@ -14,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t first = input.find('\n');
     const std::size_t second =
         first == std::string_view::npos ? first : input.find('\n', first + 1);
-    if (second != std::string_view::npos) {
+    if (second != std::string_view::npos && !IsGzip(input)) {
         base = input.substr(0, first);
         contentType = input.substr(first + 1, second - first - 1);
         input.remove_prefix(second + 1);
     }
-    const WalkedPage page = WalkPage(input, contentType, base);
+    const std::string inflated = IsGzip(input) ? Inflate(input) : std::string();
+    const std::string_view body = IsGzip(input) ? std::string_view(inflated) : input;
+    const WalkedPage page = WalkPage(body, contentType, base);
     for (const PageElement& element : page.elements) {
         // Every reported URL is absolute and a path name is never longer than its URL.
         if (element.url.empty() || element.pathname.size() > element.url.size())

@@ -58,8 +58,10 @@ HostResult CApp::WalkDocument(int depth, int row) {
             // Not redirected: the stored address, so no credentials reach the resolved URLs.
             const std::string& reached =
                 m_page.finalUrl == m_pszUrl ? m_strStoredUrl : m_page.finalUrl;
-            walked =
-                WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_strStoredUrl, reached));
+            // A stop or pause ends even the parse of a big page at once.
+            walked = WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_strStoredUrl, reached),
+                              WalkLimits{.stop = &g_bStop});
+            m_page.body = std::string();  // not needed while the page is recorded
         }
     }
     const ProjectRecord& project = g_CurrentProject;

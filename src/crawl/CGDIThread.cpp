@@ -125,7 +125,8 @@ void CGDIThread::TakeNextLink() {
         g_nLinkPos += scan.rowsPassed;
         if (scan.queued && g_nLinkPos.load() < g_nLinkCount.load()) {
             m_szUrl = LoadUrlFor(scan.queued->url, project);
-            if (scan.queued->depth == project.depth || m_szUrl.size() > kMaxRecordedUrl) {
+            // The length limit is the stored URL's: credentials do not count.
+            if (scan.queued->depth == project.depth || !FitsLength(scan.queued->url)) {
                 choice = LinkChoice::Skip;
                 const int row = g_nLinkPos.load();
                 if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))

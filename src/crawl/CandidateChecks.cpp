@@ -61,14 +61,17 @@ bool InLinkScope(const ProjectRecord& project, std::string_view url) {
         return true;
     const std::optional<CrackedUrl> link = CrackUrl(url);
     // A start given as a local path is compared as its file URL.
-    const std::optional<CrackedUrl> start = CrackUrl(WalkBaseFor(project.starturl, ""));
-    if (!link || !start)
-        return false;
-    if (link->host != start->host)
+    const std::string start = WalkBaseFor(project.starturl, "");
+    const std::optional<CrackedUrl> origin = CrackUrl(start);
+    if (!link || !origin)
         return false;
     if (project.scanlinks == SCAN_SITE)
-        return true;
-    return DirectoryOf(link->object).find(DirectoryOf(start->object)) != std::string::npos;
+        return link->host == origin->host && link->port == origin->port;
+    if (!SameOrigin(*link, *origin))
+        return false;
+    // The folder is compared on the paths alone, so neither a query nor a folder of the
+    // same name further down the site can bring a link in.
+    return UrlPathName(url).starts_with(DirectoryOf(UrlPathName(start)));
 }
 
 bool IsFetchable(std::string_view url, bool allowFileUrls) {

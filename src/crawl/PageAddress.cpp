@@ -8,7 +8,7 @@
 std::string LoadUrlFor(std::string_view storedUrl, const ProjectRecord& project) {
     if (project.username.empty() && project.tpassword.empty())
         return std::string(storedUrl);
-    if (!SameHost(storedUrl, project.starturl))
+    if (!SameOrigin(storedUrl, project.starturl))
         return std::string(storedUrl);
     return InsertCredentials(storedUrl, project.username, project.tpassword);
 }

@@ -1,5 +1,5 @@
 // The addresses of a page: the one it is loaded from (with the project's credentials, for the
-// start URL's host only) and the one its links are resolved against (never with credentials).
+// start URL's origin only) and the one its links are resolved against (never with credentials).
 #pragma once
 
 #include <string>
@@ -8,7 +8,8 @@
 #include "store/ProjectRecord.h"
 
 // The URL to load or size-check for a stored URL: the project's user name and password are
-// inserted before the host when the URL is on the start URL's host; other hosts never get them.
+// inserted before the host when the URL has the start URL's scheme, host and port; other
+// hosts, ports and schemes never get them.
 std::string LoadUrlFor(std::string_view storedUrl, const ProjectRecord& project);
 
 // The URL without any "user:password@" in its authority.

@@ -1,6 +1,6 @@
 // The URL a file is fetched from: the stored FileURL, with the project's user name and
-// password before the host when the file lives on the start URL's host. Credentials never
-// travel to other hosts.
+// password before the host when the file has the start URL's origin (scheme, host and port).
+// Credentials never travel to other hosts, ports or schemes.
 #pragma once
 
 #include <string>

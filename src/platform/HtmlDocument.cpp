@@ -3,11 +3,13 @@
 #include <gumbo.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <utility>
 
 #include "platform/Charset.h"
 #include "platform/HtmlAttributes.h"
+#include "platform/HtmlBudget.h"
 #include "platform/HtmlNesting.h"
 #include "platform/HtmlTree.h"
 #include "platform/Url.h"
@@ -196,25 +198,80 @@ std::optional<PageElement> ElementOf(const GumboNode* node, std::string_view bas
     return element;
 }
 
-}  // namespace
+// How many nodes the walk visits between two looks at the stop flag.
+constexpr int kNodesBetweenStopChecks = 1024;
 
-WalkedPage WalkPage(std::string_view bytes, std::string_view contentType,
-                    std::string_view baseUrl) {
+bool Stopped(const std::atomic<int>* stop) {
+    return stop != nullptr && stop->load(std::memory_order_relaxed) != 0;
+}
+
+// The page as the parser is given it: decoded, cut at the markup budget, without the tags
+// that nest too deeply and the surplus attributes; nullopt when stopped on the way.
+std::optional<std::string> PreparedPage(std::string_view bytes, std::string_view contentType,
+                                        const WalkLimits& limits) {
     std::string utf8 = DecodeToUtf8(bytes, PageCharset(bytes, contentType));
+    if (Stopped(limits.stop))
+        return std::nullopt;
+    const std::size_t end = MarkupBudgetEnd(utf8, limits.maxMarkupItems);
+    if (end < utf8.size()) {
+        utf8.resize(end);
+        utf8.shrink_to_fit();
+    }
+    if (Stopped(limits.stop))
+        return std::nullopt;
     if (std::optional<std::string> limited = LimitNesting(utf8))
         utf8 = std::move(*limited);
+    if (Stopped(limits.stop))
+        return std::nullopt;
     if (std::optional<std::string> limited = LimitAttributes(utf8))
         utf8 = std::move(*limited);
-    const HtmlTree tree(utf8);
+    return utf8;
+}
+
+// The tree of the longest prefix of the page (halved, at a tag, each time) whose tree stays
+// within the byte limit. Only markup that the parser multiplies gets this far; ordinary
+// pages are parsed whole at the first try. Null when stopped.
+std::unique_ptr<HtmlTree> ParseWithinBudget(std::string_view utf8, const WalkLimits& limits) {
+    const ParseLimits parse{limits.maxParseBytes, limits.stop};
+    for (;;) {
+        auto tree = std::make_unique<HtmlTree>(utf8, parse);
+        if (tree->outcome() == HtmlTree::Outcome::Stopped)
+            return nullptr;
+        if (tree->outcome() == HtmlTree::Outcome::Parsed)
+            return tree;
+        tree.reset();  // before the next try, so two trees are never held at once
+        if (utf8.empty())
+            return nullptr;
+        const std::size_t cut = utf8.rfind('<', utf8.size() / 2);
+        utf8 = utf8.substr(0, cut == std::string_view::npos ? 0 : cut);
+    }
+}
+
+}  // namespace
+
+WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::string_view baseUrl,
+                    const WalkLimits& limits) {
     WalkedPage page;
-    if (tree.document() == nullptr)
+    const std::optional<std::string> utf8 = PreparedPage(bytes, contentType, limits);
+    if (!utf8)
         return page;
-    const std::string base = EffectiveBase(tree.document(), baseUrl);
+    const std::unique_ptr<HtmlTree> tree = ParseWithinBudget(*utf8, limits);
+    if (!tree || tree->document() == nullptr)
+        return page;
+    const std::string base = EffectiveBase(tree->document(), baseUrl);
     TextBuilder text;
     int hiddenDepth = 0;  // > 0 inside script, style or template
+    int untilStopCheck = kNodesBetweenStopChecks;
+    bool stopped = false;
     VisitInOrder(
-        tree.document(),
+        tree->document(),
         [&](const GumboNode* node) {
+            if (--untilStopCheck == 0) {
+                untilStopCheck = kNodesBetweenStopChecks;
+                stopped = stopped || Stopped(limits.stop);
+            }
+            if (stopped)
+                return false;
             if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA ||
                 node->type == GUMBO_NODE_WHITESPACE) {
                 if (hiddenDepth == 0)
@@ -244,6 +301,8 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType,
             if (BreaksLine(node))
                 text.Break();
         });
+    if (stopped)
+        return WalkedPage{};
     page.text = text.Take();
     return page;
 }

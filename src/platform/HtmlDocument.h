@@ -3,9 +3,12 @@
 // anchors and frames in document order, with absolute URLs, and the text of the page.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/HtmlBudget.h"
 
 enum class PageElementKind { Image, Anchor, Frame };
 
@@ -22,8 +25,19 @@ struct WalkedPage {
     std::string text;                   // the page's text without markup, scripts or styles, UTF-8
 };
 
+// What a walk may spend, and the flag that ends it early.
+struct WalkLimits {
+    std::size_t maxMarkupItems = kMaxMarkupItems;
+    std::size_t maxParseBytes = kMaxParseBytes;
+    const std::atomic<int>* stop = nullptr;  // nonzero: end the walk now
+};
+
 // Parses the page as HTML5 (decoded from its charset: the Content-Type header, then the
 // page's own declaration, else UTF-8) and resolves every URL against baseUrl and the page's
 // <base href>, as a browser does. Elements without their URL attribute, and URLs that do not
 // resolve, are left out. Never fails: any bytes give a (possibly empty) result.
-WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::string_view baseUrl);
+// The walk stays within its limits (HtmlBudget.h): a page with more markup is walked up to
+// the point where the budget runs out, as if the page ended there. When stop is raised
+// meanwhile, the walk ends within a moment and gives an empty page.
+WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::string_view baseUrl,
+                    const WalkLimits& limits = {});

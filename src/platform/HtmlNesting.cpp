@@ -5,21 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
-namespace {
+#include "platform/HtmlScan.h"
 
-bool IsAsciiLetter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+namespace {
 
 bool EndsName(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '/' || c == '>';
-}
-
-std::string LowerName(std::string_view text) {
-    std::string name(text);
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-    return name;
 }
 
 template <std::size_t N>
@@ -39,53 +30,10 @@ bool DoesNotNest(std::string_view name) {
     return OneOf(name, kNames);
 }
 
-// Elements whose content is text up to their end tag.
-bool HoldsRawText(std::string_view name) {
-    static constexpr std::array<std::string_view, 9> kNames = {"script",  "style",    "textarea",
-                                                               "title",   "xmp",      "iframe",
-                                                               "noembed", "noframes", "plaintext"};
-    return OneOf(name, kNames);
-}
-
 bool NeverDropped(std::string_view name) {
     static constexpr std::array<std::string_view, 5> kNames = {"a", "img", "frame", "iframe",
                                                                "base"};
     return OneOf(name, kNames);
-}
-
-// Position just after the '>' that ends the tag starting at pos (quotes respected).
-std::size_t EndOfTag(std::string_view html, std::size_t pos) {
-    char quote = 0;
-    for (; pos < html.size(); ++pos) {
-        const char c = html[pos];
-        if (quote != 0) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return pos + 1;
-        }
-    }
-    return html.size();
-}
-
-// Where the lower-case needle starts in html at or after from, ignoring ASCII case.
-std::size_t FindNoCase(std::string_view html, std::string_view needle, std::size_t from) {
-    const auto lower = [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
-    };
-    for (std::size_t i = html.find('<', from); i != std::string_view::npos;
-         i = html.find('<', i + 1)) {
-        if (html.size() - i < needle.size())
-            break;
-        bool same = true;
-        for (std::size_t j = 1; j < needle.size() && same; ++j)
-            same = lower(html[i + j]) == needle[j];
-        if (same)
-            return i;
-    }
-    return html.size();
 }
 
 // The open elements as the parser would keep them, by count only.
@@ -136,12 +84,12 @@ std::optional<std::string> LimitNesting(std::string_view html, std::size_t maxDe
         std::size_t nameEnd = nameStart;
         while (nameEnd < html.size() && !EndsName(html[nameEnd]))
             ++nameEnd;
-        const std::string name = LowerName(html.substr(nameStart, nameEnd - nameStart));
+        const std::string name = LowerTagName(html.substr(nameStart, nameEnd - nameStart));
         const std::size_t tagEnd = EndOfTag(html, nameEnd);
         if (endTag) {
             open.Close(name);
         } else if (HoldsRawText(name)) {
-            pos = FindNoCase(html, "</" + name, tagEnd);
+            pos = FindTagNoCase(html, "</" + name, tagEnd);
             continue;
         } else if (!DoesNotNest(name)) {
             if (open.depth() < maxDepth || NeverDropped(name)) {

@@ -301,8 +301,12 @@ std::string InsertCredentials(std::string_view url, std::string_view user,
     return text;
 }
 
-bool SameHost(std::string_view url, std::string_view other) {
-    std::optional<CrackedUrl> first = CrackUrl(url);
-    std::optional<CrackedUrl> second = CrackUrl(other);
-    return first && second && first->host == second->host;
+bool SameOrigin(const CrackedUrl& url, const CrackedUrl& other) {
+    return url.scheme == other.scheme && url.host == other.host && url.port == other.port;
+}
+
+bool SameOrigin(std::string_view url, std::string_view other) {
+    const std::optional<CrackedUrl> first = CrackUrl(url);
+    const std::optional<CrackedUrl> second = CrackUrl(other);
+    return first && second && SameOrigin(*first, *second);
 }

@@ -59,5 +59,8 @@ std::string CredentialsText(std::string_view user, std::string_view password);
 std::string InsertCredentials(std::string_view url, std::string_view user,
                               std::string_view password);
 
-// True when both URLs crack and their hosts are equal (exact, case included).
-bool SameHost(std::string_view url, std::string_view other);
+// True when both URLs crack and have the same origin: the same scheme, host and port, a
+// default port (http 80, https 443, ftp 21) counting as written out. Credentials go only to
+// URLs of the start URL's origin.
+bool SameOrigin(std::string_view url, std::string_view other);
+bool SameOrigin(const CrackedUrl& url, const CrackedUrl& other);

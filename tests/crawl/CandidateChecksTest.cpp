@@ -33,14 +33,40 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ScopeCase{SCAN_ALL, "http://elsewhere.test/x.htm", true},
                     ScopeCase{7, "http://elsewhere.test/x.htm", true},  // unknown acts as all
                     ScopeCase{SCAN_SITE, "http://site.test/z/q.htm", true},
+                    ScopeCase{SCAN_SITE, "http://SITE.test:80/z/q.htm", true},
                     ScopeCase{SCAN_SITE, "http://elsewhere.test/a/q.htm", false},
-                    ScopeCase{SCAN_SITE, "https://site.test:8443/", true},
+                    ScopeCase{SCAN_SITE, "http://site.test:8080/a/q.htm", false},
+                    ScopeCase{SCAN_SITE, "https://site.test/a/q.htm", false},  // port 443
+                    ScopeCase{SCAN_SITE, "https://site.test:80/a/q.htm", true},
+                    ScopeCase{SCAN_SITE, "http://www.site.test/a/q.htm", false},
                     ScopeCase{SCAN_SUBFOLDER, "http://site.test/a/b/x.htm", true},
-                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/z/a/y.htm", true},
                     ScopeCase{SCAN_SUBFOLDER, "http://site.test/a/", true},
+                    ScopeCase{SCAN_SUBFOLDER, "http://Site.TEST/a/x.htm", true},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test:80/a/x.htm?q=1", true},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/z/a/y.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/other/a/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/search?q=/a/", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/s.htm?/a/b/", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/a", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/a2/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/a/../b/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test/a/%2e%2E/b/x.htm", false},
                     ScopeCase{SCAN_SUBFOLDER, "http://site.test/b/x.htm", false},
                     ScopeCase{SCAN_SUBFOLDER, "http://site.test/A/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "http://site.test:8080/a/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "https://site.test/a/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "https://site.test:80/a/x.htm", false},
+                    ScopeCase{SCAN_SUBFOLDER, "ftp://site.test/a/x.htm", false},
                     ScopeCase{SCAN_SUBFOLDER, "http://other.test/a/x.htm", false}));
+
+// The folder of a start URL with a query is taken from its path alone.
+TEST(LinkScope, StartFolderIgnoresTheStartQuery) {
+    ProjectRecord project = ScopedProject(SCAN_SUBFOLDER);
+    project.starturl = "http://site.test/docs/index.htm?from=/x/";
+    EXPECT_TRUE(InLinkScope(project, "http://site.test/docs/page.htm"));
+    EXPECT_TRUE(InLinkScope(project, "http://site.test/docs/index.htm?from=/y/"));
+    EXPECT_FALSE(InLinkScope(project, "http://site.test/x/page.htm"));
+}
 
 TEST(LinkScope, LocalStartPathIsComparedAsItsFileUrl) {
     ProjectRecord project = ScopedProject(SCAN_SUBFOLDER);

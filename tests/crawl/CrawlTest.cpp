@@ -1,13 +1,19 @@
 // Crawls of small sites on the loopback test server, checked row by row.
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+#include <QByteArray>
+
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "CrawlHarness.h"
 #include "platform/Database.h"
+#include "platform/HtmlBudget.h"
+#include "platform/Url.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
@@ -24,6 +30,20 @@ TestRoute Binary(std::string contentType, std::size_t size) {
     route.contentType = std::move(contentType);
     route.body = std::string(size, 'b');
     return route;
+}
+
+std::string Gzip(const std::string& data) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, 16 + MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, data.size()), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    stream.avail_in = static_cast<uInt>(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
 }
 
 class Crawl : public testing::Test {
@@ -58,13 +78,12 @@ TEST_F(Crawl, SiteGivesExpectedRows) {
 
     ASSERT_TRUE(crawl.Crawl());
 
+    // /z/a/deep.htm lies in another folder that only has the same name: out of the sub-folder.
     EXPECT_EQ(crawl.Links(), (Links{{site.Url("/a/index.htm"), "O", 0, 1, 0, 1},
                                     {site.Url("/a/pack.zip"), "O", 0, 2, 1, 2},
                                     {site.Url("/a/page2.htm"), "O", 0, 3, 1, 3},
-                                    {site.Url("/z/a/deep.htm"), "O", 0, 4, 1, 4},
-                                    {OtherUrl("/frame.htm"), "O", 0, 5, 1, 5},
-                                    {site.Url("/a/page3.htm"), "O", 2, 6, 2, 6},
-                                    {site.Url("/a/page4.htm"), "O", 3, 7, 2, 7}}));
+                                    {OtherUrl("/frame.htm"), "O", 0, 4, 1, 4},
+                                    {site.Url("/a/page3.htm"), "O", 2, 5, 2, 5}}));
     EXPECT_EQ(crawl.Files(), (Files{{site.Url("/img/logo.jpg"), "D", 1},
                                     {site.Url("/a/pack.zip"), "D", 2},
                                     {site.Url("/img/two.jpg"), "D", 3},
@@ -72,7 +91,8 @@ TEST_F(Crawl, SiteGivesExpectedRows) {
     EXPECT_EQ(site.RequestCount("/a/page3.htm"), 0);  // at the depth limit: not loaded
     EXPECT_EQ(site.RequestCount("/a/pack.zip"), 1);   // loaded once as a page, no size check
     EXPECT_EQ(g_nQueued.load(), 4);                   // the four pending files
-    EXPECT_EQ(g_nLastLinkID.load(), 7);
+    EXPECT_EQ(site.RequestCount("/z/a/deep.htm"), 0);
+    EXPECT_EQ(g_nLastLinkID.load(), 5);
     EXPECT_EQ(g_nLastFileID.load(), 4);
 }
 
@@ -250,6 +270,85 @@ TEST_F(Crawl, CredentialsGoOnlyToTheStartHost) {
         EXPECT_EQ(row.status, "O");
     }
     EXPECT_EQ(crawl.Files(), (Files{{site.Url("/p.jpg"), "D", 1}}));
+}
+
+// Another port of the start host is another origin: its pages, its size checks and the page
+// a redirect leads to there (with the relative links on it) never get the credentials.
+TEST_F(Crawl, CredentialsStayWithTheStartOrigin) {
+    site.Page("/index.htm", "<a href='/two.htm'>2</a><a href='" + other.Url("/o.htm") +
+                                "'>o</a><a href='/moved.htm'>m</a><img src='" +
+                                other.Url("/far.jpg") + "'>");
+    site.Page("/two.htm", "<img src='/p.jpg'>");
+    TestRoute moved;
+    moved.status = 302;
+    moved.headers["Location"] = other.Url("/land.htm");
+    site.Route("/moved.htm", moved);
+    site.Route("/p.jpg", Binary("image/jpeg", 20));
+    other.Page("/o.htm", "<p>other</p>");
+    other.Page("/land.htm", "<a href='next.htm'>n</a><img src='near.jpg'>");
+    other.Page("/next.htm", "<p>next</p>");
+    other.Route("/far.jpg", Binary("image/jpeg", 20));
+    other.Route("/near.jpg", Binary("image/jpeg", 20));
+    ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+    project.username = "user";
+    project.tpassword = "secret";
+    project.ifpicture = 1;
+    project.maximumsize = 1;
+    project.depth = 3;
+    ASSERT_TRUE(crawl.Crawl());
+    for (const RecordedRequest& request : site.Requests())
+        EXPECT_EQ(request.headers.count("authorization"), 1u) << request.target;
+    std::set<std::string> otherTargets;
+    for (const RecordedRequest& request : other.Requests()) {
+        EXPECT_EQ(request.headers.count("authorization"), 0u) << request.target;
+        otherTargets.insert(request.target);
+    }
+    EXPECT_EQ(otherTargets,
+              (std::set<std::string>{"/o.htm", "/far.jpg", "/land.htm", "/next.htm", "/near.jpg"}));
+}
+
+// The length limit is the stored URL's: a password that makes the load URL longer than 254
+// characters still loads the page, with the credentials.
+TEST_F(Crawl, LongPasswordStillLoadsThePages) {
+    site.Page("/index.htm", "<a href='/two.htm'>2</a>");
+    site.Page("/two.htm", "<p>two</p>");
+    ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+    std::string password;
+    for (int i = 0; i < 90; ++i)
+        password += "p@:/#%"[i % 6];  // most of them escaped as three characters
+    project.username = "ann";
+    project.tpassword = password;
+    ASSERT_GT(InsertCredentials(site.Url("/index.htm"), "ann", password).size(), 254u);
+    ASSERT_TRUE(crawl.Crawl());
+    const std::string expected =
+        "Basic " + QByteArray::fromStdString("ann:" + password).toBase64().toStdString();
+    EXPECT_EQ(site.RequestCount("/index.htm"), 1);
+    EXPECT_EQ(site.RequestCount("/two.htm"), 1);
+    for (const RecordedRequest& request : site.Requests()) {
+        ASSERT_EQ(request.headers.count("authorization"), 1u) << request.target;
+        EXPECT_EQ(request.headers.at("authorization"), expected) << request.target;
+    }
+    for (const LinkRowValues& row : crawl.Links())
+        EXPECT_EQ(row.status, "O") << row.url;
+}
+
+// A small compressed answer that inflates to a page of nothing but anchors, more than the
+// walk's budget: the walk ends there as at the end of the page, and the crawl goes on.
+TEST_F(Crawl, CompressedPageOfAnchorsIsWalkedUpToTheBudget) {
+    std::string html = "<a href='/first.htm'>f</a>";
+    while (html.size() < 3 * 1024 * 1024)
+        html += "<a href=x>";
+    html += "<a href='/after.htm'>a</a>";
+    ASSERT_LT(MarkupBudgetEnd(html), html.size());
+    TestRoute page;
+    page.body = Gzip(html);
+    page.headers["Content-Encoding"] = "gzip";
+    site.Route("/index.htm", page);
+    crawl.Prepare(site.Url("/index.htm")).depth = 1;
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "O", 0, 1, 0, 1},
+                                    {site.Url("/first.htm"), "O", 0, 2, 1, 2},
+                                    {site.Url("/x"), "O", 0, 3, 1, 3}}));
 }
 
 TEST_F(Crawl, WebPagesCannotQueueLocalFiles) {

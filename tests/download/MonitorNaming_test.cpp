@@ -131,9 +131,10 @@ TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     EXPECT_EQ(m_server.Requests().back().headers.at("range"),
               "bytes=" + std::to_string(partial) + "-");
     EXPECT_EQ(entries(), filesBefore);
-    if (c.ifoverwrite == SAVE_AS_OTHER)
+    if (c.ifoverwrite == SAVE_AS_OTHER) {
         EXPECT_EQ(ReadWholeFile(Dl(c.ifsourcepath != 0 ? "d/big.bin" : "big.bin")),
                   "not the row's");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -86,10 +86,13 @@ INSTANTIATE_TEST_SUITE_P(
         CrackCase{"http://[::1]:81/x", true, "http", "[::1]", "/x", 81},
         CrackCase{"http://a.com/%7euser/a%20b", true, "http", "a.com", "/~user/a%20b", 80},
         CrackCase{"file:///tmp/a.html", true, "file", "", "/tmp/a.html", 0},
-        CrackCase{"http://", false}, CrackCase{"http:///x", false}, CrackCase{"::", false},
-        CrackCase{"javascript:alert(1)", false}, CrackCase{"mailto:a@b", false},
-        CrackCase{"relative/path.htm", false}, CrackCase{"http://exa mple.com/", false},
-        CrackCase{"", false}));
+        CrackCase{"http://", false, "", "", "", 0}, CrackCase{"http:///x", false, "", "", "", 0},
+        CrackCase{"::", false, "", "", "", 0},
+        CrackCase{"javascript:alert(1)", false, "", "", "", 0},
+        CrackCase{"mailto:a@b", false, "", "", "", 0},
+        CrackCase{"relative/path.htm", false, "", "", "", 0},
+        CrackCase{"http://exa mple.com/", false, "", "", "", 0},
+        CrackCase{"", false, "", "", "", 0}));
 
 TEST(SchemeOf, NumbersTheSchemes) {
     EXPECT_EQ(SchemeOf("http://a/"), SCHEME_HTTP);
@@ -111,11 +114,34 @@ TEST(UrlParts, PathNameAndFragment) {
     EXPECT_EQ(StripFragment("http://a/b"), "http://a/b");
 }
 
-TEST(UrlParts, SameHostComparesCrackedHosts) {
-    EXPECT_TRUE(SameHost("http://A.com/x", "https://a.com:99/y"));
-    EXPECT_FALSE(SameHost("http://a.com/x", "http://www.a.com/x"));
-    EXPECT_FALSE(SameHost("mailto:a@b", "mailto:a@b"));
+struct OriginCase {
+    const char* url;
+    const char* other;
+    bool same;
+};
+
+class SameOriginTest : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(SameOriginTest, ComparesSchemeHostAndPort) {
+    EXPECT_EQ(SameOrigin(GetParam().url, GetParam().other), GetParam().same)
+        << GetParam().url << " " << GetParam().other;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SameOriginTest,
+    ::testing::Values(OriginCase{"http://A.com/x", "http://a.com/y?z", true},
+                      OriginCase{"http://a.com/x", "http://a.com:80/y", true},
+                      OriginCase{"https://a.com/x", "https://a.com:443/y", true},
+                      OriginCase{"ftp://a.com/x", "ftp://a.com:21/y", true},
+                      OriginCase{"http://u:p@a.com/x", "http://a.com/", true},
+                      OriginCase{"http://a.com/x", "https://a.com/x", false},
+                      OriginCase{"https://a.com/x", "http://a.com:443/x", false},
+                      OriginCase{"http://a.com/x", "ftp://a.com/x", false},
+                      OriginCase{"http://a.com/x", "http://a.com:8080/x", false},
+                      OriginCase{"http://127.0.0.1:81/x", "http://127.0.0.1:82/x", false},
+                      OriginCase{"http://a.com/x", "http://www.a.com/x", false},
+                      OriginCase{"http://a.com/x", "not a url", false},
+                      OriginCase{"mailto:a@b", "mailto:a@b", false}));
 
 struct CredentialsCase {
     const char* url;

@@ -139,7 +139,9 @@ class MainWindowTest : public QObject {
     void theFinishBoxCountsWhatFailed() {
         TestHttpServer server;
         ServeSite(server, 0);
-        server.Route("/b.jpg", TestRoute{.status = 404});
+        TestRoute missing;
+        missing.status = 404;
+        server.Route("/b.jpg", missing);
         TestRoute unavailable;
         unavailable.status = 503;
         server.Route("/next.html", unavailable);

@@ -1,0 +1,37 @@
+#include "platform/HtmlBudget.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/HtmlAttributes.h"
+#include "platform/HtmlScan.h"
+
+std::size_t MarkupBudgetEnd(std::string_view html, std::size_t maxItems) {
+    std::size_t items = 0;
+    std::size_t pos = 0;
+    while ((pos = html.find('<', pos)) != std::string_view::npos) {
+        if (html.substr(pos, 4) == "<!--") {
+            const std::size_t end = html.find("-->", pos + 4);
+            pos = end == std::string_view::npos ? html.size() : end + 3;
+            continue;
+        }
+        const std::size_t tag = pos;
+        ++pos;
+        if (pos >= html.size() || !IsAsciiLetter(html[pos]))
+            continue;
+        const std::size_t nameStart = pos;
+        while (pos < html.size() && !IsHtmlSpace(html[pos]) && html[pos] != '/' && html[pos] != '>')
+            ++pos;
+        const std::string name = LowerTagName(html.substr(nameStart, pos - nameStart));
+        std::size_t attributes = 0;
+        while (NextAttribute(html, pos))
+            ++attributes;
+        // The attribute guard keeps no more than its limit of any tag.
+        items += 1 + std::min(attributes, kMaxHtmlAttributes);
+        if (items > maxItems)
+            return tag;
+        if (HoldsRawText(name))
+            pos = FindTagNoCase(html, "</" + name, pos);
+    }
+    return html.size();
+}
