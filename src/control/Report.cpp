@@ -72,7 +72,8 @@ void WriteFileLines(std::FILE* file, Statement& rows, ReportCounts& counts,
         const std::string status = rows.ColumnText(kStatusColumn);
         const std::string url = rows.ColumnText(kUrlColumn);
         Write(file, std::string(StatusField(status)) + url + "\r\n");
-        if (std::string localPath = LocalPathOf(rows); !localPath.empty())
+        std::string localPath = LocalPathOf(rows);
+        if (status == "O" && !localPath.empty())
             localFiles.push_back(LocalFileLine{url, std::move(localPath)});
         ++counts.found;
         if (status == "O")
@@ -82,8 +83,8 @@ void WriteFileLines(std::FILE* file, Statement& rows, ReportCounts& counts,
     }
 }
 
-// After the counts, where each file that has a local file went: "URL -> local path", in ID
-// order. Left out when no file has one yet, so such a report ends with the counts.
+// After the counts, where each downloaded file went: "URL -> local path", in ID order. Left
+// out when no downloaded file has a local path, so such a report ends with the counts.
 void WriteLocalFiles(std::FILE* file, const std::vector<LocalFileLine>& localFiles) {
     if (localFiles.empty())
         return;

@@ -80,8 +80,7 @@ TEST(ReportTest, EndsWithWhereEachFileWent) {
               "1 file(s) failed\r\n"
               "\r\nLocal files\r\n\r\n"
               "http://h/a/same.zip -> /dl/same.zip\r\n"
-              "http://h/b/same.zip -> /dl/same1.zip\r\n"
-              "http://cdn/img/x.jpg -> /dl/img/x1.jpg\r\n");
+              "http://h/b/same.zip -> /dl/same1.zip\r\n");
 }
 
 // A file table from before local paths were remembered gives the report it always gave.
