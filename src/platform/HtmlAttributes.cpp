@@ -38,12 +38,7 @@ std::optional<std::string> LimitAttributes(std::string_view html, std::size_t ma
     bool changed = false;
     std::size_t copied = 0;  // html before this position is in limited
     std::size_t pos = 0;
-    while ((pos = html.find('<', pos)) != std::string_view::npos) {
-        if (html.substr(pos, 4) == "<!--") {
-            const std::size_t end = html.find("-->", pos + 4);
-            pos = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
+    while ((pos = NextMarkup(html, pos)) != std::string_view::npos) {
         ++pos;
         if (pos >= html.size() || !IsAsciiLetter(html[pos]))
             continue;

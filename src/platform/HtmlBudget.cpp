@@ -9,12 +9,7 @@
 std::size_t MarkupBudgetEnd(std::string_view html, std::size_t maxItems) {
     std::size_t items = 0;
     std::size_t pos = 0;
-    while ((pos = html.find('<', pos)) != std::string_view::npos) {
-        if (html.substr(pos, 4) == "<!--") {
-            const std::size_t end = html.find("-->", pos + 4);
-            pos = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
+    while ((pos = NextMarkup(html, pos)) != std::string_view::npos) {
         const std::size_t tag = pos;
         ++pos;
         if (pos >= html.size() || !IsAsciiLetter(html[pos]))

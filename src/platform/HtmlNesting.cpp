@@ -69,12 +69,7 @@ std::optional<std::string> LimitNesting(std::string_view html, std::size_t maxDe
     std::optional<std::string> limited;
     std::size_t copied = 0;  // html before this position is in limited (once it exists)
     std::size_t pos = 0;
-    while ((pos = html.find('<', pos)) != std::string_view::npos) {
-        if (html.substr(pos, 4) == "<!--") {
-            const std::size_t end = html.find("-->", pos + 4);
-            pos = end == std::string_view::npos ? html.size() : end + 3;
-            continue;
-        }
+    while ((pos = NextMarkup(html, pos)) != std::string_view::npos) {
         const bool endTag = pos + 1 < html.size() && html[pos + 1] == '/';
         const std::size_t nameStart = pos + (endTag ? 2 : 1);
         if (nameStart >= html.size() || !IsAsciiLetter(html[nameStart])) {

@@ -25,6 +25,18 @@ bool HoldsRawText(std::string_view name) {
     return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
+std::size_t NextMarkup(std::string_view html, std::size_t pos) {
+    while ((pos = html.find('<', pos)) != std::string_view::npos) {
+        if (html.substr(pos, 4) != "<!--")
+            return pos;
+        const std::size_t end = html.find("-->", pos + 4);
+        if (end == std::string_view::npos)
+            return std::string_view::npos;
+        pos = end + 3;
+    }
+    return pos;
+}
+
 std::size_t EndOfTag(std::string_view html, std::size_t pos) {
     char quote = 0;
     for (; pos < html.size(); ++pos) {

@@ -15,6 +15,10 @@ std::string LowerTagName(std::string_view text);
 // Elements whose content is text up to their end tag.
 bool HoldsRawText(std::string_view name);
 
+// The next '<' at or after pos that does not open a comment (comments are skipped whole);
+// npos when there is none.
+std::size_t NextMarkup(std::string_view html, std::size_t pos);
+
 // Position just after the '>' that ends the tag starting at pos (quotes respected).
 std::size_t EndOfTag(std::string_view html, std::size_t pos);
 
