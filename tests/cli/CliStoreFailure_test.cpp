@@ -132,21 +132,37 @@ TEST_F(CliStoreFailureTest, AFullDiskPausesTheRunAndExitsOne) {
     EXPECT_EQ(statuses["D"], 0);
 }
 
-// A file table that cannot be read fails every scheduler tick: the run ends with a message
-// and exit 1 within moments.
-TEST_F(CliStoreFailureTest, ADamagedTableEndsTheRunWithAMessageInsteadOfHanging) {
+// A table that cannot be read, whether at the start (the counts and positions) or on every
+// scheduler tick: the run ends with a message naming the database and exit 1 within moments,
+// never as "Accomplished!" and never as a run without end.
+class CliDamagedTableTest : public CliStoreFailureTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(CliDamagedTableTest, EndsTheRunWithAMessageInsteadOfHangingOrFinishing) {
     FilesPending(2);
     {
         const StoreView store(Data());
-        Connection().Exec("ALTER TABLE " + FileTableName("s") + " RENAME TO elsewhere");
+        std::string damage = GetParam();
+        for (const auto& [name, table] :
+             {std::pair{"$L", LinkTableName("s")}, std::pair{"$F", FileTableName("s")}}) {
+            for (std::size_t at = damage.find(name); at != std::string::npos;
+                 at = damage.find(name))
+                damage.replace(at, 2, table);
+        }
+        Connection().Exec(damage);
     }
     CliProcess run(WithData({"run", "s"}), Home());
     const CliResult result = run.Wait(20s);
     ASSERT_EQ(result.status, 1) << result.err;
-    EXPECT_TRUE(
-        Contains(result.err, "the database " + Database() + " cannot be read (no such table"))
+    EXPECT_TRUE(Contains(result.err, "the database " + Database() + " cannot be read (no such "))
         << result.err;
+    EXPECT_FALSE(Contains(result.out, "Accomplished!")) << result.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, CliDamagedTableTest,
+    testing::Values("ALTER TABLE $F RENAME TO elsewhere", "DROP TABLE $L",
+                    "ALTER TABLE $L RENAME TO elsewhere; CREATE TABLE $L(x int)"));
 
 // Whatever the umask, the data directory that --data-dir creates and the database in it
 // are the user's alone.
