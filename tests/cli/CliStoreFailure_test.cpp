@@ -31,13 +31,14 @@ mode_t ModeOf(const std::string& path) {
     return status.st_mode & 07777;
 }
 
-// While it lives, children started by this process may write no file beyond `bytes`, and a
-// write past it fails (EFBIG) instead of killing them: a disk that is full for them alone.
+// While it lives, children started by this process may write no file beyond `bytes`: a disk
+// that is full for them alone. They start with SIGXFSZ at its default, as a shell gives it
+// under "ulimit -f", so a program that does not ignore it is killed.
 class ChildFileSizeLimit {
   public:
     explicit ChildFileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = signal(SIGXFSZ, SIG_IGN);
+        m_previousHandler = signal(SIGXFSZ, SIG_DFL);
         rlimit limit = m_previous;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
