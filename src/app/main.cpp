@@ -1,6 +1,7 @@
 // The desktop program: one main window over the project store.
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 
 #include "app/CQJfennwickApp.h"
@@ -9,6 +10,10 @@
 #include "ui/Icons.h"
 
 int main(int argc, char** argv) {
+    // Under a file-size limit (ulimit -f) a write past it fails with EFBIG, which a download
+    // takes as a failed attempt and a run as a database that cannot be written, instead of
+    // killing the program.
+    signal(SIGXFSZ, SIG_IGN);
     // Without a data directory there is nothing to show: one line says why, and saying it
     // needs no display.
     if (!ReadDataPath()) {

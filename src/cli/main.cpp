@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -106,6 +107,10 @@ int RunWithStore(const Invocation& invocation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Under a file-size limit (ulimit -f) a write past it fails with EFBIG, which a download
+    // takes as a failed attempt and a run as a database that cannot be written, instead of
+    // killing the program.
+    signal(SIGXFSZ, SIG_IGN);
     QCoreApplication app(argc, argv);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const auto parsed = ParseCommandLine(args);

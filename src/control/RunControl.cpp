@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
 #include "control/Captions.h"
 #include "control/EngineThreads.h"
@@ -13,6 +14,7 @@
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
 #include "control/RunWaits.h"
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
@@ -89,6 +91,26 @@ void PostStoreFailure() {
         QMetaObject::invokeMethod(app, StopForStoreFailure, Qt::QueuedConnection);
 }
 
+// The tables could not be read at the start: the run does not start from guessed positions
+// (which would end it at once as "done").
+std::string StartReadFailureMessage(const std::string& reason) {
+    return "The project cannot run: the database " + DatabasePath(DataDirectory()) +
+           " cannot be read (" + reason +
+           "). Run the project again once the database can be "
+           "read.";
+}
+
+// The counts and positions the run starts from; false (with the message shown) when the
+// tables cannot be read.
+bool ReadRunStart(int& pendingLinks) {
+    std::string reason;
+    if (PrepareRunCounts(g_CurrentProject, pendingLinks, reason) &&
+        SetLinkPositions(g_CurrentProject, reason) && SetFilePositions(g_CurrentProject, reason))
+        return true;
+    CurrentFrontEnd().ShowMessage(StartReadFailureMessage(reason), kAppName, MessageIcon::Stop);
+    return false;
+}
+
 }  // namespace
 
 bool IsWin9x() {
@@ -110,11 +132,13 @@ bool StartProject(bool withCrawlers) {
 bool RunProject() {
     if (!TakeRunLock())
         return false;
-    const int pendingLinks = PrepareRunCounts(g_CurrentProject);
+    int pendingLinks = 0;
+    if (!ReadRunStart(pendingLinks)) {
+        ReleaseRunLock();
+        return false;
+    }
     g_bStop.exchange(0);
     g_nRunState.exchange(RUN_RUNNING);
-    SetLinkPositions(g_CurrentProject);
-    SetFilePositions(g_CurrentProject);
     if (!StartProject(pendingLinks > 0)) {
         UndoFailedStart();
         g_nRunState.exchange(RUN_NONE);

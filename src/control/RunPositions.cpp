@@ -1,11 +1,12 @@
 #include "control/RunPositions.h"
 
+#include <exception>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/Database.h"
 #include "store/Connection.h"
-#include "store/DataUnit.h"
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
 
@@ -27,11 +28,27 @@ std::optional<int> FirstPendingID(Database& db, const std::string& table) {
     return static_cast<int>(select.ColumnInt(0));
 }
 
+// As DataUnit; a failure leaves the database's reason in `failure`.
+template <class Step>
+bool ReadUnit(std::string& failure, Step&& step) noexcept {
+    try {
+        std::forward<Step>(step)();
+        return true;
+    } catch (const DbError& error) {
+        failure = error.reason();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "unknown error";
+    }
+    return false;
+}
+
 }  // namespace
 
-int PrepareRunCounts(const ProjectRecord& project) {
-    int pendingLinks = 0;
-    DataUnit([&] {
+bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::string& failure) {
+    pendingLinks = 0;
+    return ReadUnit(failure, [&] {
         Database& db = Connection();
         const std::string links = LinkTableName(project.title);
         const std::string files = FileTableName(project.title);
@@ -45,11 +62,10 @@ int PrepareRunCounts(const ProjectRecord& project) {
         g_nQueued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
         g_nDownloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
     });
-    return pendingLinks;
 }
 
-void SetLinkPositions(const ProjectRecord& project) {
-    DataUnit([&] {
+bool SetLinkPositions(const ProjectRecord& project, std::string& failure) {
+    return ReadUnit(failure, [&] {
         Database& db = Connection();
         const std::string links = LinkTableName(project.title);
         const int count = RowCount(db, links);
@@ -60,8 +76,8 @@ void SetLinkPositions(const ProjectRecord& project) {
     });
 }
 
-void SetFilePositions(const ProjectRecord& project) {
-    DataUnit([&] {
+bool SetFilePositions(const ProjectRecord& project, std::string& failure) {
+    return ReadUnit(failure, [&] {
         Database& db = Connection();
         const std::string files = FileTableName(project.title);
         const int count = RowCount(db, files);

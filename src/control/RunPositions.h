@@ -1,22 +1,25 @@
 // Where the threads of a run start: the retry of failed rows, the queue counts, and the
 // crawl and scan positions. Each function is one data unit: a failure abandons the rest of
-// it silently and leaves the values reached so far.
+// it, leaves the values reached so far, returns false and puts the database's reason in
+// `failure`. A run must not start from positions that could not be read.
 #pragma once
+
+#include <string>
 
 #include "store/ProjectRecord.h"
 
 // Turns "F" rows of both tables back into "D" when the project retries failed items, then
-// sets g_nQueued and g_nDownloaded. Returns the number of pending links (0 when it was not
-// counted).
-int PrepareRunCounts(const ProjectRecord& project);
+// sets g_nQueued and g_nDownloaded; pendingLinks is the number of pending links (0 when it
+// was not counted).
+bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::string& failure);
 
 // g_nLinkPos = ID - 1 of the first pending link, or the row count when none is pending;
 // g_nLinkCount = g_nLastLinkID = the row count.
-void SetLinkPositions(const ProjectRecord& project);
+bool SetLinkPositions(const ProjectRecord& project, std::string& failure);
 
 // g_nFileScanPos = ID of the first pending file, or the row count when none is pending;
 // g_nLastFileID = the row count - 1.
-void SetFilePositions(const ProjectRecord& project);
+bool SetFilePositions(const ProjectRecord& project, std::string& failure);
 
 // The positions of a project just created: only its start link is pending.
 void SetNewProjectPositions();

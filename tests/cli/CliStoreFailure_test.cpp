@@ -31,13 +31,14 @@ mode_t ModeOf(const std::string& path) {
     return status.st_mode & 07777;
 }
 
-// While it lives, children started by this process may write no file beyond `bytes`, and a
-// write past it fails (EFBIG) instead of killing them: a disk that is full for them alone.
+// While it lives, children started by this process may write no file beyond `bytes`: a disk
+// that is full for them alone. They start with SIGXFSZ at its default, as a shell gives it
+// under "ulimit -f", so a program that does not ignore it is killed.
 class ChildFileSizeLimit {
   public:
     explicit ChildFileSizeLimit(rlim_t bytes) {
         getrlimit(RLIMIT_FSIZE, &m_previous);
-        m_previousHandler = signal(SIGXFSZ, SIG_IGN);
+        m_previousHandler = signal(SIGXFSZ, SIG_DFL);
         rlimit limit = m_previous;
         limit.rlim_cur = bytes;
         setrlimit(RLIMIT_FSIZE, &limit);
@@ -132,21 +133,37 @@ TEST_F(CliStoreFailureTest, AFullDiskPausesTheRunAndExitsOne) {
     EXPECT_EQ(statuses["D"], 0);
 }
 
-// A file table that cannot be read fails every scheduler tick: the run ends with a message
-// and exit 1 within moments.
-TEST_F(CliStoreFailureTest, ADamagedTableEndsTheRunWithAMessageInsteadOfHanging) {
+// A table that cannot be read, whether at the start (the counts and positions) or on every
+// scheduler tick: the run ends with a message naming the database and exit 1 within moments,
+// never as "Accomplished!" and never as a run without end.
+class CliDamagedTableTest : public CliStoreFailureTest,
+                            public testing::WithParamInterface<const char*> {};
+
+TEST_P(CliDamagedTableTest, EndsTheRunWithAMessageInsteadOfHangingOrFinishing) {
     FilesPending(2);
     {
         const StoreView store(Data());
-        Connection().Exec("ALTER TABLE " + FileTableName("s") + " RENAME TO elsewhere");
+        std::string damage = GetParam();
+        for (const auto& [name, table] :
+             {std::pair{"$L", LinkTableName("s")}, std::pair{"$F", FileTableName("s")}}) {
+            for (std::size_t at = damage.find(name); at != std::string::npos;
+                 at = damage.find(name))
+                damage.replace(at, 2, table);
+        }
+        Connection().Exec(damage);
     }
     CliProcess run(WithData({"run", "s"}), Home());
     const CliResult result = run.Wait(20s);
     ASSERT_EQ(result.status, 1) << result.err;
-    EXPECT_TRUE(
-        Contains(result.err, "the database " + Database() + " cannot be read (no such table"))
+    EXPECT_TRUE(Contains(result.err, "the database " + Database() + " cannot be read (no such "))
         << result.err;
+    EXPECT_FALSE(Contains(result.out, "Accomplished!")) << result.out;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, CliDamagedTableTest,
+    testing::Values("ALTER TABLE $F RENAME TO elsewhere", "DROP TABLE $L",
+                    "ALTER TABLE $L RENAME TO elsewhere; CREATE TABLE $L(x int)"));
 
 // Whatever the umask, the data directory that --data-dir creates and the database in it
 // are the user's alone.

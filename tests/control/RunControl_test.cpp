@@ -299,9 +299,13 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
 // A damaged file table fails every scheduler tick: the run stops with a message within
 // moments instead of running on silently.
 TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
+    TestRoute hang;
+    hang.hang = true;
+    m_server.Route("/x.jpg", hang);
     OnlyFilesPending("broken", {"/x.jpg"});
-    Connection().Exec("ALTER TABLE " + FileTableName("broken") + " RENAME TO elsewhere");
     ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/x.jpg") > 0; }));
+    Connection().Exec("ALTER TABLE " + FileTableName("broken") + " RENAME TO elsewhere");
 
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(Contains(shown.text, m_dir.database() + " cannot be read (no such table"))
@@ -310,6 +314,28 @@ TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
     ASSERT_TRUE(RunStoreFailure().has_value());
     EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Read);
     EXPECT_GE(RunStoreFailure()->count, 1);
+}
+
+// Tables that cannot be read when the run starts give it no positions to start from: it
+// does not start (a start from none would end at once as "done"), says why, and leaves
+// the lock free.
+TEST_F(RunControlTest, ATableThatCannotBeReadAtTheStartKeepsTheRunFromStarting) {
+    for (const auto& table : {LinkTableName("nolinks"), FileTableName("nofiles")}) {
+        const std::string title = table == LinkTableName("nolinks") ? "nolinks" : "nofiles";
+        OnlyFilesPending(title, {"/x.jpg"});
+        Connection().Exec("DROP TABLE " + table);
+        EXPECT_FALSE(RunProject());
+
+        ASSERT_FALSE(m_frontEnd.Messages().empty()) << title;
+        const std::string text = m_frontEnd.Messages().back().text;
+        EXPECT_TRUE(Contains(text, m_dir.database() + " cannot be read (no such table")) << text;
+        EXPECT_EQ(g_nRunState, RUN_WAITING);
+        EXPECT_EQ(g_bMonitorAlive, 0);
+        EXPECT_TRUE(CrawlIsOver());
+        EXPECT_FALSE(HoldsRunLock());
+        EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
+        EXPECT_EQ(m_server.RequestCount("/x.jpg"), 0);
+    }
 }
 
 // A link table that can no longer be read while a crawler is still on a page: the crawlers

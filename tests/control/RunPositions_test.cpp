@@ -37,9 +37,11 @@ class RunPositionsTest : public testing::TestWithParam<int> {
 
 TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
     const bool retry = GetParam() != 0;
-    const int pendingLinks = PrepareRunCounts(g_CurrentProject);
-    SetLinkPositions(g_CurrentProject);
-    SetFilePositions(g_CurrentProject);
+    int pendingLinks = -1;
+    std::string failure;
+    ASSERT_TRUE(PrepareRunCounts(g_CurrentProject, pendingLinks, failure)) << failure;
+    ASSERT_TRUE(SetLinkPositions(g_CurrentProject, failure)) << failure;
+    ASSERT_TRUE(SetFilePositions(g_CurrentProject, failure)) << failure;
     EXPECT_EQ(pendingLinks, retry ? 3 : 2);
     EXPECT_EQ(g_nQueued, retry ? 5 : 3);
     EXPECT_EQ(g_nDownloaded, 2);
@@ -58,9 +60,12 @@ TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     TempDataDir dir;
     CreateTestProject("done", "http://h/", dir.file("dl"));
     Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
-    EXPECT_EQ(PrepareRunCounts(g_CurrentProject), 0);
-    SetLinkPositions(g_CurrentProject);
-    SetFilePositions(g_CurrentProject);
+    int pendingLinks = -1;
+    std::string failure;
+    ASSERT_TRUE(PrepareRunCounts(g_CurrentProject, pendingLinks, failure)) << failure;
+    ASSERT_TRUE(SetLinkPositions(g_CurrentProject, failure)) << failure;
+    ASSERT_TRUE(SetFilePositions(g_CurrentProject, failure)) << failure;
+    EXPECT_EQ(pendingLinks, 0);
     EXPECT_EQ(g_nLinkPos, 1);
     EXPECT_EQ(g_nFileScanPos, 1);
     EXPECT_EQ(g_nLastFileID, 0);
