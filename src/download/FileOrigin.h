@@ -1,5 +1,5 @@
 // Which version of a resource a local file was started from: the validator (a strong ETag,
-// else Last-Modified) and the total length of the answer that started it from byte 0. It
+// else Last-Modified, else a weak ETag) and the total length of the answer that started it from byte 0. It
 // travels with the file itself (LocalFile's origin attribute), so a later attempt or run
 // continues the file only from the same version.
 #pragma once
