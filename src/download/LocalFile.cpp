@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "download/BeneathDirectory.h"
+#include "download/FileOrigin.h"
 
 namespace {
 
@@ -146,6 +147,19 @@ std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path) {
     if (size < 0)
         return std::nullopt;
     return std::string(buffer.data(), static_cast<std::size_t>(size));
+}
+
+bool StartedForSource(const LocalFilePath& path, std::string_view source) {
+    const FileDescriptor fd = OpenBeneath(path, O_RDONLY);
+    if (!fd.IsOpen())
+        return false;
+    std::array<char, kMaxOriginBytes> buffer{};
+    const ssize_t size = ::fgetxattr(fd.Get(), kOriginAttribute, buffer.data(), buffer.size());
+    if (size < 0)
+        return errno == ENOTSUP;
+    const auto origin =
+        FileOrigin::Decode(std::string_view(buffer.data(), static_cast<std::size_t>(size)));
+    return origin && origin->source == source;
 }
 
 bool LocalFileExists(const LocalFilePath& path) {

@@ -65,6 +65,11 @@ std::uint64_t GetLocalFileSize(const LocalFilePath& path);
 // the file or the attribute is missing.
 std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path);
 
+// Whether the file at path was started for the file row of source (SourceKey): its origin
+// attribute names it. A file without the attribute is somebody else's, unless the file
+// system keeps no attributes at all: then nothing tells, and it counts as the row's.
+bool StartedForSource(const LocalFilePath& path, std::string_view source);
+
 // Whether a regular file is at path; a symbolic link or anything else there is none.
 bool LocalFileExists(const LocalFilePath& path);
 

@@ -72,11 +72,11 @@ void LocalNames::AddClaim(int row, const std::string& fullPath) {
 }
 
 std::optional<LocalChoice> LocalNames::Claim(int row, std::string_view objectPath,
-                                             std::string_view storedPath) {
+                                             std::string_view storedPath, std::string_view source) {
     if (m_options.destinationpath.empty())
         return std::nullopt;
     if (const auto own = OwnRelativePath(row, storedPath))
-        return Reuse(row, *own);
+        return Reuse(row, *own, source, objectPath);
     const ObjectPathParts parts = SplitObjectPath(objectPath);
     if (!IsSafeObjectPath(parts))
         return std::nullopt;
@@ -96,14 +96,28 @@ std::optional<std::string> LocalNames::OwnRelativePath(int row, std::string_view
     return relative;
 }
 
-std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relative) {
+// A file at the earlier path that was not started for the row came from elsewhere while the
+// row waited (another project's download, the user's file): "save as another file" leaves
+// it and takes a new name; overwrite and resume treat it as any file at their plain name.
+std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relative,
+                                             std::string_view source, std::string_view objectPath) {
     if (IsForbidden(relative))
         return std::nullopt;
     const auto [directory, name] = SplitRelativePath(relative);
     const FileDescriptor dir = OpenDirectoryBeneath(m_options.destinationpath, directory, true);
-    if (!dir.IsOpen() || !MayBeWritten(EntryAt(dir.Get(), std::string(name))))
+    const EntryKind kind =
+        dir.IsOpen() ? EntryAt(dir.Get(), std::string(name)) : EntryKind::Unknown;
+    if (!MayBeWritten(kind))
         return std::nullopt;
-    return Record(row, relative, true);
+    if (kind == EntryKind::Missing ||
+        StartedForSource(LocalFilePath(m_options.destinationpath, relative), source))
+        return Record(row, relative, true);
+    if (m_options.ifoverwrite == OVERWRITE || m_options.ifoverwrite == RESUME)
+        return Record(row, relative, false);
+    const ObjectPathParts parts = SplitObjectPath(objectPath);
+    if (!IsSafeObjectPath(parts))
+        return std::nullopt;
+    return ChooseNew(row, parts);
 }
 
 std::optional<LocalChoice> LocalNames::ChooseNew(int row, const ObjectPathParts& parts) {
@@ -190,7 +204,7 @@ LocalChoice LocalNames::Record(int row, const std::string& relative, bool ownFil
 std::optional<std::string> BuildLocalPath(std::string_view objectPath,
                                           const NamingOptions& options) {
     LocalNames names(options);
-    const auto choice = names.Claim(0, objectPath, "");
+    const auto choice = names.Claim(0, objectPath, "", "");
     if (!choice)
         return std::nullopt;
     return choice->path.Full();

@@ -46,13 +46,16 @@ class LocalNames {
     // directories. Nullopt when the file must not be downloaded: a "." or ".." segment, no
     // file name or no download directory, the database's own files, a level of the path
     // that is a symbolic link or cannot be made, an entry to be written that is not a
-    // regular file.
+    // regular file. source is the SourceKey of the row's URL: a file at the earlier path
+    // that was not started for it (somebody else's, put there while the row waited) is no
+    // own file, and "save as another file" gives the row a new name instead.
     std::optional<LocalChoice> Claim(int row, std::string_view objectPath,
-                                     std::string_view storedPath);
+                                     std::string_view storedPath, std::string_view source);
 
   private:
     std::optional<std::string> OwnRelativePath(int row, std::string_view storedPath) const;
-    std::optional<LocalChoice> Reuse(int row, const std::string& relative);
+    std::optional<LocalChoice> Reuse(int row, const std::string& relative, std::string_view source,
+                                     std::string_view objectPath);
     std::optional<LocalChoice> ChooseNew(int row, const ObjectPathParts& parts);
     std::optional<std::string> FreeName(int directoryFd, const std::string& directory,
                                         const ObjectPathParts& parts);

@@ -3,6 +3,7 @@
 
 #include "download/CMonitor.h"
 #include "download/DownloadUrl.h"
+#include "download/FileOrigin.h"
 #include "download/FileRows.h"
 #include "download/ListReceiver.h"
 #include "download/Monitor.h"
@@ -99,7 +100,7 @@ CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot
         ++freeSlot;
     if (freeSlot >= m_settings.simuldownload)
         return RowStep::Wait;
-    const auto local = m_pNames->Claim(row.index, *objectPath, row.localPath);
+    const auto local = m_pNames->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
     if (!local) {
         DropRow(db, kFileFailed);
         return RowStep::Next;
@@ -132,7 +133,7 @@ bool CMonitor::StartWorker(int slot, const FileRow& row, const LocalChoice& loca
         MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
     auto worker =
         std::make_unique<downfiles>(url, local.path, slot, type, m_settings.naming.ifoverwrite,
-                                    m_settings.maximumBytes, local.ownFile);
+                                    m_settings.maximumBytes, local.ownFile, SourceKey(row.url));
     if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
         return true;
     g_SlotResult[slot].store(SLOT_IDLE);

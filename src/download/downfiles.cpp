@@ -37,8 +37,8 @@ int EndAttempt(int outcome, AttemptConnection& connection, LocalFile& file) {
     return (outcome == ATTEMPT_COMPLETE && !written) ? ATTEMPT_FAILED : outcome;
 }
 
-FileOrigin OriginOf(const InternetRequest& request) {
-    return FileOrigin{request.Validator(), request.ContentLength()};
+FileOrigin OriginOf(const InternetRequest& request, const std::string& source) {
+    return FileOrigin{request.Validator(), request.ContentLength(), source};
 }
 
 std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
@@ -49,7 +49,7 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
 }  // namespace
 
 downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
-                     int ifoverwrite, std::uint64_t maxBytes, bool ownFile)
+                     int ifoverwrite, std::uint64_t maxBytes, bool ownFile, std::string source)
     : m_nSlot(slot),
       m_localPath(std::move(localPath)),
       m_strUrl(std::move(url)),
@@ -57,6 +57,7 @@ downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::st
       m_nOverwrite(ifoverwrite),
       m_nMaxBytes(maxBytes),
       m_bOwnFile(ownFile),
+      m_source(std::move(source)),
       m_tempPath(TemporarySibling(m_localPath)) {}
 
 void downfiles::Run() {
@@ -126,7 +127,7 @@ LocalFile downfiles::StartLocalFile(const LocalFilePath& localPath,
     LocalFile file(replace ? m_tempPath : localPath, LocalFile::Mode::Rewrite);
     if (!file.IsOpen())
         return file;
-    file.SetOrigin(OriginOf(request).Encode());
+    file.SetOrigin(OriginOf(request, m_source).Encode());
     m_bFileStarted = true;
     m_bReplacing = replace;
     return file;
@@ -208,7 +209,7 @@ int downfiles::DownloadWithResume(int slot, const std::string& url,
     // Outside "resume", a file that carries no origin is not one this program started (an
     // old file kept in place while its replacement failed): it is never appended to.
     const bool ours = remembered || m_nOverwrite == RESUME || m_bFileStarted;
-    const bool sameVersion = ours && MayContinue(remembered, OriginOf(request));
+    const bool sameVersion = ours && MayContinue(remembered, OriginOf(request, m_source));
     const ResumeStart start =
         sameVersion ? ChooseResumeStart(connection.Length(), local) : ResumeStart::FromZero;
     if (start == ResumeStart::AlreadyComplete) {

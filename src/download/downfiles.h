@@ -25,9 +25,10 @@ class downfiles {
     // ifoverwrite: 0 save as another file, 1 overwrite, 2 resume (the run's setting).
     // maxBytes: the project's maximum size in bytes, 0 = none; a transfer stops once it
     // passes it. ownFile: the path is the row's own from an earlier run, so the file there is
-    // continued, whatever ifoverwrite says, when this program started it.
+    // continued, whatever ifoverwrite says, when this program started it. source: the
+    // SourceKey of the row's URL, kept in the origin of the file this worker starts.
     downfiles(std::string url, LocalFilePath localPath, int slot, std::string type, int ifoverwrite,
-              std::uint64_t maxBytes = 0, bool ownFile = false);
+              std::uint64_t maxBytes = 0, bool ownFile = false, std::string source = {});
 
     // The worker thread's whole life: the download, then the publication of its outcome.
     void Run();
@@ -59,6 +60,7 @@ class downfiles {
     int m_nOverwrite;
     std::uint64_t m_nMaxBytes;
     bool m_bOwnFile;
+    std::string m_source;
     LocalFilePath m_tempPath;     // the temporary sibling of m_localPath
     bool m_bFileStarted = false;  // an attempt has started the file it writes from byte 0
     bool m_bReplacing = false;    // that file is the temporary, not yet in place

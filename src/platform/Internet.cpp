@@ -22,12 +22,19 @@ bool DeliversWhole(const CurlTransfer& transfer) {
     return answered && (!transfer.IsHttp() || transfer.Status() == 200);
 }
 
+bool IsWeakTag(std::string_view validator) {
+    return validator.starts_with("W/");
+}
+
+// A strong ETag, else Last-Modified, else a weak ETag: the weak tag still tells one version
+// from another, but it cannot make a range conditional (it is never sent as If-Range).
 std::string ValidatorOf(const CurlTransfer& transfer) {
     const std::string etag = transfer.Header("etag");
-    if (!etag.empty() && !etag.starts_with("W/")) {
-        return etag;  // a weak tag cannot make a range conditional
+    if (!etag.empty() && !IsWeakTag(etag)) {
+        return etag;
     }
-    return transfer.Header("last-modified");
+    std::string modified = transfer.Header("last-modified");
+    return modified.empty() ? etag : modified;
 }
 
 // A 206 with exactly the bytes from offset to the end of a resource of length bytes, and
@@ -173,7 +180,7 @@ bool InternetRequest::Impl::MoveTo(std::uint64_t offset) {
         return false;
     }
     Install(nullptr);  // an unfinished transfer cannot keep its connection anyway
-    CurlTransfer* ranged = StartTransfer(offset, validator);
+    CurlTransfer* ranged = StartTransfer(offset, IsWeakTag(validator) ? std::string() : validator);
     if (ranged == nullptr) {
         delivers = false;
         return false;

@@ -64,13 +64,15 @@ class InternetRequest {
     int Status() const;
     // The length of the whole resource; nullopt when the server gives none.
     std::optional<std::uint64_t> ContentLength() const;
-    // The version of the resource: a strong ETag, else Last-Modified; "" when there is none.
+    // The version of the resource: a strong ETag, else Last-Modified, else a weak ETag; ""
+    // when there is none.
     std::string Validator() const;
     // Makes the following reads start at offset: a Range request, with If-Range naming the
-    // validator of the answer in hand. True only for a 206 whose Content-Range runs from
-    // exactly offset to the end of the known length ("bytes offset-(L-1)/L") and that names
-    // no other validator. Otherwise the reads come from a whole answer from byte 0 when the
-    // server gives one (Delivers tells), with its own length and validator.
+    // validator of the answer in hand (unless it is a weak tag). True only for a 206 whose
+    // Content-Range runs from exactly offset to the end of the known length ("bytes
+    // offset-(L-1)/L") and that names no other validator. Otherwise the reads come from a whole
+    // answer from byte 0 when the server gives one (Delivers tells), with its own length and
+    // validator.
     bool SetFilePointer(std::uint64_t offset);
     // False once the reads can bring nothing of the resource (a failed move found no answer).
     bool Delivers() const;

@@ -8,9 +8,13 @@ namespace {
 
 TEST(FileOrigin, RoundTripsWithAndWithoutItsParts) {
     const FileOrigin origins[] = {
-        {"\"v1\"", 600},    {"Tue, 01 Oct 2024 10:00:00 GMT", 5ULL * 1024 * 1024 * 1024},
-        {"", 600},          {"\"v1\"", std::nullopt},
+        {"\"v1\"", 600},
+        {"Tue, 01 Oct 2024 10:00:00 GMT", 5ULL * 1024 * 1024 * 1024},
+        {"", 600},
+        {"\"v1\"", std::nullopt},
         {"", std::nullopt},
+        {"\"v1\"", 600, SourceKey("http://h/a.zip")},
+        {"", std::nullopt, SourceKey("http://h/a.zip")},
     };
     for (const FileOrigin& origin : origins)
         EXPECT_EQ(FileOrigin::Decode(origin.Encode()), origin) << origin.Encode();
@@ -28,6 +32,10 @@ TEST(FileOrigin, OnlyTheSameVersionOrNothingRememberedMayContinue) {
     EXPECT_FALSE(MayContinue(FileOrigin{"\"v0\"", 600}, now));
     EXPECT_FALSE(MayContinue(FileOrigin{"\"v1\"", 900}, now));
     EXPECT_FALSE(MayContinue(FileOrigin{"", 600}, now));
+    // the same version, started for another file row
+    const FileOrigin ofRow{"\"v1\"", 600, SourceKey("http://h/x/a.zip")};
+    EXPECT_FALSE(MayContinue(FileOrigin{"\"v1\"", 600, SourceKey("http://h/y/a.zip")}, ofRow));
+    EXPECT_TRUE(MayContinue(ofRow, ofRow));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "DownloadProbe.h"
+#include "download/FileOrigin.h"
 #include "download/LocalFile.h"
 #include "download/LocalNaming.h"
 #include "store/ProjectRecord.h"
@@ -20,7 +21,7 @@ class ClaimsTest : public ::testing::Test {
     // The path relative to the download directory, or "<none>".
     std::string Claim(LocalNames& names, int row, const std::string& objectPath,
                       const std::string& stored = "") {
-        const auto choice = names.Claim(row, objectPath, stored);
+        const auto choice = names.Claim(row, objectPath, stored, SourceKey(objectPath));
         if (!choice)
             return "<none>";
         EXPECT_EQ(choice->path.root, m_dl);
@@ -88,16 +89,58 @@ TEST_F(ClaimsTest, EarlierClaimsOfTheProjectAreKeptFromOtherRows) {
 TEST_F(ClaimsTest, RowKeepsItsStoredPathAndResumesIt) {
     WriteWholeFile(m_dl + "/big.zip", "someone else's");
     WriteWholeFile(m_dl + "/big1.zip", "partial");
+    SetOriginAttribute(m_dl + "/big1.zip", "9000\n\n" + SourceKey("http://h/files/big.zip"));
     LocalNames names(NamingOptions{m_dl, 0, SAVE_AS_OTHER});
     names.AddClaim(4, m_dl + "/big1.zip");
-    const auto own = names.Claim(4, "/files/big.zip", m_dl + "/big1.zip");
+    const auto own =
+        names.Claim(4, "/files/big.zip", m_dl + "/big1.zip", SourceKey("http://h/files/big.zip"));
     ASSERT_TRUE(own);
     EXPECT_EQ(own->path.Full(), m_dl + "/big1.zip");
     EXPECT_TRUE(own->ownFile);
-    const auto fresh = names.Claim(5, "/other/big.zip", "");
+    const auto fresh = names.Claim(5, "/other/big.zip", "", SourceKey("http://h/other/big.zip"));
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->path.relative, "big2.zip");
     EXPECT_FALSE(fresh->ownFile);
+}
+
+// The row's stored path holds a file it did not start: one that another project downloaded
+// there, or the user's own, put there while the row waited (paused or killed before its
+// file was created). "Save as another file" leaves it and takes a new name; the other modes
+// keep the path but do not continue that file as the row's own.
+TEST_F(ClaimsTest, FileThatTheRowDidNotStartIsNoOwnFile) {
+    const std::string source = SourceKey("http://h/x/a.zip");
+    struct Case {
+        const char* label;
+        int ifoverwrite;
+        const char* origin;  // nullptr: no attribute
+        const char* local;
+        bool ownFile;
+    };
+    const std::string otherOrigin = "70000\n\"B\"\n" + SourceKey("http://h/y/a.zip");
+    const std::string ownOrigin = "60000\n\"A\"\n" + source;
+    const Case cases[] = {
+        {"RenameOtherSource", SAVE_AS_OTHER, otherOrigin.c_str(), "a1.zip", false},
+        {"RenameNoOrigin", SAVE_AS_OTHER, nullptr, "a1.zip", false},
+        {"RenameOwnSource", SAVE_AS_OTHER, ownOrigin.c_str(), "a.zip", true},
+        {"OverwriteOtherSource", OVERWRITE, otherOrigin.c_str(), "a.zip", false},
+        {"ResumeNoOrigin", RESUME, nullptr, "a.zip", false},
+        {"ResumeOwnSource", RESUME, ownOrigin.c_str(), "a.zip", true},
+    };
+    for (const Case& c : cases) {
+        ScratchDir scratch;
+        const std::string dl = scratch.file("dl");
+        fs::create_directories(dl);
+        WriteWholeFile(dl + "/a.zip", "somebody's file");
+        if (c.origin != nullptr)
+            SetOriginAttribute(dl + "/a.zip", c.origin);
+        LocalNames names(NamingOptions{dl, 0, c.ifoverwrite});
+        names.AddClaim(3, dl + "/a.zip");
+        const auto choice = names.Claim(3, "/x/a.zip", dl + "/a.zip", source);
+        ASSERT_TRUE(choice) << c.label;
+        EXPECT_EQ(choice->path.relative, c.local) << c.label;
+        EXPECT_EQ(choice->ownFile, c.ownFile) << c.label;
+        EXPECT_EQ(ReadWholeFile(dl + "/a.zip"), "somebody's file") << c.label;
+    }
 }
 
 // A stored path that no longer lies below the download directory, or that another row
@@ -107,7 +150,7 @@ TEST_F(ClaimsTest, StoredPathOutsideOrOwnedElsewhereIsChosenAfresh) {
                                       m_dl + "/a/./pic.jpg", m_dl + "/", m_dl + "/taken.jpg"}) {
         LocalNames fresh(NamingOptions{m_dl, 0, OVERWRITE});
         fresh.AddClaim(1, m_dl + "/taken.jpg");
-        const auto choice = fresh.Claim(2, "/pic.jpg", stored);
+        const auto choice = fresh.Claim(2, "/pic.jpg", stored, SourceKey("http://h/pic.jpg"));
         ASSERT_TRUE(choice) << stored;
         EXPECT_EQ(choice->path.relative, "pic.jpg") << stored;
         EXPECT_FALSE(choice->ownFile) << stored;

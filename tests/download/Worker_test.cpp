@@ -409,6 +409,27 @@ TEST_F(WorkerTest, ChangedFileIsFetchedWholeNotSpliced) {
     EXPECT_EQ(requests.back().headers.count("range"), 0u);
 }
 
+// A server that gives only weak tags, and honours a plain Range: the changed tag alone shows
+// that the partial file is of another version.
+TEST_F(WorkerTest, ChangedWeakTagIsFetchedWholeNotSpliced) {
+    TestRoute first;
+    first.body = PatternBytes(100000);
+    first.headers["ETag"] = "W/\"a\"";
+    first.cutAfter = 50000;
+    first.supportRange = false;
+    m_server.Route("/f.zip", first);
+    EXPECT_EQ(RunWorker("/f.zip", RESUME), SLOT_FAILED);
+    ASSERT_EQ(ReadWholeFile(m_local), first.body.substr(0, 50000));
+
+    ResetDownloadState();
+    TestRoute changed;
+    changed.body = std::string(100000, 'n');
+    changed.headers["ETag"] = "W/\"b\"";
+    m_server.Route("/f.zip", changed);
+    EXPECT_EQ(RunWorker("/f.zip", RESUME), SLOT_DONE);
+    EXPECT_EQ(ReadWholeFile(m_local), changed.body);
+}
+
 TEST_F(WorkerTest, RememberedVersionIsContinuedWithIfRange) {
     TestRoute route;
     route.body = PatternBytes(600);

@@ -149,6 +149,26 @@ TEST_F(InternetTest, WeakTagGivesWayToLastModified) {
     EXPECT_EQ(request->Validator(), "Tue, 01 Oct 2024 10:00:00 GMT");
 }
 
+// Without Last-Modified a weak tag is all that tells versions apart: it is the validator,
+// never sent as If-Range, and a ranged answer naming another weak tag does not fit.
+TEST_F(InternetTest, WeakTagAloneTellsVersionsApartWithoutIfRange) {
+    TestRoute whole = File(Body(2000));
+    whole.headers["ETag"] = "W/\"a\"";
+    TestRoute changed = File(std::string(2000, 'n'));
+    changed.headers["ETag"] = "W/\"b\"";
+    server.RouteSequence("/w", {whole, changed});
+    auto request = session->OpenUrl(server.Url("/w"));
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->Validator(), "W/\"a\"");
+    EXPECT_FALSE(request->SetFilePointer(1500));  // the 206 of "b" does not fit
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[1].headers.at("range"), "bytes=1500-");
+    EXPECT_EQ(requests[1].headers.count("if-range"), 0u);
+    EXPECT_EQ(request->Validator(), "W/\"b\"");
+    EXPECT_EQ(ReadAll(*request), std::string(2000, 'n'));
+}
+
 // The ranged answer is checked whole: start, end, total and version. On any mismatch the
 // reads come from the whole resource, from byte 0.
 TEST_F(InternetTest, RangedAnswerThatDoesNotFitStartsAgainFromByteZero) {
