@@ -22,11 +22,11 @@ struct FileOrigin {
     static std::optional<FileOrigin> Decode(std::string_view text);
 };
 
-// Whether a local file started from remembered may be continued with the answer now in
-// hand. Nothing remembered (a file system without the attribute, a file of an older run)
-// does not stop a resume: the ranged answer's Content-Range is still checked.
 // The source of a file row's URL as its local file's origin names it: a hash, so that the
 // attribute does not show where the file came from.
 std::string SourceKey(std::string_view url);
 
+// Whether a local file started from remembered may be continued with the answer now in
+// hand. Nothing remembered (a file system without the attribute, a file of an older run)
+// does not stop a resume: the ranged answer's Content-Range is still checked.
 bool MayContinue(const std::optional<FileOrigin>& remembered, const FileOrigin& current);

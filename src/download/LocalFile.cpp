@@ -81,6 +81,22 @@ std::string TemporaryName(std::string_view name) {
            std::string(kTemporarySuffix);
 }
 
+// The origin attribute of the file at path; nullopt when the file or the attribute is
+// missing, with unsupported set when the file system keeps no attributes at all.
+std::optional<std::string> ReadOriginAttribute(const LocalFilePath& path, bool& unsupported) {
+    unsupported = false;
+    const FileDescriptor fd = OpenBeneath(path, O_RDONLY);
+    if (!fd.IsOpen())
+        return std::nullopt;
+    std::array<char, kMaxOriginBytes> buffer{};
+    const ssize_t size = ::fgetxattr(fd.Get(), kOriginAttribute, buffer.data(), buffer.size());
+    if (size < 0) {
+        unsupported = errno == ENOTSUP;
+        return std::nullopt;
+    }
+    return std::string(buffer.data(), static_cast<std::size_t>(size));
+}
+
 }  // namespace
 
 LocalFilePath::LocalFilePath(const std::string& fullPath)
@@ -139,26 +155,16 @@ std::uint64_t GetLocalFileSize(const LocalFilePath& path) {
 }
 
 std::optional<std::string> ReadLocalOrigin(const LocalFilePath& path) {
-    const FileDescriptor fd = OpenBeneath(path, O_RDONLY);
-    if (!fd.IsOpen())
-        return std::nullopt;
-    std::array<char, kMaxOriginBytes> buffer{};
-    const ssize_t size = ::fgetxattr(fd.Get(), kOriginAttribute, buffer.data(), buffer.size());
-    if (size < 0)
-        return std::nullopt;
-    return std::string(buffer.data(), static_cast<std::size_t>(size));
+    bool unsupported = false;
+    return ReadOriginAttribute(path, unsupported);
 }
 
 bool StartedForSource(const LocalFilePath& path, std::string_view source) {
-    const FileDescriptor fd = OpenBeneath(path, O_RDONLY);
-    if (!fd.IsOpen())
-        return false;
-    std::array<char, kMaxOriginBytes> buffer{};
-    const ssize_t size = ::fgetxattr(fd.Get(), kOriginAttribute, buffer.data(), buffer.size());
-    if (size < 0)
-        return errno == ENOTSUP;
-    const auto origin =
-        FileOrigin::Decode(std::string_view(buffer.data(), static_cast<std::size_t>(size)));
+    bool unsupported = false;
+    const std::optional<std::string> text = ReadOriginAttribute(path, unsupported);
+    if (!text)
+        return unsupported;
+    const std::optional<FileOrigin> origin = FileOrigin::Decode(*text);
     return origin && origin->source == source;
 }
 

@@ -118,12 +118,15 @@ int downfiles::Attempt(bool firstAttempt) {
 // Starts a file from byte 0 for the answer in hand, only now that the server has answered
 // with the file, its origin stored before any byte. A file at the local path that this
 // download has not started (the old file that "overwrite directly" replaces, another version
-// under "resume") is not touched: the new one goes into the temporary sibling. A temporary
-// left by an earlier process is truncated like any restarted file.
+// under "resume") is not touched: the new one goes into the temporary sibling. The row's own
+// partial file from an earlier run is no such file: it is started again in place, so a
+// server that ignores ranges still makes progress from run to run. A temporary left by an
+// earlier process is truncated like any restarted file.
 LocalFile downfiles::StartLocalFile(const LocalFilePath& localPath,
                                     const InternetRequest& request) {
-    const bool replace =
-        m_bReplacing || (!m_bFileStarted && localPath == m_localPath && LocalFileExists(localPath));
+    const bool somebodyElses =
+        !m_bFileStarted && !m_bOwnFile && localPath == m_localPath && LocalFileExists(localPath);
+    const bool replace = m_bReplacing || somebodyElses;
     LocalFile file(replace ? m_tempPath : localPath, LocalFile::Mode::Rewrite);
     if (!file.IsOpen())
         return file;

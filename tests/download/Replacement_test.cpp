@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "DownloadProbe.h"
+#include "download/FileOrigin.h"
 #include "download/LocalFile.h"
 #include "download/SlotTable.h"
 #include "download/downfiles.h"
@@ -223,6 +224,34 @@ TEST_F(ReplacementTest, OwnPathHoldingAFileWithoutOriginIsNotAppendedTo) {
     EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
     for (const std::string& range : RangesAsked())
         EXPECT_EQ(range, "");
+}
+
+// The row's own partial file from an earlier run, against a server that ignores ranges, is
+// started again in place: a pause keeps the new bytes, so each run gets further.
+TEST_F(ReplacementTest, OwnPartialFileIsStartedAgainInPlace) {
+    const std::string source = SourceKey(m_server.Url("/f.bin"));
+    WriteWholeFile(m_local, std::string(300, 'x'));
+    SetOriginAttribute(m_local, FileOrigin{"\"v2\"", 20000, source}.Encode());
+    TestRoute route = NewVersion(20000);
+    route.supportRange = false;
+    route.chunkSize = 200;
+    route.chunkDelayMs = 30;
+    m_server.Route("/f.bin", route);
+    g_SlotResult[0].store(SLOT_RUNNING);
+    downfiles worker(m_server.Url("/f.bin"), m_local, 0, "bin", SAVE_AS_OTHER, 0, true, source);
+    std::thread thread([&] { worker.Run(); });
+    const bool started = WaitFor([&] {
+        const std::string bytes = ReadWholeFile(m_local);
+        return bytes.size() > 1000 && bytes.size() < 20000;
+    });
+    g_bStop.store(1);
+    CloseRunningSlotHandles();
+    thread.join();
+    EXPECT_TRUE(started);
+    const std::string kept = ReadWholeFile(m_local);
+    EXPECT_GT(kept.size(), 1000u);
+    EXPECT_EQ(kept, PatternBytes(20000).substr(0, kept.size()));
+    EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
 }
 
 // A name too long for the temporary's prefix and suffix still gets a sibling the file
