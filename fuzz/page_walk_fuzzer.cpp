@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/HtmlDocument.h"
+#include "platform/PageWalk.h"
 #include "platform/Url.h"
 
 namespace {

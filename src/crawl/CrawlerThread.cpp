@@ -2,14 +2,14 @@
 
 #include <QThread>
 
-#include "crawl/CGDIThread.h"
 #include "crawl/CrawlMessages.h"
+#include "crawl/Crawler.h"
 #include "store/RunState.h"
 
 // The crawler's thread: its first and last steps, with the event loop between them.
 class CrawlerThread::Loop : public QThread {
   public:
-    explicit Loop(CGDIThread& crawler) : m_crawler(crawler) {}
+    explicit Loop(Crawler& crawler) : m_crawler(crawler) {}
 
   protected:
     void run() override {
@@ -19,12 +19,11 @@ class CrawlerThread::Loop : public QThread {
     }
 
   private:
-    CGDIThread& m_crawler;
+    Crawler& m_crawler;
 };
 
 CrawlerThread::CrawlerThread(int index)
-    : m_pCrawler(std::make_unique<CGDIThread>(index)),
-      m_pThread(std::make_unique<Loop>(*m_pCrawler)) {
+    : m_pCrawler(std::make_unique<Crawler>(index)), m_pThread(std::make_unique<Loop>(*m_pCrawler)) {
     m_pThread->setObjectName(QStringLiteral("crawler %1").arg(index));
     m_pCrawler->moveToThread(m_pThread.get());
 }

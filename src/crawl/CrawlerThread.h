@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class CGDIThread;
+class Crawler;
 class QThread;
 
 class CrawlerThread {
@@ -28,6 +28,6 @@ class CrawlerThread {
 
   private:
     class Loop;
-    std::unique_ptr<CGDIThread> m_pCrawler;
+    std::unique_ptr<Crawler> m_pCrawler;
     std::unique_ptr<Loop> m_pThread;
 };

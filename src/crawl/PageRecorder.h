@@ -4,7 +4,7 @@
 // in document order and no URL is recorded twice.
 #pragma once
 
-#include "platform/HtmlDocument.h"
+#include "platform/PageWalk.h"
 #include "store/ProjectRecord.h"
 
 // Records the elements of the page with that depth and row index. Ends early, without

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/HtmlDocument.h"
+#include "platform/PageWalk.h"
 #include "store/ProjectRecord.h"
 
 class RuleTables {

@@ -11,9 +11,9 @@
 #include "platform/Charset.h"
 #include "platform/HtmlAttributes.h"
 #include "platform/HtmlBudget.h"
-#include "platform/HtmlDocument.h"
 #include "platform/HtmlNesting.h"
 #include "platform/HtmlTree.h"
+#include "platform/PageWalk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/HtmlDocument.h"
+#include "platform/PageWalk.h"
 
 #include <gumbo.h>
 

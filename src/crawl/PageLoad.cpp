@@ -1,29 +1,29 @@
-#include "crawl/CApp.h"
+#include "crawl/PageLoad.h"
 
 #include "crawl/CrawlMessages.h"
 #include "crawl/PageAddress.h"
 #include "crawl/PageRecorder.h"
 #include "crawl/ProjectRows.h"
-#include "platform/HtmlDocument.h"
+#include "platform/PageWalk.h"
 #include "platform/Url.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
 
-CApp::CApp(QObject* crawler, int serial) : m_pCrawler(crawler), m_nSerial(serial) {}
+PageLoad::PageLoad(QObject* crawler, int serial) : m_pCrawler(crawler), m_nSerial(serial) {}
 
-CApp::~CApp() {
+PageLoad::~PageLoad() {
     ReleaseDocument();
 }
 
-HostResult CApp::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
+HostResult PageLoad::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
     m_pszUrl = loadUrl;
     m_strStoredUrl = storedUrl;
     m_nScheme = loadUrl.empty() ? SCHEME_INVALID : SchemeOf(loadUrl);
     return loadUrl.empty() ? HOST_FAIL : HOST_OK;
 }
 
-HostResult CApp::LoadDocument() {
+HostResult PageLoad::LoadDocument() {
     if (m_nScheme == SCHEME_NEWS || m_nScheme == SCHEME_MAILTO || m_nScheme == SCHEME_SOCKS) {
         return HOST_FAIL;
     }
@@ -34,7 +34,7 @@ HostResult CApp::LoadDocument() {
 }
 
 // Runs on the fetch's thread.
-void CApp::OnPageFetched(PageResult result) {
+void PageLoad::OnPageFetched(PageResult result) {
     const bool failed = result.outcome == PageResult::Outcome::Failed;
     {
         const std::lock_guard lock(m_mutex);
@@ -48,7 +48,7 @@ void CApp::OnPageFetched(PageResult result) {
     PostCrawlerMessage(m_pCrawler, WM_DOCCOMPLETE, m_nSerial);
 }
 
-HostResult CApp::WalkDocument(int depth, int row) {
+HostResult PageLoad::WalkDocument(int depth, int row) {
     if (m_lReadyState.load() != READY_COMPLETE)
         return HOST_UNEXPECTED;
     WalkedPage walked;
@@ -73,7 +73,7 @@ HostResult CApp::WalkDocument(int depth, int row) {
     return HOST_OK;
 }
 
-void CApp::ReleaseDocument() {
+void PageLoad::ReleaseDocument() {
     if (m_pFetch) {
         m_pFetch->Cancel();
         m_pFetch.reset();

@@ -1,4 +1,4 @@
-#include "crawl/CGDIThread.h"
+#include "crawl/Crawler.h"
 
 #include <QThread>
 #include <QTimerEvent>
@@ -46,32 +46,32 @@ std::atomic<int> g_nLinksInWork{0};
 
 }  // namespace
 
-CGDIThread::CGDIThread(int index) : m_nIndex(index) {}
+Crawler::Crawler(int index) : m_nIndex(index) {}
 
-CGDIThread::~CGDIThread() = default;
+Crawler::~Crawler() = default;
 
-bool CGDIThread::InitInstance() {
+bool Crawler::InitInstance() {
     m_nDepth = 0;
     PostToSelf(WM_CRAWLNEXT);
     return true;
 }
 
-int CGDIThread::ExitInstance() {
+int Crawler::ExitInstance() {
     StopPageTimer();
     if (m_nPollTimer != 0)
         killTimer(m_nPollTimer);
     m_nPollTimer = 0;
-    ReleaseApp();
+    ReleaseLoad();
     ReleaseLink();
     g_CrawlerAlive[m_nIndex].exchange(0);
     return 0;
 }
 
-bool CGDIThread::event(QEvent* event) {
+bool Crawler::event(QEvent* event) {
     return PreTranslateMessage(event) || QObject::event(event);
 }
 
-bool CGDIThread::PreTranslateMessage(QEvent* event) {
+bool Crawler::PreTranslateMessage(QEvent* event) {
     switch (static_cast<int>(event->type())) {
         case WM_CRAWLNEXT:
             if (g_bStop.load() == 0)
@@ -89,7 +89,7 @@ bool CGDIThread::PreTranslateMessage(QEvent* event) {
             }
             return true;
         case WM_CRAWLERSTOP:
-            ReleaseApp();
+            ReleaseLoad();
             EndThread();
             return true;
         case QEvent::Timer: {
@@ -111,7 +111,7 @@ bool CGDIThread::PreTranslateMessage(QEvent* event) {
     }
 }
 
-void CGDIThread::TakeNextLink() {
+void Crawler::TakeNextLink() {
     LinkChoice choice = LinkChoice::None;
     bool othersOnPages = false;
     bool scanned = false;
@@ -166,7 +166,7 @@ void CGDIThread::TakeNextLink() {
 
 // Nothing to take: another crawler may still be on a page that queues more links. When no
 // crawler holds a page, nothing can queue more, whatever the table still says.
-void CGDIThread::WaitForQueuedLinks(bool othersOnPages) {
+void Crawler::WaitForQueuedLinks(bool othersOnPages) {
     bool queued = true;  // a table that cannot be read is asked again later
     if (othersOnPages)
         RunReadUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
@@ -177,16 +177,16 @@ void CGDIThread::WaitForQueuedLinks(bool othersOnPages) {
     m_nPollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
 }
 
-void CGDIThread::LoadCurrentLink() {
-    m_pApp = std::make_unique<CApp>(this, NextDocumentSerial());
-    if (m_pApp->CreateDocument(m_szUrl, m_strLinkUrl) != HOST_OK) {
-        ReleaseApp();
+void Crawler::LoadCurrentLink() {
+    m_pLoad = std::make_unique<PageLoad>(this, NextDocumentSerial());
+    if (m_pLoad->CreateDocument(m_szUrl, m_strLinkUrl) != HOST_OK) {
+        ReleaseLoad();
         MarkLinkFailed();
         ReleaseLink();
         PostToSelf(WM_CRAWLNEXT);
         return;
     }
-    const HostResult result = m_pApp->LoadDocument();
+    const HostResult result = m_pLoad->LoadDocument();
     StopPageTimer();
     m_nPageTimer = startTimer(ScaledMilliseconds(m_nTimeout));
     m_bTimedOut = false;
@@ -195,33 +195,33 @@ void CGDIThread::LoadCurrentLink() {
     m_bLoadStarted = result == HOST_OK || result == HOST_PENDING;
 }
 
-void CGDIThread::OnDocComplete(int document) {
-    if (g_bStop.load() != 0 || m_bTimedOut || !m_pApp)
+void Crawler::OnDocComplete(int document) {
+    if (g_bStop.load() != 0 || m_bTimedOut || !m_pLoad)
         return;
-    if (m_pApp->serial() != document)
+    if (m_pLoad->serial() != document)
         return;  // from a host that has been replaced
-    if (m_pApp->LoadFailed()) {
+    if (m_pLoad->LoadFailed()) {
         // The server or the transport failed: this attempt is over without waiting.
         StopPageTimer();
         HandleTimeout();
         return;
     }
-    if (m_pApp->m_lReadyState.load() != READY_COMPLETE)
+    if (m_pLoad->m_lReadyState.load() != READY_COMPLETE)
         return;
     StopPageTimer();
     if (m_bLoadStarted) {
         m_bWalking = true;
-        if (m_pApp->WalkDocument(m_nDepth, m_nRow) != HOST_OK)
+        if (m_pLoad->WalkDocument(m_nDepth, m_nRow) != HOST_OK)
             MarkLinkFailed();
     } else {
         MarkLinkFailed();
     }
-    ReleaseApp();
+    ReleaseLoad();
     ReleaseLink();
     PostToSelf(WM_CRAWLNEXT);
 }
 
-void CGDIThread::OnPageTimer() {
+void Crawler::OnPageTimer() {
     StopPageTimer();
     if (g_bStop.load() != 0 || m_bWalking)
         return;
@@ -229,9 +229,9 @@ void CGDIThread::OnPageTimer() {
 }
 
 // The current attempt is over without a page: reload with the next time limit, or give up.
-void CGDIThread::HandleTimeout() {
+void Crawler::HandleTimeout() {
     m_bTimedOut = true;
-    ReleaseApp();
+    ReleaseLoad();
     if (m_nRetries >= 0) {
         m_nTimeout = NextTimeLimit(m_nRetries, m_nRow == 0);
         --m_nRetries;
@@ -243,24 +243,24 @@ void CGDIThread::HandleTimeout() {
     PostToSelf(WM_CRAWLNEXT);
 }
 
-void CGDIThread::MarkLinkFailed() {
+void Crawler::MarkLinkFailed() {
     const std::lock_guard lock(g_csLinkTable);
     if (RunWriteUnit([&] { SetLinkStatus(g_CurrentProject.title, m_nRow, "F"); }))
         --g_nQueued;
 }
 
-void CGDIThread::StopPageTimer() {
+void Crawler::StopPageTimer() {
     if (m_nPageTimer != 0)
         killTimer(m_nPageTimer);
     m_nPageTimer = 0;
 }
 
-void CGDIThread::HoldLink() {
+void Crawler::HoldLink() {
     m_bHoldsLink = true;
     ++g_nLinksInWork;
 }
 
-void CGDIThread::ReleaseLink() {
+void Crawler::ReleaseLink() {
     if (!m_bHoldsLink)
         return;
     m_bHoldsLink = false;
@@ -268,17 +268,17 @@ void CGDIThread::ReleaseLink() {
     WakeWaitingCrawlers();
 }
 
-void CGDIThread::ReleaseApp() {
-    if (!m_pApp)
+void Crawler::ReleaseLoad() {
+    if (!m_pLoad)
         return;
-    m_pApp->ReleaseDocument();
-    m_pApp.reset();
+    m_pLoad->ReleaseDocument();
+    m_pLoad.reset();
 }
 
-void CGDIThread::PostToSelf(QEvent::Type type) {
+void Crawler::PostToSelf(QEvent::Type type) {
     PostCrawlerMessage(this, type);
 }
 
-void CGDIThread::EndThread() {
+void Crawler::EndThread() {
     thread()->exit(0);
 }

@@ -23,13 +23,13 @@ enum HostResult : int {
 // Ready states as a document reports them.
 enum ReadyState : int { READY_UNINITIALIZED = 0, READY_LOADING = 1, READY_COMPLETE = 4 };
 
-class CApp {
+class PageLoad {
   public:
     // crawler receives WM_DOCCOMPLETE carrying serial.
-    CApp(QObject* crawler, int serial);
-    ~CApp();
-    CApp(const CApp&) = delete;
-    CApp& operator=(const CApp&) = delete;
+    PageLoad(QObject* crawler, int serial);
+    ~PageLoad();
+    PageLoad(const PageLoad&) = delete;
+    PageLoad& operator=(const PageLoad&) = delete;
 
     // Keeps the URL to load (loadUrl, which may carry credentials) and the stored URL of the
     // link (what the page's references resolve against when the load is not redirected).

@@ -14,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "crawl/CApp.h"
+#include "crawl/PageLoad.h"
 
-class CGDIThread : public QObject {
+class Crawler : public QObject {
   public:
-    explicit CGDIThread(int index);
-    ~CGDIThread() override;
+    explicit Crawler(int index);
+    ~Crawler() override;
 
     // First step on the crawler's thread: asks itself for the first link.
     bool InitInstance();
@@ -43,7 +43,7 @@ class CGDIThread : public QObject {
     void WaitForQueuedLinks(bool othersOnPages);
     void HoldLink();     // the current link is taken: counted as in work
     void ReleaseLink();  // the current link is finished (or abandoned)
-    void ReleaseApp();
+    void ReleaseLoad();
     void PostToSelf(QEvent::Type type);
     void EndThread();
     void StopPageTimer();
@@ -53,7 +53,7 @@ class CGDIThread : public QObject {
     bool m_bHoldsLink = false;
     std::string m_szUrl;       // the URL loaded for the current link (credentials included)
     std::string m_strLinkUrl;  // the current link as stored
-    std::unique_ptr<CApp> m_pApp;
+    std::unique_ptr<PageLoad> m_pLoad;
     int m_nDepth = 0;
     int m_nRow = 0;
     int m_nPageTimer = 0;
