@@ -97,11 +97,11 @@ int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& sta
 }
 
 void EndRemainingThreads() {
-    if (g_bMonitorAlive != 0 || !CrawlIsOver()) {
+    if (g_bSchedulerAlive != 0 || !CrawlIsOver()) {
         StopAll();
         return;
     }
-    ReleaseMonitor();
+    ReleaseScheduler();
     ReleaseCrawlers();
     ReleaseRunLock();
 }

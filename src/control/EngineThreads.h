@@ -2,5 +2,5 @@
 #pragma once
 
 #include "crawl/CrawlerPool.h"
-#include "download/Monitor.h"
+#include "download/SchedulerControl.h"
 #include "download/SlotTable.h"

@@ -29,5 +29,5 @@ FrontEnd& CurrentFrontEnd() {
 
 void SetFrontEnd(FrontEnd* frontEnd) {
     g_frontEnd.store(frontEnd != nullptr ? frontEnd : &g_silent);
-    g_hListWnd.store(frontEnd);
+    SetEngineEvents(frontEnd);
 }

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "download/ListReceiver.h"
+#include "download/EngineEvents.h"
 
 enum class MessageIcon { None, Information, Stop, Warning };
 
-class FrontEnd : public ListReceiver {
+class FrontEnd : public EngineEvents {
   public:
     // "No project", "Project %s is running", ... (called on the control thread).
     virtual void SetCaption(const std::string& caption) = 0;

@@ -44,8 +44,8 @@ bool TakeRunLock() {
 // for them so that no two schedulers ever work at once.
 void WaitForEarlierRun() {
     BusyScope busy;
-    WaitUntil([] { return g_bMonitorAlive == 0 && CrawlIsOver(); });
-    ReleaseMonitor();
+    WaitUntil([] { return g_bSchedulerAlive == 0 && CrawlIsOver(); });
+    ReleaseScheduler();
     ReleaseCrawlers();
 }
 
@@ -78,7 +78,7 @@ void StopForStoreFailure() {
         return;
     if (g_nRunState == RUN_RUNNING)
         PauseProject();
-    else if (g_bMonitorAlive != 0 || !CrawlIsOver())
+    else if (g_bSchedulerAlive != 0 || !CrawlIsOver())
         StopAll();
     g_bStoppedByStore.store(true);
     CurrentFrontEnd().ShowMessage(StoreFailureMessage(*failure), kAppName, MessageIcon::Stop);
@@ -126,7 +126,7 @@ bool StartProject(bool withCrawlers) {
     if (withCrawlers && !StartCrawlers())
         return false;
     ResetSlotResults();
-    return StartMonitor();
+    return StartScheduler();
 }
 
 bool RunProject() {
@@ -179,12 +179,12 @@ void StopAll() {
     BusyScope busy;
     WaitCursor wait;
     g_bStop.exchange(1);
-    QuitMonitor();
-    WaitUntil([] { return g_bMonitorAlive == 0; });
+    QuitScheduler();
+    WaitUntil([] { return g_bSchedulerAlive == 0; });
     StopCrawlers();
     WaitUntil([] { return CrawlIsOver(); });
     StopDownloads();
-    ReleaseMonitor();
+    ReleaseScheduler();
     ReleaseCrawlers();
     ReleaseRunLock();
 }

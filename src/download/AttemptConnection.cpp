@@ -1,7 +1,7 @@
 #include "download/AttemptConnection.h"
 
+#include "download/DownloadWorker.h"
 #include "download/SlotTable.h"
-#include "download/downfiles.h"
 #include "store/RunState.h"
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {

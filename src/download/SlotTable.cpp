@@ -1,6 +1,6 @@
 #include "download/SlotTable.h"
 
-#include "download/ListReceiver.h"
+#include "download/EngineEvents.h"
 #include "platform/Internet.h"
 
 std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
@@ -78,6 +78,6 @@ bool AnySlotRunning() {
 }
 
 void NotifySlotChanged(int slot) {
-    if (ListReceiver* receiver = g_hListWnd.load())
+    if (EngineEvents* receiver = RegisteredEngineEvents())
         receiver->PostSlotChanged(slot);
 }

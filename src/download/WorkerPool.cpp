@@ -6,7 +6,7 @@
 
 #include <exception>
 
-#include "download/downfiles.h"
+#include "download/DownloadWorker.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ WorkerPool::~WorkerPool() {
     JoinAll();
 }
 
-bool WorkerPool::Start(std::unique_ptr<downfiles> worker, std::function<void()> onEnded) {
+bool WorkerPool::Start(std::unique_ptr<DownloadWorker> worker, std::function<void()> onEnded) {
     auto ended = std::make_shared<std::atomic<bool>>(false);
     auto body = [worker = std::move(worker), onEnded = std::move(onEnded), ended]() {
         LowerThisThreadsPriority();

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-class downfiles;
+class DownloadWorker;
 
 class WorkerPool {
   public:
@@ -21,7 +21,7 @@ class WorkerPool {
     // Runs the worker on its own thread at below-normal priority; onEnded runs on that thread
     // once the worker has published its outcome. False (and nothing ran) when no thread
     // can be started.
-    bool Start(std::unique_ptr<downfiles> worker, std::function<void()> onEnded);
+    bool Start(std::unique_ptr<DownloadWorker> worker, std::function<void()> onEnded);
     // Joins the threads whose workers have ended; never waits for a running one.
     void JoinFinished();
     // Waits for every worker to end and joins its thread.

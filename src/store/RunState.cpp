@@ -10,7 +10,7 @@ std::atomic<int> g_nLinkCount{0};
 std::atomic<int> g_nLastLinkID{0};
 std::atomic<int> g_nLastFileID{0};
 std::atomic<int> g_nFileScanPos{0};
-std::atomic<int> g_bMonitorAlive{0};
+std::atomic<int> g_bSchedulerAlive{0};
 std::atomic<int> g_nCrawlerCount{MAX_CRAWLERS};
 std::array<std::atomic<int>, MAX_CRAWLERS> g_CrawlerAlive{};
 

@@ -25,7 +25,7 @@ extern std::atomic<int> g_nLastLinkID;  // ID of the link row inserted last
 extern std::atomic<int> g_nLastFileID;  // ID of the file row inserted last
 
 extern std::atomic<int> g_nFileScanPos;  // the scheduler's scan position (file row index)
-extern std::atomic<int> g_bMonitorAlive;
+extern std::atomic<int> g_bSchedulerAlive;
 
 extern std::atomic<int> g_nCrawlerCount;
 extern std::array<std::atomic<int>, MAX_CRAWLERS> g_CrawlerAlive;

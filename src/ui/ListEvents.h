@@ -4,7 +4,7 @@
 
 #include <QEvent>
 
-#include "download/ListReceiver.h"
+#include "download/EngineEvents.h"
 
 inline const QEvent::Type kSlotChangedEvent = static_cast<QEvent::Type>(WM_SLOTCHANGED);
 inline const QEvent::Type kProjectDoneEvent = static_cast<QEvent::Type>(WM_PROJECTDONE);

@@ -59,7 +59,7 @@ std::string StatusOf(const std::string& title, const std::string& url) {
 class RunControlTest : public testing::Test {
   protected:
     void TearDown() override {
-        if (g_bMonitorAlive != 0 || !CrawlIsOver())
+        if (g_bSchedulerAlive != 0 || !CrawlIsOver())
             StopAll();
         g_nRunState = RUN_NONE;
     }
@@ -102,7 +102,7 @@ class RunControlTest : public testing::Test {
         EXPECT_TRUE(StoppedByStoreFailure());
         EXPECT_EQ(g_nRunState, RUN_WAITING);
         EXPECT_EQ(m_frontEnd.LastCaption(), "Project " + title + " is paused");
-        EXPECT_EQ(g_bMonitorAlive, 0);
+        EXPECT_EQ(g_bSchedulerAlive, 0);
         EXPECT_TRUE(CrawlIsOver());
         EXPECT_FALSE(HoldsRunLock());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
@@ -172,7 +172,7 @@ TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
     EXPECT_EQ(g_nRunState, RUN_WAITING);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
-    EXPECT_EQ(g_bMonitorAlive, 0);
+    EXPECT_EQ(g_bSchedulerAlive, 0);
     EXPECT_EQ(StatusOf("pause", m_server.Url("/slow.jpg")), "D");
 
     m_server.Route("/slow.jpg", File(40000));
@@ -194,7 +194,7 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
     EXPECT_EQ(g_nRunState, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
-    EXPECT_EQ(g_bMonitorAlive, 0);
+    EXPECT_EQ(g_bSchedulerAlive, 0);
     EXPECT_EQ(MasterRowCount(), 3);
     EXPECT_FALSE(
         DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
@@ -208,7 +208,7 @@ TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_FALSE(RunProject());
     EXPECT_EQ(g_nRunState, RUN_WAITING);
-    EXPECT_EQ(g_bMonitorAlive, 0);
+    EXPECT_EQ(g_bSchedulerAlive, 0);
     ASSERT_FALSE(m_frontEnd.Messages().empty());
     EXPECT_EQ(m_frontEnd.Messages().back().text, RunLockHeldMessage());
 }
@@ -221,7 +221,7 @@ TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
     EXPECT_EQ(g_CurrentProject.title, "later");
     EXPECT_EQ(g_nRunState, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
-    EXPECT_EQ(g_bMonitorAlive, 0);
+    EXPECT_EQ(g_bSchedulerAlive, 0);
 }
 
 // An outcome that cannot be written stops the run at once, as a pause: the outcomes written
@@ -330,7 +330,7 @@ TEST_F(RunControlTest, ATableThatCannotBeReadAtTheStartKeepsTheRunFromStarting) 
         const std::string text = m_frontEnd.Messages().back().text;
         EXPECT_TRUE(Contains(text, m_dir.database() + " cannot be read (no such table")) << text;
         EXPECT_EQ(g_nRunState, RUN_WAITING);
-        EXPECT_EQ(g_bMonitorAlive, 0);
+        EXPECT_EQ(g_bSchedulerAlive, 0);
         EXPECT_TRUE(CrawlIsOver());
         EXPECT_FALSE(HoldsRunLock());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);

@@ -13,11 +13,11 @@
 #include "store/RunState.h"
 
 RecordingReceiver::RecordingReceiver() {
-    g_hListWnd.store(this);
+    SetEngineEvents(this);
 }
 
 RecordingReceiver::~RecordingReceiver() {
-    g_hListWnd.store(nullptr);
+    SetEngineEvents(nullptr);
 }
 
 void RecordingReceiver::PostSlotChanged(int slot) {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "download/ListReceiver.h"
+#include "download/EngineEvents.h"
 #include "download/SlotTable.h"
 
 struct SlotNotice {
@@ -19,7 +19,7 @@ struct SlotNotice {
 };
 
 // Records every notice with a copy of the slot's texts at that moment.
-class RecordingReceiver final : public ListReceiver {
+class RecordingReceiver final : public EngineEvents {
   public:
     RecordingReceiver();
     ~RecordingReceiver() override;

@@ -2,7 +2,7 @@
 // host and port).
 #include <gtest/gtest.h>
 
-#include "MonitorFixture.h"
+#include "SchedulerFixture.h"
 #include "download/DownloadUrl.h"
 #include "store/ProjectRecord.h"
 
@@ -57,7 +57,7 @@ TEST(DownloadUrl, SecureStartNeverSendsCredentialsInClear) {
 namespace {
 
 // Downloads from another port of the start host carry no credentials.
-TEST_F(MonitorTest, CredentialsStayWithTheStartOrigin) {
+TEST_F(SchedulerTest, CredentialsStayWithTheStartOrigin) {
     TestHttpServer otherPort;
     g_CurrentProject.username = "ann";
     g_CurrentProject.tpassword = "secret";

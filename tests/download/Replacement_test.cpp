@@ -11,10 +11,10 @@
 #include <thread>
 
 #include "DownloadProbe.h"
+#include "download/DownloadWorker.h"
 #include "download/FileOrigin.h"
 #include "download/LocalFile.h"
 #include "download/SlotTable.h"
-#include "download/downfiles.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
 #include "support/TestHttpServer.h"
@@ -56,7 +56,7 @@ class ReplacementTest : public ::testing::Test {
 
     int RunWorker(int mode, std::uint64_t maxBytes = 0) {
         g_SlotResult[0].store(SLOT_RUNNING);
-        downfiles worker(m_server.Url("/f.bin"), m_local, 0, "bin", mode, maxBytes);
+        DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", mode, maxBytes);
         worker.Run();
         return g_SlotResult[0].load();
     }
@@ -113,7 +113,7 @@ class FailedReplacementTest : public ReplacementTest,
         route.chunkDelayMs = 30;
         m_server.Route("/f.bin", route);
         g_SlotResult[0].store(SLOT_RUNNING);
-        downfiles worker(m_server.Url("/f.bin"), m_local, 0, "bin", mode);
+        DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", mode);
         std::thread thread([&] { worker.Run(); });
         const bool started =
             WaitFor([&] { return !g_DownloadSlots[0].Snapshot().progress.empty(); });
@@ -217,7 +217,7 @@ TEST_F(ReplacementTest, OwnPathHoldingAFileWithoutOriginIsNotAppendedTo) {
     WriteWholeFile(m_local, kOldBytes);
     m_server.Route("/f.bin", NewVersion(1000));
     g_SlotResult[0].store(SLOT_RUNNING);
-    downfiles worker(m_server.Url("/f.bin"), m_local, 0, "bin", OVERWRITE, 0, true);
+    DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", OVERWRITE, 0, true);
     worker.Run();
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_DONE);
     EXPECT_EQ(ReadWholeFile(m_local), PatternBytes(1000));
@@ -238,7 +238,8 @@ TEST_F(ReplacementTest, OwnPartialFileIsStartedAgainInPlace) {
     route.chunkDelayMs = 30;
     m_server.Route("/f.bin", route);
     g_SlotResult[0].store(SLOT_RUNNING);
-    downfiles worker(m_server.Url("/f.bin"), m_local, 0, "bin", SAVE_AS_OTHER, 0, true, source);
+    DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", SAVE_AS_OTHER, 0, true,
+                          source);
     std::thread thread([&] { worker.Run(); });
     const bool started = WaitFor([&] {
         const std::string bytes = ReadWholeFile(m_local);

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "DownloadProbe.h"
+#include "download/DownloadWorker.h"
 #include "download/SlotTable.h"
-#include "download/downfiles.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
 #include "support/TestHttpServer.h"
@@ -30,7 +30,7 @@ class WorkerTest : public ::testing::Test {
     int RunWorkerOn(const std::string& url, int ifoverwrite, int slot = 0,
                     std::uint64_t maxBytes = 0) {
         g_SlotResult[slot].store(SLOT_RUNNING);
-        downfiles worker(url, m_local, slot, "bin", ifoverwrite, maxBytes);
+        DownloadWorker worker(url, m_local, slot, "bin", ifoverwrite, maxBytes);
         worker.Run();
         return g_SlotResult[slot].load();
     }
@@ -182,7 +182,7 @@ TEST_P(EveryModeTest, LocalFileIsUntouchedWhileTheServerIsAsked) {
     m_server.Route("/hang", route);
     WriteWholeFile(m_local, std::string(1000, 'o'));
     g_SlotResult[0].store(SLOT_RUNNING);
-    downfiles worker(m_server.Url("/hang"), m_local, 0, "bin", GetParam());
+    DownloadWorker worker(m_server.Url("/hang"), m_local, 0, "bin", GetParam());
     std::thread thread([&] { worker.Run(); });
     const bool asked = WaitFor([&] { return m_server.RequestCount("/hang") == 1; });
     const std::string whileAsked = ReadWholeFile(m_local);
@@ -373,7 +373,7 @@ TEST_F(WorkerTest, OriginIsStoredBeforeTheFirstByte) {
     route.chunkDelayMs = 20000;  // the headers come at once, the body does not
     m_server.Route("/f", route);
     g_SlotResult[0].store(SLOT_RUNNING);
-    downfiles worker(m_server.Url("/f"), m_local, 0, "bin", OVERWRITE);
+    DownloadWorker worker(m_server.Url("/f"), m_local, 0, "bin", OVERWRITE);
     std::thread thread([&] { worker.Run(); });
     const bool started = WaitFor([&] { return FileExists(m_local); });
     const std::string origin = OriginAttribute(m_local);
@@ -502,7 +502,7 @@ TEST_F(WorkerTest, StopInTheMiddleEndsWithOutcomeZero) {
     route.chunkDelayMs = 30;
     m_server.Route("/slow", route);
     g_SlotResult[0].store(SLOT_RUNNING);
-    downfiles worker(m_server.Url("/slow"), m_local, 0, "bin", OVERWRITE);
+    DownloadWorker worker(m_server.Url("/slow"), m_local, 0, "bin", OVERWRITE);
     std::thread thread([&] { worker.Run(); });
     const bool started = WaitFor([&] { return !LastTexts().progress.empty(); });
     StopLikeStopAll();

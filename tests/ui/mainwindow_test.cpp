@@ -204,7 +204,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project slow is running"));
         QTRY_VERIFY_WITH_TIMEOUT(m_frame->View()->Rows().rowCount() > 0, kRunTimeoutMs);
         QVERIFY(m_frame->close());
-        QCOMPARE(g_bMonitorAlive.load(), 0);
+        QCOMPARE(g_bSchedulerAlive.load(), 0);
         QVERIFY(CrawlIsOver());
         QCOMPARE(AccomplishedCount(), 0);
     }

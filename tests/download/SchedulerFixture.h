@@ -7,18 +7,18 @@
 #include <string>
 
 #include "DownloadProbe.h"
-#include "download/CMonitor.h"
+#include "download/DownloadScheduler.h"
 #include "store/ProjectRecord.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
 
-class MonitorTest : public ::testing::Test {
+class SchedulerTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
     // Settings of the current project as a run's scheduler takes them.
-    MonitorSettings Settings() const { return MonitorSettings::Of(g_CurrentProject); }
+    SchedulerSettings Settings() const { return SchedulerSettings::Of(g_CurrentProject); }
 
     void AddFileRow(int id, const std::string& url, const std::string& status = "D");
     std::string FileStatus(int id) const;

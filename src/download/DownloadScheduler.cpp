@@ -1,4 +1,4 @@
-#include "download/CMonitor.h"
+#include "download/DownloadScheduler.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -20,8 +20,8 @@ constexpr int kTickMilliseconds = 200;
 
 }  // namespace
 
-MonitorSettings MonitorSettings::Of(const ProjectRecord& project) {
-    MonitorSettings settings;
+SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project) {
+    SchedulerSettings settings;
     settings.simuldownload = std::clamp(project.simuldownload, 1, MAX_SLOTS);
     settings.title = project.title;
     settings.fileTable = FileTableName(project.title);
@@ -33,13 +33,14 @@ MonitorSettings MonitorSettings::Of(const ProjectRecord& project) {
     return settings;
 }
 
-CMonitor::CMonitor(MonitorSettings settings) : m_settings(std::move(settings)) {}
+DownloadScheduler::DownloadScheduler(SchedulerSettings settings)
+    : m_settings(std::move(settings)) {}
 
-CMonitor::~CMonitor() {
+DownloadScheduler::~DownloadScheduler() {
     wait();
 }
 
-void CMonitor::run() {
+void DownloadScheduler::run() {
     if (InitInstance())
         exec();
     {
@@ -50,7 +51,7 @@ void CMonitor::run() {
     ExitInstance();
 }
 
-bool CMonitor::InitInstance() {
+bool DownloadScheduler::InitInstance() {
     m_pTimer = std::make_unique<QTimer>();
     m_pTimer->setInterval(kTickMilliseconds);
     QObject::connect(m_pTimer.get(), &QTimer::timeout, m_pTimer.get(), [this] {
@@ -64,7 +65,7 @@ bool CMonitor::InitInstance() {
 }
 
 // Successes not yet written back become "O"; failures stay "D" for a later run.
-void CMonitor::ExitInstance() {
+void DownloadScheduler::ExitInstance() {
     RunWriteUnit([this] {
         Database& db = Connection();
         for (int s = 0; s < m_settings.simuldownload; ++s) {
@@ -74,12 +75,12 @@ void CMonitor::ExitInstance() {
             g_nQueued.fetch_sub(1);
         }
     });
-    g_bMonitorAlive.exchange(0);
+    g_bSchedulerAlive.exchange(0);
 }
 
 // The file table learns to remember local paths, and every path a row of the project has
 // claimed, in this run or an earlier one, is kept from the others.
-void CMonitor::LoadLocalNames(Database& db) {
+void DownloadScheduler::LoadLocalNames(Database& db) {
     EnsureLocalPathColumn(db, m_settings.title);
     auto names = std::make_unique<LocalNames>(m_settings.naming);
     for (const FileClaim& claim : ReadFileClaims(db, m_settings.fileTable))
@@ -87,14 +88,14 @@ void CMonitor::LoadLocalNames(Database& db) {
     m_pNames = std::move(names);
 }
 
-void CMonitor::Wake() {
+void DownloadScheduler::Wake() {
     const std::lock_guard lock(m_wakeMutex);
     if (!m_pWakeTarget || m_bWakePending.exchange(true))
         return;
     QCoreApplication::postEvent(m_pWakeTarget.get(), new QEvent(TickRequestTarget::EventType()));
 }
 
-void CMonitor::OnTickRequest() {
+void DownloadScheduler::OnTickRequest() {
     m_bWakePending.store(false);
     if (!IsFinished())
         OnTick();

@@ -1,4 +1,4 @@
-#include "download/downfiles.h"
+#include "download/DownloadWorker.h"
 
 #include <array>
 #include <utility>
@@ -48,8 +48,9 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
 
 }  // namespace
 
-downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::string type,
-                     int ifoverwrite, std::uint64_t maxBytes, bool ownFile, std::string source)
+DownloadWorker::DownloadWorker(std::string url, LocalFilePath localPath, int slot, std::string type,
+                               int ifoverwrite, std::uint64_t maxBytes, bool ownFile,
+                               std::string source)
     : m_nSlot(slot),
       m_localPath(std::move(localPath)),
       m_strUrl(std::move(url)),
@@ -60,14 +61,14 @@ downfiles::downfiles(std::string url, LocalFilePath localPath, int slot, std::st
       m_source(std::move(source)),
       m_tempPath(TemporarySibling(m_localPath)) {}
 
-void downfiles::Run() {
+void DownloadWorker::Run() {
     InitInstance();
     ExitInstance();
 }
 
 // A temporary that has not taken the old file's place goes with its worker, whatever
 // ended it: the old file stays as it was.
-bool downfiles::InitInstance() {
+bool DownloadWorker::InitInstance() {
     g_SlotRequest[m_nSlot].Take();
     g_SlotInet[m_nSlot].Take();
     g_DownloadSlots[m_nSlot].BeginDownload(m_strType);
@@ -79,7 +80,7 @@ bool downfiles::InitInstance() {
 }
 
 // The attempts; the slot result they come to.
-int downfiles::Download() {
+int DownloadWorker::Download() {
     for (int left = kAttempts; left > 0; --left) {
         const int outcome = Attempt(left == kAttempts);
         if (StopRequested())
@@ -95,7 +96,7 @@ int downfiles::Download() {
     return SLOT_FAILED;
 }
 
-int downfiles::ExitInstance() {
+int DownloadWorker::ExitInstance() {
     g_SlotResult[m_nSlot].exchange(m_nResult);
     return 0;
 }
@@ -103,7 +104,7 @@ int downfiles::ExitInstance() {
 // A later attempt continues only a file that this download has started: until then an
 // existing file is somebody else's (the old file that "overwrite directly" replaces). The
 // row's own file from an earlier run is continued when this program started it.
-int downfiles::Attempt(bool firstAttempt) {
+int DownloadWorker::Attempt(bool firstAttempt) {
     try {
         const bool resume =
             m_nOverwrite == RESUME || m_bOwnFile || (!firstAttempt && m_bFileStarted);
@@ -122,8 +123,8 @@ int downfiles::Attempt(bool firstAttempt) {
 // partial file from an earlier run is no such file: it is started again in place, so a
 // server that ignores ranges still makes progress from run to run. A temporary left by an
 // earlier process is truncated like any restarted file.
-LocalFile downfiles::StartLocalFile(const LocalFilePath& localPath,
-                                    const InternetRequest& request) {
+LocalFile DownloadWorker::StartLocalFile(const LocalFilePath& localPath,
+                                         const InternetRequest& request) {
     const bool somebodyElses =
         !m_bFileStarted && !m_bOwnFile && localPath == m_localPath && LocalFileExists(localPath);
     const bool replace = m_bReplacing || somebodyElses;
@@ -137,7 +138,7 @@ LocalFile downfiles::StartLocalFile(const LocalFilePath& localPath,
 }
 
 // A complete temporary takes the old file's place; until then the old file stays.
-int downfiles::PutInPlace() {
+int DownloadWorker::PutInPlace() {
     if (!m_bReplacing)
         return ATTEMPT_COMPLETE;
     if (!ReplaceLocalFile(m_tempPath, m_localPath))
@@ -148,8 +149,8 @@ int downfiles::PutInPlace() {
 
 // Reads the resource block by block into the file, total bytes being there already. A
 // transfer that passes the maximum size ends at once, and its file is not kept.
-int downfiles::Transfer(int slot, AttemptConnection& connection, LocalFile& file,
-                        std::uint64_t total) {
+int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile& file,
+                             std::uint64_t total) {
     const std::uint64_t length = connection.Length();
     std::array<char, kBlockSize> block{};
     for (;;) {
@@ -178,7 +179,8 @@ int downfiles::Transfer(int slot, AttemptConnection& connection, LocalFile& file
     }
 }
 
-int downfiles::DownloadFromStart(int slot, const std::string& url, const LocalFilePath& localPath) {
+int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
+                                      const LocalFilePath& localPath) {
     if (StopRequested())
         return ATTEMPT_STOPPED;
     AttemptConnection connection(slot);
@@ -199,8 +201,8 @@ int downfiles::DownloadFromStart(int slot, const std::string& url, const LocalFi
 
 // Continues the local file only from the version that started it, and only when the
 // server sends exactly the missing bytes; on any mismatch the file starts again from byte 0.
-int downfiles::DownloadWithResume(int slot, const std::string& url,
-                                  const LocalFilePath& localPath) {
+int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
+                                       const LocalFilePath& localPath) {
     if (StopRequested())
         return ATTEMPT_STOPPED;
     AttemptConnection connection(slot);

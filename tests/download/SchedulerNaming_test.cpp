@@ -3,8 +3,8 @@
 // planted in the download directory fails its row without a request.
 #include <filesystem>
 
-#include "MonitorFixture.h"
-#include "download/Monitor.h"
+#include "SchedulerFixture.h"
+#include "download/SchedulerControl.h"
 #include "download/SlotTable.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
@@ -38,7 +38,8 @@ struct SharedCase {
     const char* secondLocal;
 };
 
-class SharedLocalFileTest : public MonitorTest, public ::testing::WithParamInterface<SharedCase> {};
+class SharedLocalFileTest : public SchedulerTest,
+                            public ::testing::WithParamInterface<SharedCase> {};
 
 // Both downloads run at once; each file on disk holds exactly one of the two bodies.
 TEST_P(SharedLocalFileTest, TwoRowsStartedTogetherWriteTwoFiles) {
@@ -71,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // A picture of another host found by a later run does not replace the site's own file.
-TEST_F(MonitorTest, FileOfAnotherHostInALaterRunKeepsTheSitesFile) {
+TEST_F(SchedulerTest, FileOfAnotherHostInALaterRunKeepsTheSitesFile) {
     TestHttpServer cdn;
     m_server.Route("/img/a.jpg", SlowBody(Bytes('s', 900)));
     cdn.Route("/img/a.jpg", SlowBody(Bytes('c', 700)));
@@ -92,7 +93,7 @@ struct ResumeCase {
     const char* local;  // where the row's file goes (big.bin exists already, not the row's)
 };
 
-class StoppedRowTest : public MonitorTest, public ::testing::WithParamInterface<ResumeCase> {};
+class StoppedRowTest : public SchedulerTest, public ::testing::WithParamInterface<ResumeCase> {};
 
 // The stopped row's path is stored before its worker starts; the next run continues that
 // file under that name, with a Range request, whatever the mode, and makes no other copy.
@@ -108,7 +109,7 @@ TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     slow.chunkDelayMs = 30;
     m_server.Route("/d/big.bin", slow);
     AddFileRow(1, m_server.Url("/d/big.bin"));
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return !g_DownloadSlots[0].Snapshot().progress.empty(); }));
     EXPECT_EQ(LocalPathOf(1), Dl(c.local));  // stored while the download runs
     StopEverything();
@@ -148,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A row that failed and is retried keeps the name it chose: failing runs add no numbered
 // copies.
-TEST_F(MonitorTest, RetriedFailedRowKeepsItsName) {
+TEST_F(SchedulerTest, RetriedFailedRowKeepsItsName) {
     g_CurrentProject.ifsourcepath = 0;
     g_CurrentProject.ifoverwrite = SAVE_AS_OTHER;
     AddFileRow(1, m_server.Url("/x.zip"));  // 404 on every attempt
@@ -164,7 +165,7 @@ TEST_F(MonitorTest, RetriedFailedRowKeepsItsName) {
 
 // A file table from before the LocalPath column: the scheduler adds it and fills it, and
 // the rows are downloaded as before.
-TEST_F(MonitorTest, OlderFileTableGetsTheColumn) {
+TEST_F(SchedulerTest, OlderFileTableGetsTheColumn) {
     const std::string table = FileTableName("pics");
     Connection().Exec("DROP TABLE " + table);
     Connection().Exec(
@@ -184,7 +185,7 @@ TEST_F(MonitorTest, OlderFileTableGetsTheColumn) {
 
 // Links planted in the download directory: a row whose path meets one fails, and nothing
 // is fetched or written through it.
-TEST_F(MonitorTest, RowsWhosePathMeetsASymbolicLinkFail) {
+TEST_F(SchedulerTest, RowsWhosePathMeetsASymbolicLinkFail) {
     const std::string outside = m_data.file("outside");
     fs::create_directories(outside);
     WriteWholeFile(outside + "/victim", "precious");

@@ -1,8 +1,8 @@
-#include "MonitorFixture.h"
+#include "SchedulerFixture.h"
 
 #include <filesystem>
 
-#include "download/Monitor.h"
+#include "download/SchedulerControl.h"
 #include "download/SlotTable.h"
 #include "download/WorkerPool.h"
 #include "platform/Database.h"
@@ -12,7 +12,7 @@
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
 
-void MonitorTest::SetUp() {
+void SchedulerTest::SetUp() {
     ResetDownloadState();
     std::filesystem::create_directories(m_dl);
     CreateTestProject("pics", m_server.Url("/start.html"), m_dl);
@@ -21,35 +21,35 @@ void MonitorTest::SetUp() {
     g_CurrentProject.ifoverwrite = OVERWRITE;
 }
 
-void MonitorTest::TearDown() {
+void SchedulerTest::TearDown() {
     StopEverything();
 }
 
-void MonitorTest::StopEverything() {
+void SchedulerTest::StopEverything() {
     g_bStop.store(1);
-    QuitMonitor();
-    EXPECT_TRUE(WaitFor([] { return g_bMonitorAlive.load() == 0; }));
+    QuitScheduler();
+    EXPECT_TRUE(WaitFor([] { return g_bSchedulerAlive.load() == 0; }));
     CloseRunningSlotHandles();
     EXPECT_TRUE(WaitFor([] { return !AnySlotRunning(); }));
-    ReleaseMonitor();
+    ReleaseScheduler();
     DownloadWorkers().JoinAll();
 }
 
-void MonitorTest::AddFileRow(int id, const std::string& url, const std::string& status) {
+void SchedulerTest::AddFileRow(int id, const std::string& url, const std::string& status) {
     Statement insert(Connection(), "INSERT INTO " + FileTableName(g_CurrentProject.title) +
                                        "(FileURL, Status, ID) VALUES(?, ?, ?)");
     insert.Bind(1, url).Bind(2, status).Bind(3, id);
     insert.Run();
 }
 
-std::string MonitorTest::FileStatus(int id) const {
+std::string SchedulerTest::FileStatus(int id) const {
     Statement select(Connection(), "SELECT Status FROM " + FileTableName(g_CurrentProject.title) +
                                        " WHERE ID = ?");
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
 }
 
-std::string MonitorTest::LocalPathOf(int id) const {
+std::string SchedulerTest::LocalPathOf(int id) const {
     std::string path = "<none>";
     DataUnit([&] {
         Statement select(Connection(), "SELECT LocalPath FROM " +
@@ -61,19 +61,19 @@ std::string MonitorTest::LocalPathOf(int id) const {
     return path;
 }
 
-void MonitorTest::PrepareNextRun() {
+void SchedulerTest::PrepareNextRun() {
     g_bStop.store(0);
     g_nFileScanPos.store(0);
     g_nRunState.store(RUN_RUNNING);
     ResetSlotResults();
 }
 
-bool MonitorTest::RunToTheEnd() {
-    if (!StartMonitor())
+bool SchedulerTest::RunToTheEnd() {
+    if (!StartScheduler())
         return false;
     if (!WaitFor([] { return g_nRunState.load() == RUN_DONE; }) ||
-        !WaitFor([] { return g_bMonitorAlive.load() == 0; }))
+        !WaitFor([] { return g_bSchedulerAlive.load() == 0; }))
         return false;
-    ReleaseMonitor();
+    ReleaseScheduler();
     return true;
 }

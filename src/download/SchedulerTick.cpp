@@ -1,16 +1,16 @@
 // The scheduler's tick: write-back, scheduling of pending rows, and the finish.
 #include <memory>
 
-#include "download/CMonitor.h"
+#include "download/DownloadScheduler.h"
 #include "download/DownloadUrl.h"
+#include "download/DownloadWorker.h"
+#include "download/EngineEvents.h"
 #include "download/FileOrigin.h"
 #include "download/FileRows.h"
-#include "download/ListReceiver.h"
-#include "download/Monitor.h"
 #include "download/ObjectPath.h"
+#include "download/SchedulerControl.h"
 #include "download/SlotTable.h"
 #include "download/WorkerPool.h"
-#include "download/downfiles.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
@@ -28,7 +28,7 @@ bool HasOutcome(int result) {
 
 }  // namespace
 
-void CMonitor::OnTick() {
+void DownloadScheduler::OnTick() {
     if (StopRequested())
         return;
     DownloadWorkers().JoinFinished();
@@ -41,7 +41,7 @@ void CMonitor::OnTick() {
 
 // True when the project is finished. The cursor is closed before the caller shows the
 // finish, so no statement stays open while the front-end waits for the user.
-bool CMonitor::ScanFileTable(Database& db, bool crawlIsOver) {
+bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
     if (!m_pNames)
         LoadLocalNames(db);
     FileRowCursor rows(db, m_settings.fileTable, g_nFileScanPos.load());
@@ -54,7 +54,7 @@ bool CMonitor::ScanFileTable(Database& db, bool crawlIsOver) {
 }
 
 // Writes back every finished slot of the run; true when some slot still runs.
-bool CMonitor::WriteBackFinished(Database& db) {
+bool DownloadScheduler::WriteBackFinished(Database& db) {
     bool anyRunning = false;
     for (int s = 0; s < m_settings.simuldownload; ++s) {
         const int result = g_SlotResult[s].load();
@@ -67,7 +67,7 @@ bool CMonitor::WriteBackFinished(Database& db) {
 }
 
 // Looks at no more than n pending rows; the slot cursor only moves forward.
-void CMonitor::ScheduleRows(Database& db, FileRowCursor& rows) {
+void DownloadScheduler::ScheduleRows(Database& db, FileRowCursor& rows) {
     int slot = 0;
     while (slot < m_settings.simuldownload && !StopRequested() && !rows.AtEnd()) {
         while (!rows.AtEnd() && rows.Current().status != kFilePending) {
@@ -89,7 +89,8 @@ void CMonitor::ScheduleRows(Database& db, FileRowCursor& rows) {
 // claimed once a slot is free, and it is stored before the worker starts, so a later run
 // (even after a kill) continues the same file. The slot cursor moves to the free slot only
 // when the row takes it.
-CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot) {
+DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileRow& row,
+                                                       int& slot) {
     const auto objectPath = SplitFileUrl(row.url);
     if (!objectPath) {
         DropRow(db, kFileOver);
@@ -123,24 +124,24 @@ CMonitor::RowStep CMonitor::PlaceRow(Database& db, const FileRow& row, int& slot
 // Claims the slot and starts its worker; a worker that cannot start gives the slot back
 // (the row keeps its local path for the next try). The row's own file from an earlier
 // claim is continued, not replaced.
-bool CMonitor::StartWorker(int slot, const FileRow& row, const LocalChoice& local,
-                           const std::string& type) {
+bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalChoice& local,
+                                    const std::string& type) {
     g_SlotRow[slot].store(g_nFileScanPos.load());
     g_SlotResult[slot].store(SLOT_RUNNING);
     g_DownloadSlots[slot].SetUrl(row.url);
     NotifySlotChanged(slot);
     const std::string url =
         MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
-    auto worker =
-        std::make_unique<downfiles>(url, local.path, slot, type, m_settings.naming.ifoverwrite,
-                                    m_settings.maximumBytes, local.ownFile, SourceKey(row.url));
-    if (DownloadWorkers().Start(std::move(worker), [] { WakeMonitor(); }))
+    auto worker = std::make_unique<DownloadWorker>(
+        url, local.path, slot, type, m_settings.naming.ifoverwrite, m_settings.maximumBytes,
+        local.ownFile, SourceKey(row.url));
+    if (DownloadWorkers().Start(std::move(worker), [] { WakeScheduler(); }))
         return true;
     g_SlotResult[slot].store(SLOT_IDLE);
     return false;
 }
 
-void CMonitor::DropRow(Database& db, std::string_view status) {
+void DownloadScheduler::DropRow(Database& db, std::string_view status) {
     if (RunWriteUnit(
             [&] { SetFileStatus(db, m_settings.fileTable, g_nFileScanPos.load(), status); }))
         g_nQueued.fetch_sub(1);
@@ -149,7 +150,7 @@ void CMonitor::DropRow(Database& db, std::string_view status) {
 // An outcome that cannot be written (the database is full or locked) stops the run as a
 // pause: the slot keeps it for the scheduler's end, and when that cannot write it either, the
 // row stays "D" and the next run downloads the file again.
-void CMonitor::WriteBackSlot(Database& db, int slot) {
+void DownloadScheduler::WriteBackSlot(Database& db, int slot) {
     const int result = g_SlotResult[slot].load();
     const bool written = RunWriteUnit([&] {
         SetFileStatus(db, m_settings.fileTable, g_SlotRow[slot].load(),
@@ -163,8 +164,8 @@ void CMonitor::WriteBackSlot(Database& db, int slot) {
 
 // The list is emptied, the user acknowledges "Accomplished!", then the project is done.
 // A stop that ends the wait leaves the run state to StopAll.
-void CMonitor::FinishProject() {
-    ListReceiver* receiver = g_hListWnd.load();
+void DownloadScheduler::FinishProject() {
+    EngineEvents* receiver = RegisteredEngineEvents();
     bool acknowledged = true;
     if (receiver != nullptr) {
         receiver->PostProjectDone(m_settings.simuldownload);

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <thread>
 
-#include "MonitorFixture.h"
-#include "download/Monitor.h"
+#include "SchedulerFixture.h"
+#include "download/SchedulerControl.h"
 #include "download/SlotTable.h"
 #include "download/WorkerPool.h"
 #include "store/Connection.h"
@@ -29,98 +29,98 @@ TestRoute SlowBody(std::size_t size) {
     return route;
 }
 
-TEST_F(MonitorTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
+TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
     g_CurrentProject.simuldownload = 1;
     m_server.Route("/slow.bin", SlowBody(20000));
     m_server.Route("/next.bin", Body("next"));
     AddFileRow(1, m_server.Url("/slow.bin"));
     AddFileRow(2, "http://nowhere.invalid/skipped.bin", "O");
     AddFileRow(3, m_server.Url("/next.bin"));
-    CMonitor monitor(Settings());
-    monitor.OnTick();
+    DownloadScheduler scheduler(Settings());
+    scheduler.OnTick();
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_RUNNING);
     EXPECT_EQ(g_SlotRow[0].load(), 1);
     EXPECT_EQ(g_nFileScanPos.load(), 2);
     EXPECT_EQ(g_DownloadSlots[0].Snapshot().url, m_server.Url("/slow.bin"));
-    monitor.OnTick();  // the only slot runs: row 3 waits, the "O" row before it is passed
+    scheduler.OnTick();  // the only slot runs: row 3 waits, the "O" row before it is passed
     EXPECT_EQ(g_nFileScanPos.load(), 3);
     EXPECT_EQ(FileStatus(3), "D");
     EXPECT_EQ(m_server.RequestCount("/next.bin"), 0);
 }
 
-TEST_F(MonitorTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
+TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
     g_CurrentProject.simuldownload = 1;
     g_nQueued.store(2);
     m_server.Route("/ok.bin", Body("fine"));
     AddFileRow(1, m_server.Url("/missing.bin"));
     AddFileRow(2, m_server.Url("/ok.bin"));
-    CMonitor monitor(Settings());
-    monitor.OnTick();
+    DownloadScheduler scheduler(Settings());
+    scheduler.OnTick();
     ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_FAILED; }));
     EXPECT_EQ(FileStatus(1), "D");
-    monitor.OnTick();
+    scheduler.OnTick();
     EXPECT_EQ(FileStatus(1), "F");
     EXPECT_EQ(g_SlotRow[0].load(), 2);
     EXPECT_EQ(g_nQueued.load(), 1);
     ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_DONE; }));
-    monitor.OnTick();  // table exhausted: the success is written back, the project finishes
+    scheduler.OnTick();  // table exhausted: the success is written back, the project finishes
     EXPECT_EQ(FileStatus(2), "O");
     EXPECT_EQ(g_nQueued.load(), 0);
-    EXPECT_TRUE(monitor.IsFinished());
+    EXPECT_TRUE(scheduler.IsFinished());
 }
 
-TEST_F(MonitorTest, UnusableRowsAreDroppedWithoutDownload) {
+TEST_F(SchedulerTest, UnusableRowsAreDroppedWithoutDownload) {
     g_nQueued.store(3);
     AddFileRow(1, "no url at all");
     AddFileRow(2, m_server.Url("/folder/"));  // no file name
     AddFileRow(3, m_server.Url("/"));
-    CMonitor monitor(Settings());
-    monitor.OnTick();  // n = 2: two rows per tick
+    DownloadScheduler scheduler(Settings());
+    scheduler.OnTick();  // n = 2: two rows per tick
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(FileStatus(3), "D");
-    monitor.OnTick();
+    scheduler.OnTick();
     EXPECT_EQ(FileStatus(3), "F");
     EXPECT_EQ(g_nQueued.load(), 0);
     EXPECT_FALSE(AnySlotRunning());
     EXPECT_TRUE(m_server.Requests().empty());
 }
 
-TEST_F(MonitorTest, FinishWaitsForTheCrawlersAndTheSlots) {
+TEST_F(SchedulerTest, FinishWaitsForTheCrawlersAndTheSlots) {
     g_nCrawlerCount.store(2);
     g_CrawlerAlive[1].store(1);
-    CMonitor monitor(Settings());
-    monitor.OnTick();  // passes the placeholder row
-    monitor.OnTick();  // the table is exhausted, but a crawler still runs
-    EXPECT_FALSE(monitor.IsFinished());
+    DownloadScheduler scheduler(Settings());
+    scheduler.OnTick();  // passes the placeholder row
+    scheduler.OnTick();  // the table is exhausted, but a crawler still runs
+    EXPECT_FALSE(scheduler.IsFinished());
     g_CrawlerAlive[1].store(0);
     g_SlotResult[1].store(SLOT_RUNNING);
-    monitor.OnTick();
-    EXPECT_FALSE(monitor.IsFinished());
+    scheduler.OnTick();
+    EXPECT_FALSE(scheduler.IsFinished());
     EXPECT_EQ(m_receiver.AccomplishedShown(), 0);
     g_SlotResult[1].store(SLOT_IDLE);
-    monitor.OnTick();
-    EXPECT_TRUE(monitor.IsFinished());
+    scheduler.OnTick();
+    EXPECT_TRUE(scheduler.IsFinished());
     EXPECT_EQ(m_receiver.ProjectDone(), std::vector<int>{2});
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
     EXPECT_EQ(g_nRunState.load(), RUN_DONE);
 }
 
-TEST_F(MonitorTest, StopDuringTheFinishLeavesTheRunState) {
+TEST_F(SchedulerTest, StopDuringTheFinishLeavesTheRunState) {
     m_receiver.HoldAccomplished();
-    CMonitor monitor(Settings());
-    monitor.OnTick();  // passes the placeholder row
-    std::thread tick([&] { monitor.OnTick(); });
+    DownloadScheduler scheduler(Settings());
+    scheduler.OnTick();  // passes the placeholder row
+    std::thread tick([&] { scheduler.OnTick(); });
     const bool shown = WaitFor([&] { return m_receiver.AccomplishedShown() == 1; });
     g_bStop.store(1);
     tick.join();
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(monitor.IsFinished());
+    EXPECT_TRUE(scheduler.IsFinished());
     EXPECT_EQ(g_nRunState.load(), RUN_RUNNING);
     EXPECT_TRUE(m_receiver.Captions().empty());
 }
 
-TEST_F(MonitorTest, WholeRunDownloadsEveryPendingFile) {
+TEST_F(SchedulerTest, WholeRunDownloadsEveryPendingFile) {
     g_nQueued.store(4);
     m_server.Route("/a/one.jpg", Body(PatternBytes(200)));
     m_server.Route("/a/b/two.png", Body(PatternBytes(1500)));
@@ -146,14 +146,14 @@ TEST_F(MonitorTest, WholeRunDownloadsEveryPendingFile) {
 
 // An outcome that cannot be written stops the run (run control then pauses it): the project
 // is not declared finished, and the row stays pending for the next run.
-TEST_F(MonitorTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingIt) {
+TEST_F(SchedulerTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingIt) {
     m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
     // The database refuses every status change from now on (a full disk behaves the same).
     Connection().Exec(
         "CREATE TRIGGER refuse BEFORE UPDATE OF Status ON \"picsF\" BEGIN SELECT RAISE(ABORT, "
         "'full'); END");
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
     EXPECT_EQ(g_bStop.load(), 1);
     EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
@@ -166,13 +166,13 @@ TEST_F(MonitorTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingIt)
 }
 
 // A local path the next run could not find again is never started.
-TEST_F(MonitorTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) {
+TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) {
     m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
     Connection().Exec(
         "CREATE TRIGGER refuse BEFORE UPDATE OF LocalPath ON \"picsF\" BEGIN "
         "SELECT RAISE(ABORT, 'full'); END");
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
     StopEverything();
     EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
@@ -180,7 +180,7 @@ TEST_F(MonitorTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) {
     EXPECT_EQ(m_server.RequestCount("/a/one.jpg"), 0);
 }
 
-TEST_F(MonitorTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
+TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     g_CurrentProject.destinationpath = m_data.path();
     g_CurrentProject.ifsourcepath = 0;
     g_CurrentProject.ifoverwrite = OVERWRITE;
@@ -195,7 +195,7 @@ TEST_F(MonitorTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     EXPECT_EQ(MasterRowCount(), 4);  // the database is whole
 }
 
-TEST_F(MonitorTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
+TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
     const std::string source = m_data.file("site/a/pic.jpg");
     std::filesystem::create_directories(m_data.file("site/a"));
     WriteWholeFile(source, PatternBytes(3000));
@@ -207,25 +207,25 @@ TEST_F(MonitorTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
     EXPECT_EQ(ReadWholeFile(Dl(source.substr(1))), PatternBytes(3000));
 }
 
-TEST_F(MonitorTest, FlatNumberedNamesNeverCollideWithinATick) {
+TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
     g_CurrentProject.ifsourcepath = 0;
     g_CurrentProject.ifoverwrite = SAVE_AS_OTHER;
     m_server.Route("/x/img.jpg", Body("from x"));
     m_server.Route("/y/img.jpg", Body("from y"));
     AddFileRow(1, m_server.Url("/x/img.jpg"));
     AddFileRow(2, m_server.Url("/y/img.jpg"));
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
     EXPECT_EQ(ReadWholeFile(Dl("img.jpg")), "from x");
     EXPECT_EQ(ReadWholeFile(Dl("img1.jpg")), "from y");
 }
 
-TEST_F(MonitorTest, StoppedDownloadResumesOnTheNextRun) {
+TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
     g_CurrentProject.ifoverwrite = RESUME;
     const TestRoute slow = SlowBody(20000);
     m_server.Route("/big.bin", slow);
     AddFileRow(1, m_server.Url("/big.bin"));
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return !g_DownloadSlots[0].Snapshot().progress.empty(); }));
     StopEverything();
     EXPECT_EQ(FileStatus(1), "D");
@@ -239,7 +239,7 @@ TEST_F(MonitorTest, StoppedDownloadResumesOnTheNextRun) {
     g_bStop.store(0);
     g_nFileScanPos.store(0);
     ResetSlotResults();
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(ReadWholeFile(Dl("big.bin")), slow.body);
@@ -247,7 +247,7 @@ TEST_F(MonitorTest, StoppedDownloadResumesOnTheNextRun) {
               "bytes=" + std::to_string(partial) + "-");
 }
 
-TEST_F(MonitorTest, CredentialsGoOnlyToTheStartHost) {
+TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
     g_CurrentProject.simuldownload = 1;
     g_CurrentProject.username = "ann";
     g_CurrentProject.tpassword = "secret";
@@ -257,7 +257,7 @@ TEST_F(MonitorTest, CredentialsGoOnlyToTheStartHost) {
         "http://localhost:" + std::to_string(m_server.port()) + "/foreign.bin";
     AddFileRow(1, m_server.Url("/own.bin"));
     AddFileRow(2, foreign);
-    ASSERT_TRUE(StartMonitor());
+    ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
     for (const auto& request : m_server.Requests()) {
         EXPECT_EQ(request.headers.count("authorization"), request.target == "/own.bin" ? 1u : 0u)

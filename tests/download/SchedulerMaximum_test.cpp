@@ -1,11 +1,11 @@
 // The project's maximum size reaches the downloads: a file that passes it ends "F".
-#include "MonitorFixture.h"
+#include "SchedulerFixture.h"
 #include "download/SlotTable.h"
 #include "store/RunState.h"
 
 namespace {
 
-TEST_F(MonitorTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
+TEST_F(SchedulerTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
     g_CurrentProject.maximumsize = 1;  // KB
     g_nQueued.store(2);
     TestRoute big;

@@ -22,7 +22,7 @@ class QTimer;
 class QObject;
 
 // What a run's scheduler needs of the current project, copied when it is created.
-struct MonitorSettings {
+struct SchedulerSettings {
     int simuldownload = 1;  // n: the run uses slots 0 to n-1
     std::string title;
     std::string fileTable;  // quoted name of the file table
@@ -32,13 +32,13 @@ struct MonitorSettings {
     std::string tpassword;
     std::uint64_t maximumBytes = 0;  // maximumsize in bytes: a larger file is not kept; 0 = none
 
-    static MonitorSettings Of(const ProjectRecord& project);
+    static SchedulerSettings Of(const ProjectRecord& project);
 };
 
-class CMonitor : public QThread {
+class DownloadScheduler : public QThread {
   public:
-    explicit CMonitor(MonitorSettings settings);
-    ~CMonitor() override;
+    explicit DownloadScheduler(SchedulerSettings settings);
+    ~DownloadScheduler() override;
 
     // One scheduling step. Runs on the scheduler thread (tests may call it directly).
     void OnTick();
@@ -66,7 +66,7 @@ class CMonitor : public QThread {
     void FinishProject();
     void OnTickRequest();
 
-    MonitorSettings m_settings;
+    SchedulerSettings m_settings;
     // The run's local paths, loaded from the file table by the first tick.
     std::unique_ptr<LocalNames> m_pNames;
     std::atomic<int> m_bFinished{0};

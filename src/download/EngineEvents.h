@@ -1,14 +1,14 @@
 // What the download engine tells the front-end that shows the slots (the desktop list
 // view, the command line's progress display, a test probe). The engine never calls a
-// window directly; it reaches whichever receiver is registered in g_hListWnd.
+// window directly; it reaches whichever receiver is registered with SetEngineEvents.
 #pragma once
 
 #include <atomic>
 #include <string>
 
-class ListReceiver {
+class EngineEvents {
   public:
-    virtual ~ListReceiver() = default;
+    virtual ~EngineEvents() = default;
 
     // WM_SLOTCHANGED (1030): slot s changed; the receiver reads the slot's latest texts.
     // Called from any thread; never blocks. Repeated calls for a slot whose previous
@@ -29,8 +29,10 @@ class ListReceiver {
     virtual void PostDoneCaption(const std::string& title) = 0;
 };
 
-// The registered receiver, or null (then notices go nowhere and the finish is not waited for).
-extern std::atomic<ListReceiver*> g_hListWnd;
+// Registers the receiver (null: notices go nowhere and the finish is not waited for).
+void SetEngineEvents(EngineEvents* receiver);
+// The registered receiver, or null.
+EngineEvents* RegisteredEngineEvents();
 
 // The message numbers, kept for the event types of the receivers.
 constexpr int WM_SLOTCHANGED = 1030;

@@ -2,12 +2,12 @@
 #pragma once
 
 // Creates the scheduler for g_CurrentProject on its own thread and starts it, with
-// g_bMonitorAlive set to 1 first. False when it cannot be created (or one still runs).
-bool StartMonitor();
+// g_bSchedulerAlive set to 1 first. False when it cannot be created (or one still runs).
+bool StartScheduler();
 // Asks the scheduler's thread to quit, if it runs; does not wait.
-void QuitMonitor();
-// Deletes a scheduler whose thread has ended (g_bMonitorAlive 0) and joins the download
+void QuitScheduler();
+// Deletes a scheduler whose thread has ended (g_bSchedulerAlive 0) and joins the download
 // workers once they have ended; does nothing while the scheduler is alive.
-void ReleaseMonitor();
+void ReleaseScheduler();
 // A worker has ended: the scheduler, if one runs, ticks at once.
-void WakeMonitor();
+void WakeScheduler();

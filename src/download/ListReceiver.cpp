@@ -1,3 +1,0 @@
-#include "download/ListReceiver.h"
-
-std::atomic<ListReceiver*> g_hListWnd{nullptr};
