@@ -4,7 +4,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "app/CQJfennwickApp.h"
+#include "app/DesktopApp.h"
 #include "platform/Settings.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("fennwick"));
     QApplication::setWindowIcon(ProgramIcon());
 
-    CQJfennwickApp app;
+    DesktopApp app;
     if (!app.InitInstance())
         return 1;
     return app.ExitInstance(QApplication::exec());

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "ui/AccomplishedRequest.h"
-#include "ui/CMainFrame.h"
-#include "ui/CQJfennwickView.h"
+#include "ui/DownloadListView.h"
+#include "ui/MainWindow.h"
 #include "ui/UiHooks.h"
 
 DesktopFrontEnd& DesktopFrontEnd::Instance() {
@@ -15,7 +15,7 @@ DesktopFrontEnd& DesktopFrontEnd::Instance() {
     return instance;
 }
 
-void DesktopFrontEnd::Attach(CMainFrame* frame) {
+void DesktopFrontEnd::Attach(MainWindow* frame) {
     const std::lock_guard lock(m_mutex);
     m_frame = frame;
 }
@@ -62,7 +62,7 @@ bool DesktopFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
         const std::lock_guard lock(m_mutex);
         if (m_frame == nullptr)
             return true;
-        CMainFrame* frame = m_frame;
+        MainWindow* frame = m_frame;
         QMetaObject::invokeMethod(
             frame, [frame, request] { frame->ShowAccomplished(request); }, Qt::QueuedConnection);
     }
@@ -70,7 +70,7 @@ bool DesktopFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
         return true;
     const std::lock_guard lock(m_mutex);
     if (m_frame != nullptr) {
-        QMetaObject::invokeMethod(m_frame, &CMainFrame::CloseAccomplished, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(m_frame, &MainWindow::CloseAccomplished, Qt::QueuedConnection);
     }
     return false;
 }
@@ -79,7 +79,7 @@ void DesktopFrontEnd::PostDoneCaption(const std::string& title) {
     const std::lock_guard lock(m_mutex);
     if (m_frame == nullptr)
         return;
-    CMainFrame* frame = m_frame;
+    MainWindow* frame = m_frame;
     const QString caption = QStringLiteral("Project %1 is done").arg(QString::fromStdString(title));
     QMetaObject::invokeMethod(
         frame, [frame, caption] { frame->OnProjectDoneCaption(caption); }, Qt::QueuedConnection);

@@ -7,14 +7,14 @@
 
 #include "control/FrontEnd.h"
 
-class CMainFrame;
+class MainWindow;
 
 class DesktopFrontEnd final : public FrontEnd {
   public:
     static DesktopFrontEnd& Instance();
 
     // The window that receives everything from now on (null: nobody).
-    void Attach(CMainFrame* frame);
+    void Attach(MainWindow* frame);
 
     void SetCaption(const std::string& caption) override;
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
@@ -31,5 +31,5 @@ class DesktopFrontEnd final : public FrontEnd {
     DesktopFrontEnd() = default;
 
     std::mutex m_mutex;  // guards m_frame against threads posting while the window goes
-    CMainFrame* m_frame = nullptr;
+    MainWindow* m_frame = nullptr;
 };

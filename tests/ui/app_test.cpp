@@ -6,10 +6,10 @@
 
 #include <filesystem>
 
-#include "app/CQJfennwickApp.h"
+#include "app/DesktopApp.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
-#include "ui/CMainFrame.h"
+#include "ui/MainWindow.h"
 
 class AppTest : public QObject {
     Q_OBJECT
@@ -18,7 +18,7 @@ class AppTest : public QObject {
     void aFirstStartCreatesTheDatabaseAndShowsNoProject() {
         TempDataDir data(false);
         QVERIFY(!std::filesystem::exists(data.database()));
-        CQJfennwickApp app;
+        DesktopApp app;
         QVERIFY(app.InitInstance());
         QVERIFY(std::filesystem::exists(data.database()));
         QCOMPARE(MasterRowCount(), kTemplateRowCount);

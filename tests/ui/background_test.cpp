@@ -10,8 +10,8 @@
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
-#include "ui/CMainFrame.h"
-#include "ui/CQJfennwickView.h"
+#include "ui/DownloadListView.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ QString WritePicture(const std::string& path, const QByteArray& format) {
     return picture.save(name, format.constData()) ? name : QString();
 }
 
-bool ShowsTexture(const CQJfennwickView* view) {
+bool ShowsTexture(const DownloadListView* view) {
     return !view->viewport()->palette().brush(QPalette::Base).texture().isNull();
 }
 
@@ -46,13 +46,13 @@ class BackgroundTest : public QObject {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<MainWindow> m_frame;
 
     void Restart() {
         m_frame.reset();
         StopStore();
         QCOMPARE(StartStore(), StoreStart::Ready);
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<MainWindow>();
     }
     void Choose(const QString& path) {
         TestHooks().openFile = [path](const FileDialogRequest& request) {
@@ -61,12 +61,12 @@ class BackgroundTest : public QObject {
         m_frame->Action(ID_BACKGROUND_SELECT)->trigger();
         TestHooks() = UiHooks{};
     }
-    CQJfennwickView* View() const { return m_frame->View(); }
+    DownloadListView* View() const { return m_frame->View(); }
 
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<MainWindow>();
     }
     void cleanup() {
         m_frame.reset();

@@ -12,8 +12,8 @@
 #include "store/RunState.h"
 #include "support/TempDataDir.h"
 #include "ui/DesktopFrontEnd.h"
-#include "ui/ProjectsOpening.h"
-#include "ui/ProjectsSetting.h"
+#include "ui/ManageProjectsDialog.h"
+#include "ui/OpenProjectDialog.h"
 
 namespace {
 
@@ -48,11 +48,11 @@ class ListDialogsTest : public QObject {
 
     void bothListsAreSortedAndSelectTheFirstTitle() {
         CreateProjects({"b", "a", "c"});
-        ProjectsOpening opening;
+        OpenProjectDialog opening;
         QCOMPARE(opening.windowTitle(), QStringLiteral("Opening projects"));
         QCOMPARE(Entries(opening.List()), (QStringList{"a", "b", "c"}));
         QCOMPARE(opening.Title(), QStringLiteral("a"));
-        ProjectsSetting managing;
+        ManageProjectsDialog managing;
         QCOMPARE(managing.windowTitle(), QStringLiteral("Managing projects"));
         QCOMPARE(Entries(managing.List()), (QStringList{"a", "b", "c"}));
         QCOMPARE(managing.Title(), QStringLiteral("a"));
@@ -60,7 +60,7 @@ class ListDialogsTest : public QObject {
 
     void openingTakesTheSelectionAndClosesOnDoubleClick() {
         CreateProjects({"b", "a"});
-        ProjectsOpening opening;
+        OpenProjectDialog opening;
         opening.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opening));
         opening.List()->setCurrentRow(1);
@@ -73,7 +73,7 @@ class ListDialogsTest : public QObject {
     }
 
     void aDoubleClickOnAnEmptyListDoesNotClose() {
-        ProjectsOpening opening;
+        OpenProjectDialog opening;
         opening.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opening));
         QTest::mouseDClick(opening.List()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -95,7 +95,7 @@ class ListDialogsTest : public QObject {
         QFETCH(QStringList, left);
         QFETCH(QString, selected);
         CreateProjects({"b", "a", "c"});
-        ProjectsSetting managing;
+        ManageProjectsDialog managing;
         managing.List()->setCurrentRow(deleted);
         const QString title = managing.Title();
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
@@ -109,7 +109,7 @@ class ListDialogsTest : public QObject {
 
     void deletingTheOnlyProjectDisablesTheButtons() {
         CreateProjects({"only"});
-        ProjectsSetting managing;
+        ManageProjectsDialog managing;
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
         QCOMPARE(managing.List()->count(), 0);
         QVERIFY(!managing.RunButton()->isEnabled());
@@ -125,7 +125,7 @@ class ListDialogsTest : public QObject {
         QVERIFY(elsewhere.tryLock(0));
         const MessageRecorder messages;
         SetFrontEnd(&DesktopFrontEnd::Instance());
-        ProjectsSetting managing;
+        ManageProjectsDialog managing;
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
         SetFrontEnd(nullptr);
         QCOMPARE(Entries(managing.List()), (QStringList{"a", "b"}));
@@ -142,7 +142,7 @@ class ListDialogsTest : public QObject {
         CreateProjects({"p", "q"});
         g_CurrentProject.title = "p";
         g_nRunState = RUN_RUNNING;
-        ProjectsSetting managing;
+        ManageProjectsDialog managing;
         QCOMPARE(managing.Title(), QStringLiteral("p"));
         QVERIFY(!managing.DeleteButton()->isEnabled());
         QVERIFY(!managing.SettingsButton()->isEnabled());
@@ -156,7 +156,7 @@ class ListDialogsTest : public QObject {
     void aCurrentProjectThatWaitsCanBeManaged() {
         CreateProjects({"p"});
         g_nRunState = RUN_WAITING;
-        ProjectsSetting managing;
+        ManageProjectsDialog managing;
         QVERIFY(managing.RunButton()->isEnabled());
         QVERIFY(managing.DeleteButton()->isEnabled());
         QVERIFY(managing.SettingsButton()->isEnabled());
@@ -164,11 +164,11 @@ class ListDialogsTest : public QObject {
 
     void runAndQuitEndTheDialog() {
         CreateProjects({"p"});
-        ProjectsSetting run;
+        ManageProjectsDialog run;
         QTest::mouseClick(run.RunButton(), Qt::LeftButton);
         QCOMPARE(run.result(), int(QDialog::Accepted));
         QVERIFY(run.RunRequested());
-        ProjectsSetting quit;
+        ManageProjectsDialog quit;
         quit.reject();
         QVERIFY(!quit.RunRequested());
     }

@@ -16,10 +16,10 @@
 #include "download/SlotTable.h"
 #include "store/RunState.h"
 #include "support/TempDataDir.h"
-#include "ui/CMainFrame.h"
-#include "ui/CQJfennwickView.h"
 #include "ui/DesktopFrontEnd.h"
+#include "ui/DownloadListView.h"
 #include "ui/ListEvents.h"
+#include "ui/MainWindow.h"
 
 namespace {
 
@@ -54,9 +54,9 @@ class ListViewTest : public QObject {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<MainWindow> m_frame;
 
-    CQJfennwickView* View() const { return m_frame->View(); }
+    DownloadListView* View() const { return m_frame->View(); }
     int Rows() const { return View()->Rows().rowCount(); }
     void Notify(int slot) {
         View()->PostSlotChanged(slot);
@@ -69,7 +69,7 @@ class ListViewTest : public QObject {
         g_bStop = 0;
         for (int slot = 0; slot < MAX_SLOTS; ++slot)
             FillSlot(slot);
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<MainWindow>();
     }
     void cleanup() {
         m_frame.reset();

@@ -14,12 +14,12 @@
 #include "store/RunState.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
-#include "ui/CMainFrame.h"
-#include "ui/CProjectPage1.h"
-#include "ui/CProjectPage2.h"
-#include "ui/CProjectSheet.h"
-#include "ui/CQJfennwickView.h"
-#include "ui/ProjectsOpening.h"
+#include "ui/DownloadListView.h"
+#include "ui/FileTypesPage.h"
+#include "ui/GeneralPage.h"
+#include "ui/MainWindow.h"
+#include "ui/OpenProjectDialog.h"
+#include "ui/ProjectSettingsDialog.h"
 
 namespace {
 
@@ -51,13 +51,13 @@ class MainWindowTest : public QObject {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<MainWindow> m_frame;
     std::unique_ptr<MessageRecorder> m_messages;
 
     // New through the menu, the sheet filled in as a user would.
     void CreateThroughTheSheet(const std::string& url, const QString& title) {
         const QString directory = QString::fromStdString(m_data->file("dl-" + title.toStdString()));
-        WhenModal<CProjectSheet>([url, title, directory](CProjectSheet* sheet) {
+        WhenModal<ProjectSettingsDialog>([url, title, directory](ProjectSettingsDialog* sheet) {
             sheet->General()->StartUrlEdit()->setText(QString::fromStdString(url));
             sheet->General()->DirectoryEdit()->setText(directory);
             sheet->General()->TitleEdit()->setText(title);
@@ -83,7 +83,7 @@ class MainWindowTest : public QObject {
     void init() {
         m_data = std::make_unique<TempDataDir>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_frame = std::make_unique<CMainFrame>();
+        m_frame = std::make_unique<MainWindow>();
         m_frame->show();
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     }
@@ -170,7 +170,7 @@ class MainWindowTest : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
 
-        WhenModal<ProjectsOpening>([](ProjectsOpening* dialog) { dialog->accept(); });
+        WhenModal<OpenProjectDialog>([](OpenProjectDialog* dialog) { dialog->accept(); });
         m_frame->Action(ID_PROJECT_OPEN)->trigger();
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project keys is waiting"));
         QCOMPARE(g_nRunState.load(), int(RUN_WAITING));

@@ -15,12 +15,12 @@
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
-#include "ui/CProjectPage1.h"
-#include "ui/CProjectPage2.h"
-#include "ui/CProjectPage3.h"
-#include "ui/CProjectSheet.h"
 #include "ui/DesktopFrontEnd.h"
-#include "ui/ProjectsSetting.h"
+#include "ui/FileTypesPage.h"
+#include "ui/GeneralPage.h"
+#include "ui/ManageProjectsDialog.h"
+#include "ui/OptionsPage.h"
+#include "ui/ProjectSettingsDialog.h"
 
 class SheetTest : public QObject {
     Q_OBJECT
@@ -28,10 +28,10 @@ class SheetTest : public QObject {
   private:
     std::unique_ptr<TempDataDir> m_data;
 
-    static std::unique_ptr<CProjectSheet> NewSheet() {
-        return std::make_unique<CProjectSheet>(BeginNewProject(), false);
+    static std::unique_ptr<ProjectSettingsDialog> NewSheet() {
+        return std::make_unique<ProjectSettingsDialog>(BeginNewProject(), false);
     }
-    static void FillValidGeneral(CProjectSheet& sheet, const QString& title) {
+    static void FillValidGeneral(ProjectSettingsDialog& sheet, const QString& title) {
         sheet.General()->StartUrlEdit()->setText(QStringLiteral("http://127.0.0.1:1/"));
         sheet.General()->TitleEdit()->setText(title);
     }
@@ -50,7 +50,7 @@ class SheetTest : public QObject {
         QCOMPARE(sheet->Tabs()->tabText(2), QStringLiteral("Option"));
         QCOMPARE(sheet->Tabs()->currentIndex(), 0);
 
-        const CProjectPage1* general = sheet->General();
+        const GeneralPage* general = sheet->General();
         QCOMPARE(general->StartUrlEdit()->text(), QStringLiteral("http://"));
         QCOMPARE(general->DirectoryEdit()->text(),
                  QString::fromStdString(DataDirectory() + "/files"));
@@ -58,7 +58,7 @@ class SheetTest : public QObject {
         QVERIFY(!general->StartUrlEdit()->isReadOnly());
         QVERIFY(!general->TitleEdit()->isReadOnly());
 
-        const CProjectPage2* types = sheet->FileType();
+        const FileTypesPage* types = sheet->FileType();
         QVERIFY(types->Pictures()->isChecked());
         QVERIFY(types->PictureFilter()->isChecked());
         QCOMPARE(types->PictureFilterText()->text(), QString());
@@ -68,7 +68,7 @@ class SheetTest : public QObject {
         QVERIFY(!types->MaxTicked()->isChecked());
         QCOMPARE(types->MaxKb()->text(), QStringLiteral("0"));
 
-        const CProjectPage3* option = sheet->Option();
+        const OptionsPage* option = sheet->Option();
         QCOMPARE(option->SimulDownload()->text(), QStringLiteral("20"));
         QCOMPARE(option->Depth()->text(), QStringLiteral("2"));
         QCOMPARE(option->ScanLinks()->checkedButton()->text().remove(QLatin1Char('&')),
@@ -205,7 +205,7 @@ class SheetTest : public QObject {
 
     void fileTypeControlsFollowTheirBoxes() {
         const auto sheet = NewSheet();
-        CProjectPage2* types = sheet->FileType();
+        FileTypesPage* types = sheet->FileType();
         QVERIFY(types->PictureFilter()->isEnabled());
         QVERIFY(types->PictureFilterText()->isEnabled());
         QVERIFY(!types->Row(0).ticked->isEnabled());
@@ -250,7 +250,7 @@ class SheetTest : public QObject {
         const auto sheet = NewSheet();
         FillValidGeneral(*sheet, QStringLiteral("types"));
         sheet->General()->DirectoryEdit()->setText(QString::fromStdString(m_data->file("dl")));
-        CProjectPage2* types = sheet->FileType();
+        FileTypesPage* types = sheet->FileType();
         types->Pictures()->setChecked(false);
         types->OtherTypes()->setChecked(true);
         types->Row(0).ticked->setChecked(true);
@@ -287,7 +287,7 @@ class SheetTest : public QObject {
         MessageRecorder messages;
         const std::optional<SheetState> initial = BeginEditSettings("alpha");
         QVERIFY(initial.has_value());
-        CProjectSheet sheet(*initial, true);
+        ProjectSettingsDialog sheet(*initial, true);
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Setting project"));
         QCOMPARE(sheet.General()->TitleEdit()->text(), QStringLiteral("alpha"));
         QVERIFY(sheet.General()->TitleEdit()->isReadOnly());
@@ -301,8 +301,8 @@ class SheetTest : public QObject {
     void aRejectedSettingsSheetLeavesNewInNewMode() {
         CreateTestProject("beta", "http://127.0.0.1:1/", m_data->file("beta"));
         MessageRecorder messages;
-        ProjectsSetting dialog;
-        WhenModal<CProjectSheet>([](CProjectSheet* sheet) {
+        ManageProjectsDialog dialog;
+        WhenModal<ProjectSettingsDialog>([](ProjectSettingsDialog* sheet) {
             sheet->FileType()->Pictures()->setChecked(false);
             sheet->FileType()->OtherTypes()->setChecked(false);
             sheet->accept();

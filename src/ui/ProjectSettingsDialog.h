@@ -12,23 +12,23 @@
 
 class QTabWidget;
 class SheetPage;
-class CProjectPage1;
-class CProjectPage2;
-class CProjectPage3;
+class GeneralPage;
+class FileTypesPage;
+class OptionsPage;
 
-class CProjectSheet final : public QDialog {
+class ProjectSettingsDialog final : public QDialog {
     Q_OBJECT
   public:
     // New mode: "New project"; edit mode: "Setting project".
-    CProjectSheet(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
+    ProjectSettingsDialog(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
 
     // What the pages hold now.
     SheetState State() const;
 
     QTabWidget* Tabs() const { return m_tabs; }
-    CProjectPage1* General() const { return m_general; }
-    CProjectPage2* FileType() const { return m_fileType; }
-    CProjectPage3* Option() const { return m_option; }
+    GeneralPage* General() const { return m_general; }
+    FileTypesPage* FileType() const { return m_fileType; }
+    OptionsPage* Option() const { return m_option; }
 
     void accept() override;
 
@@ -40,9 +40,9 @@ class CProjectSheet final : public QDialog {
     bool m_editMode;
     SheetState m_initial;
     QTabWidget* m_tabs;
-    CProjectPage1* m_general;
-    CProjectPage2* m_fileType;
-    CProjectPage3* m_option;
+    GeneralPage* m_general;
+    FileTypesPage* m_fileType;
+    OptionsPage* m_option;
     std::array<SheetPage*, 3> m_pages{};
     int m_shownPage = 0;
 };

@@ -1,4 +1,4 @@
-#include "ui/ProjectsSetting.h"
+#include "ui/ManageProjectsDialog.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -9,8 +9,8 @@
 #include "control/ProjectCommands.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
-#include "ui/CProjectSheet.h"
 #include "ui/ProjectList.h"
+#include "ui/ProjectSettingsDialog.h"
 
 namespace {
 
@@ -29,13 +29,13 @@ class EditModeScope {
 
 }  // namespace
 
-ProjectsSetting::ProjectsSetting(QWidget* parent)
+ManageProjectsDialog::ManageProjectsDialog(QWidget* parent)
     : QDialog(parent),
       m_list(new QListWidget(this)),
       m_run(new QPushButton(QStringLiteral("&Run"), this)),
       m_delete(new QPushButton(QStringLiteral("&Delete"), this)),
       m_settings(new QPushButton(QStringLiteral("&Settings"), this)) {
-    setObjectName(QStringLiteral("ProjectsSetting"));
+    setObjectName(QStringLiteral("ManageProjectsDialog"));
     setWindowTitle(QStringLiteral("Managing projects"));
     auto* quit = new QPushButton(QStringLiteral("&Quit"), this);
     m_run->setDefault(true);
@@ -44,8 +44,8 @@ ProjectsSetting::ProjectsSetting(QWidget* parent)
         accept();
     });
     connect(quit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_delete, &QPushButton::clicked, this, &ProjectsSetting::OnDelete);
-    connect(m_settings, &QPushButton::clicked, this, &ProjectsSetting::OnSettings);
+    connect(m_delete, &QPushButton::clicked, this, &ManageProjectsDialog::OnDelete);
+    connect(m_settings, &QPushButton::clicked, this, &ManageProjectsDialog::OnSettings);
 
     LayOutProjectDialog(this, m_list, {m_run, m_delete, m_settings, quit});
 
@@ -54,11 +54,12 @@ ProjectsSetting::ProjectsSetting(QWidget* parent)
     if (m_list->count() > 0)
         EnableForRunningProject();
     m_run->setEnabled(!ProjectRuns());
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &ProjectsSetting::OnSelectionChanged);
+    connect(m_list, &QListWidget::itemSelectionChanged, this,
+            &ManageProjectsDialog::OnSelectionChanged);
     m_list->setFocus();
 }
 
-void ProjectsSetting::EnableForRunningProject() {
+void ManageProjectsDialog::EnableForRunningProject() {
     if (!ProjectRuns())
         return;
     const bool other = m_title != QString::fromStdString(g_CurrentProject.title);
@@ -66,12 +67,12 @@ void ProjectsSetting::EnableForRunningProject() {
     m_settings->setEnabled(other);
 }
 
-void ProjectsSetting::OnSelectionChanged() {
+void ManageProjectsDialog::OnSelectionChanged() {
     m_title = SelectedTitle(m_list);
     EnableForRunningProject();
 }
 
-void ProjectsSetting::OnDelete() {
+void ManageProjectsDialog::OnDelete() {
     const int row = m_list->currentRow();
     ChangeOutcome outcome = ChangeOutcome::Failed;
     {
@@ -93,12 +94,12 @@ void ProjectsSetting::OnDelete() {
     OnSelectionChanged();
 }
 
-void ProjectsSetting::OnSettings() {
+void ManageProjectsDialog::OnSettings() {
     const EditModeScope editMode;
     const std::optional<SheetState> initial = BeginEditSettings(m_title.toStdString());
     if (!initial)
         return;
-    CProjectSheet sheet(*initial, true, this);
+    ProjectSettingsDialog sheet(*initial, true, this);
     if (sheet.exec() != QDialog::Accepted)
         return;
     StoreEditedSettings(sheet.State());

@@ -1,4 +1,4 @@
-#include "ui/CProjectPage1.h"
+#include "ui/GeneralPage.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -28,13 +28,13 @@ QGroupBox* Group(const QString& title, QWidget* content, QWidget* extra = nullpt
 
 }  // namespace
 
-CProjectPage1::CProjectPage1(const SheetState& initial, bool editMode, QWidget* parent)
+GeneralPage::GeneralPage(const SheetState& initial, bool editMode, QWidget* parent)
     : SheetPage(parent),
       m_startUrl(LimitedEdit(initial.starturl, kStartUrlChars, this)),
       m_directory(LimitedEdit(initial.destinationpath, kDirectoryChars, this)),
       m_title(LimitedEdit(initial.title, kTitleChars, this)),
       m_browse(new QPushButton(CommandIcon("browse"), QStringLiteral("&Browse..."), this)) {
-    setObjectName(QStringLiteral("CProjectPage1"));
+    setObjectName(QStringLiteral("GeneralPage"));
     // Edit mode keeps the project's identity: its title and start URL cannot change.
     for (QLineEdit* fixed : {m_startUrl, m_title}) {
         fixed->setReadOnly(editMode);
@@ -44,7 +44,7 @@ CProjectPage1::CProjectPage1(const SheetState& initial, bool editMode, QWidget* 
             fixed->setPalette(palette);
         }
     }
-    connect(m_browse, &QPushButton::clicked, this, &CProjectPage1::Browse);
+    connect(m_browse, &QPushButton::clicked, this, &GeneralPage::Browse);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Group(QStringLiteral("Input a start &url"), m_startUrl));
@@ -54,7 +54,7 @@ CProjectPage1::CProjectPage1(const SheetState& initial, bool editMode, QWidget* 
     layout->addStretch(1);
 }
 
-void CProjectPage1::Browse() {
+void GeneralPage::Browse() {
     const std::optional<QString> chosen = ChooseDirectory(this, QStringLiteral("Title"));
     if (!chosen)
         return;
@@ -66,17 +66,17 @@ void CProjectPage1::Browse() {
     m_directory->setText(QDir::toNativeSeparators(*chosen));
 }
 
-void CProjectPage1::Store(SheetState& state) const {
+void GeneralPage::Store(SheetState& state) const {
     state.starturl = m_startUrl->text().toStdString();
     state.destinationpath = m_directory->text().toStdString();
     state.title = m_title->text().toStdString();
 }
 
-std::optional<SheetFailure> CProjectPage1::Check(const SheetState& state, bool editMode) const {
+std::optional<SheetFailure> GeneralPage::Check(const SheetState& state, bool editMode) const {
     return CheckGeneralPage(state, editMode);
 }
 
-QWidget* CProjectPage1::FieldWidget(SheetField field, int) const {
+QWidget* GeneralPage::FieldWidget(SheetField field, int) const {
     switch (field) {
         case SheetField::StartUrl:
             return m_startUrl;

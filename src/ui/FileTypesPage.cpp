@@ -1,4 +1,4 @@
-#include "ui/CProjectPage2.h"
+#include "ui/FileTypesPage.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -30,20 +30,20 @@ QLabel* LabelFor(const QString& text, QLineEdit* edit, QWidget* parent) {
 
 }  // namespace
 
-CProjectPage2::CProjectPage2(const SheetState& initial, QWidget* parent) : SheetPage(parent) {
-    setObjectName(QStringLiteral("CProjectPage2"));
+FileTypesPage::FileTypesPage(const SheetState& initial, QWidget* parent) : SheetPage(parent) {
+    setObjectName(QStringLiteral("FileTypesPage"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(BuildPictures(initial));
     layout->addWidget(BuildOtherTypes(initial));
     layout->addWidget(BuildSizes(initial));
     layout->addStretch(1);
     for (QCheckBox* box : findChildren<QCheckBox*>()) {
-        connect(box, &QCheckBox::toggled, this, &CProjectPage2::ApplyEnabling);
+        connect(box, &QCheckBox::toggled, this, &FileTypesPage::ApplyEnabling);
     }
     ApplyEnabling();
 }
 
-QWidget* CProjectPage2::BuildPictures(const SheetState& initial) {
+QWidget* FileTypesPage::BuildPictures(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("For pictures"), this);
     m_pictures = TickBox(QStringLiteral("&Pictures"), initial.pictures, group);
     m_pictureFilter = TickBox(QStringLiteral("&Filter text"), initial.pictureFilter, group);
@@ -52,7 +52,7 @@ QWidget* CProjectPage2::BuildPictures(const SheetState& initial) {
     return group;
 }
 
-QWidget* CProjectPage2::BuildOtherTypes(const SheetState& initial) {
+QWidget* FileTypesPage::BuildOtherTypes(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("For other file types"), this);
     auto* layout = new QGridLayout(group);
     m_otherTypes = TickBox(QStringLiteral("&Other types"), initial.otherTypes, group);
@@ -77,7 +77,7 @@ QWidget* CProjectPage2::BuildOtherTypes(const SheetState& initial) {
     return group;
 }
 
-QWidget* CProjectPage2::BuildSizes(const SheetState& initial) {
+QWidget* FileTypesPage::BuildSizes(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("For all file types"), this);
     m_maxTicked = TickBox(QStringLiteral("Ma&ximum size(KB)"), initial.maxTicked, group);
     m_maxKb = LimitedEdit(initial.maxKb, kNumberChars, group);
@@ -87,7 +87,7 @@ QWidget* CProjectPage2::BuildSizes(const SheetState& initial) {
     return group;
 }
 
-void CProjectPage2::ApplyEnabling() {
+void FileTypesPage::ApplyEnabling() {
     const bool pictures = m_pictures->isChecked();
     m_pictureFilter->setEnabled(pictures);
     m_pictureFilterText->setEnabled(pictures && m_pictureFilter->isChecked());
@@ -105,7 +105,7 @@ void CProjectPage2::ApplyEnabling() {
     m_minKb->setEnabled(m_minTicked->isChecked());
 }
 
-void CProjectPage2::Store(SheetState& state) const {
+void FileTypesPage::Store(SheetState& state) const {
     state.pictures = m_pictures->isChecked();
     state.pictureFilter = m_pictureFilter->isChecked();
     state.pictureFilterText = Text(m_pictureFilterText);
@@ -121,11 +121,11 @@ void CProjectPage2::Store(SheetState& state) const {
     state.minKb = Text(m_minKb);
 }
 
-std::optional<SheetFailure> CProjectPage2::Check(const SheetState& state, bool) const {
+std::optional<SheetFailure> FileTypesPage::Check(const SheetState& state, bool) const {
     return CheckFileTypePage(state);
 }
 
-QWidget* CProjectPage2::FieldWidget(SheetField field, int index) const {
+QWidget* FileTypesPage::FieldWidget(SheetField field, int index) const {
     const auto row = static_cast<std::size_t>(std::clamp(index, 0, kSheetTypeRows - 1));
     switch (field) {
         case SheetField::PictureFilterText:

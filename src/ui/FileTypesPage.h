@@ -10,10 +10,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-class CProjectPage2 final : public SheetPage {
+class FileTypesPage final : public SheetPage {
     Q_OBJECT
   public:
-    explicit CProjectPage2(const SheetState& initial, QWidget* parent = nullptr);
+    explicit FileTypesPage(const SheetState& initial, QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
     std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;

@@ -1,4 +1,4 @@
-#include "ui/CProjectPage3.h"
+#include "ui/OptionsPage.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -20,8 +20,8 @@ constexpr int kCredentialChars = 255;
 
 }  // namespace
 
-CProjectPage3::CProjectPage3(const SheetState& initial, QWidget* parent) : SheetPage(parent) {
-    setObjectName(QStringLiteral("CProjectPage3"));
+OptionsPage::OptionsPage(const SheetState& initial, QWidget* parent) : SheetPage(parent) {
+    setObjectName(QStringLiteral("OptionsPage"));
     auto* top = new QHBoxLayout;
     top->addWidget(BuildDownloadAndSearch(initial));
     top->addWidget(BuildAuthentication(initial));
@@ -52,7 +52,7 @@ CProjectPage3::CProjectPage3(const SheetState& initial, QWidget* parent) : Sheet
     layout->addStretch(1);
 }
 
-QWidget* CProjectPage3::BuildDownloadAndSearch(const SheetState& initial) {
+QWidget* OptionsPage::BuildDownloadAndSearch(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("Download and search"), this);
     m_simuldownload = LimitedEdit(initial.simuldownload, kNumberChars, group);
     m_depth = LimitedEdit(initial.depth, kNumberChars, group);
@@ -62,7 +62,7 @@ QWidget* CProjectPage3::BuildDownloadAndSearch(const SheetState& initial) {
     return group;
 }
 
-QWidget* CProjectPage3::BuildAuthentication(const SheetState& initial) {
+QWidget* OptionsPage::BuildAuthentication(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("Authentication"), this);
     m_username = LimitedEdit(initial.username, kCredentialChars, group);
     m_password = LimitedEdit(initial.password, kCredentialChars, group);
@@ -73,8 +73,8 @@ QWidget* CProjectPage3::BuildAuthentication(const SheetState& initial) {
     return group;
 }
 
-QWidget* CProjectPage3::BuildChoice(const QString& title, const std::array<QString, 3>& captions,
-                                    int value, QButtonGroup*& group) {
+QWidget* OptionsPage::BuildChoice(const QString& title, const std::array<QString, 3>& captions,
+                                  int value, QButtonGroup*& group) {
     auto* box = new QGroupBox(title, this);
     auto* layout = new QVBoxLayout(box);
     group = new QButtonGroup(box);
@@ -87,7 +87,7 @@ QWidget* CProjectPage3::BuildChoice(const QString& title, const std::array<QStri
     return box;
 }
 
-void CProjectPage3::Store(SheetState& state) const {
+void OptionsPage::Store(SheetState& state) const {
     state.simuldownload = m_simuldownload->text().toStdString();
     state.depth = m_depth->text().toStdString();
     state.username = m_username->text().toStdString();
@@ -99,11 +99,11 @@ void CProjectPage3::Store(SheetState& state) const {
     state.makeDefault = m_makeDefault->isChecked();
 }
 
-std::optional<SheetFailure> CProjectPage3::Check(const SheetState& state, bool) const {
+std::optional<SheetFailure> OptionsPage::Check(const SheetState& state, bool) const {
     return CheckOptionPage(state);
 }
 
-QWidget* CProjectPage3::FieldWidget(SheetField field, int) const {
+QWidget* OptionsPage::FieldWidget(SheetField field, int) const {
     switch (field) {
         case SheetField::SimulDownload:
             return m_simuldownload;

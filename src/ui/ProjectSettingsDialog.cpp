@@ -1,4 +1,4 @@
-#include "ui/CProjectSheet.h"
+#include "ui/ProjectSettingsDialog.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -7,26 +7,27 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "ui/CProjectPage1.h"
-#include "ui/CProjectPage2.h"
-#include "ui/CProjectPage3.h"
+#include "ui/FileTypesPage.h"
+#include "ui/GeneralPage.h"
+#include "ui/OptionsPage.h"
 #include "ui/UiHooks.h"
 
-CProjectSheet::CProjectSheet(const SheetState& initial, bool editMode, QWidget* parent)
+ProjectSettingsDialog::ProjectSettingsDialog(const SheetState& initial, bool editMode,
+                                             QWidget* parent)
     : QDialog(parent),
       m_editMode(editMode),
       m_initial(initial),
       m_tabs(new QTabWidget(this)),
-      m_general(new CProjectPage1(initial, editMode)),
-      m_fileType(new CProjectPage2(initial)),
-      m_option(new CProjectPage3(initial)),
+      m_general(new GeneralPage(initial, editMode)),
+      m_fileType(new FileTypesPage(initial)),
+      m_option(new OptionsPage(initial)),
       m_pages{m_general, m_fileType, m_option} {
-    setObjectName(QStringLiteral("CProjectSheet"));
+    setObjectName(QStringLiteral("ProjectSettingsDialog"));
     setWindowTitle(editMode ? QStringLiteral("Setting project") : QStringLiteral("New project"));
     m_tabs->addTab(m_general, QStringLiteral("General"));
     m_tabs->addTab(m_fileType, QStringLiteral("File type"));
     m_tabs->addTab(m_option, QStringLiteral("Option"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &CProjectSheet::OnPageChanged);
+    connect(m_tabs, &QTabWidget::currentChanged, this, &ProjectSettingsDialog::OnPageChanged);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -40,14 +41,14 @@ CProjectSheet::CProjectSheet(const SheetState& initial, bool editMode, QWidget* 
     (editMode ? m_general->DirectoryEdit() : m_general->StartUrlEdit())->setFocus();
 }
 
-SheetState CProjectSheet::State() const {
+SheetState ProjectSettingsDialog::State() const {
     SheetState state = m_initial;
     for (const SheetPage* page : m_pages)
         page->Store(state);
     return state;
 }
 
-bool CProjectSheet::CheckPage(int index) {
+bool ProjectSettingsDialog::CheckPage(int index) {
     SheetPage* page = m_pages.at(static_cast<std::size_t>(index));
     const std::optional<SheetFailure> failure = page->Check(State(), m_editMode);
     if (!failure)
@@ -66,7 +67,7 @@ bool CProjectSheet::CheckPage(int index) {
     return false;
 }
 
-void CProjectSheet::OnPageChanged(int index) {
+void ProjectSettingsDialog::OnPageChanged(int index) {
     const int left = m_shownPage;
     if (left == index)
         return;
@@ -75,7 +76,7 @@ void CProjectSheet::OnPageChanged(int index) {
     m_shownPage = index;
 }
 
-void CProjectSheet::accept() {
+void ProjectSettingsDialog::accept() {
     // The page on show first, then the others, so that no unchecked value leaves the sheet.
     if (!CheckPage(m_tabs->currentIndex()))
         return;

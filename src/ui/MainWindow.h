@@ -11,17 +11,17 @@
 #include "ui/Commands.h"
 
 class AccomplishedRequest;
-class CQJfennwickView;
+class DownloadListView;
 class QLabel;
 class QMessageBox;
 
-class CMainFrame final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
   public:
-    CMainFrame();
-    ~CMainFrame() override;
+    MainWindow();
+    ~MainWindow() override;
 
-    CQJfennwickView* View() const { return m_view; }
+    DownloadListView* View() const { return m_view; }
     QAction* Action(Command id) const { return m_actions.at(id); }
 
     // Enables the commands by the run state and the project count.
@@ -52,7 +52,7 @@ class CMainFrame final : public QMainWindow {
     void RunViewCommand(Command id);
     void UpdateStatusPanes();
 
-    CQJfennwickView* m_view;
+    DownloadListView* m_view;
     std::map<Command, QAction*> m_actions;
     QLabel* m_filesPane = nullptr;
     QLabel* m_queuePane = nullptr;

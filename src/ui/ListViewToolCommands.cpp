@@ -6,14 +6,14 @@
 #include "control/Report.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
-#include "ui/CQJfennwickView.h"
+#include "ui/DownloadListView.h"
 #include "ui/UiHooks.h"
 
-void CQJfennwickView::OnCompactData() {
+void DownloadListView::OnCompactData() {
     CompactData();
 }
 
-void CQJfennwickView::OnCreateReport() {
+void DownloadListView::OnCreateReport() {
     const FileDialogRequest request{QStringLiteral("Save Report As"),
                                     QStringLiteral("Text Documents (*.txt);;All Files (*)"),
                                     QStringLiteral("txt")};
@@ -24,7 +24,7 @@ void CQJfennwickView::OnCreateReport() {
     WriteReport(QFileInfo(path).absoluteFilePath().toStdString());
 }
 
-void CQJfennwickView::OnSelectBackground() {
+void DownloadListView::OnSelectBackground() {
     const FileDialogRequest request{
         QStringLiteral("Select background"),
         QStringLiteral("(*.gif);;(*.jpg *.jpeg);;(*.png);;All Files (*)"), QStringLiteral("gif")};
@@ -37,7 +37,7 @@ void CQJfennwickView::OnSelectBackground() {
     SetBackgroundImage(path);
 }
 
-void CQJfennwickView::OnRestoreBackground() {
+void DownloadListView::OnRestoreBackground() {
     ClearBackgroundImage();
     DataUnit([] { WriteBackgroundPath(""); });
 }

@@ -1,15 +1,15 @@
-#include "ui/ProjectsOpening.h"
+#include "ui/OpenProjectDialog.h"
 
 #include <QListWidget>
 #include <QPushButton>
 
 #include "ui/ProjectList.h"
 
-ProjectsOpening::ProjectsOpening(QWidget* parent)
+OpenProjectDialog::OpenProjectDialog(QWidget* parent)
     : QDialog(parent),
       m_list(new QListWidget(this)),
       m_open(new QPushButton(QStringLiteral("&Open"), this)) {
-    setObjectName(QStringLiteral("ProjectsOpening"));
+    setObjectName(QStringLiteral("OpenProjectDialog"));
     setWindowTitle(QStringLiteral("Opening projects"));
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     m_open->setDefault(true);

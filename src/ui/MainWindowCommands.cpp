@@ -3,11 +3,11 @@
 
 #include "control/RunControl.h"
 #include "ui/AboutDialog.h"
-#include "ui/CMainFrame.h"
-#include "ui/CQJfennwickView.h"
+#include "ui/DownloadListView.h"
 #include "ui/HelpWindow.h"
+#include "ui/MainWindow.h"
 
-void CMainFrame::RunViewCommand(Command id) {
+void MainWindow::RunViewCommand(Command id) {
     // A command never starts from an event delivered while another one waits for a stop.
     if (ControlBusy())
         return;
@@ -48,7 +48,7 @@ void CMainFrame::RunViewCommand(Command id) {
     RefreshCommandStates();
 }
 
-void CMainFrame::ConnectCommands() {
+void MainWindow::ConnectCommands() {
     for (const Command id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_RUN, ID_PROJECT_PAUSE,
                              ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT, ID_TOOL_REPORT,
                              ID_BACKGROUND_SELECT, ID_BACKGROUND_RESTORE}) {

@@ -4,22 +4,22 @@
 
 #include <memory>
 
-class CMainFrame;
+class MainWindow;
 
-class CQJfennwickApp {
+class DesktopApp {
   public:
-    CQJfennwickApp();
-    ~CQJfennwickApp();
-    CQJfennwickApp(const CQJfennwickApp&) = delete;
-    CQJfennwickApp& operator=(const CQJfennwickApp&) = delete;
+    DesktopApp();
+    ~DesktopApp();
+    DesktopApp(const DesktopApp&) = delete;
+    DesktopApp& operator=(const DesktopApp&) = delete;
 
     // Start-up; false ends the program at once (the reason is already printed).
     bool InitInstance();
     // Program end: closes the shared connection. Returns the exit status.
     int ExitInstance(int status);
 
-    CMainFrame* MainFrame() const { return m_frame.get(); }
+    MainWindow* MainFrame() const { return m_frame.get(); }
 
   private:
-    std::unique_ptr<CMainFrame> m_frame;
+    std::unique_ptr<MainWindow> m_frame;
 };

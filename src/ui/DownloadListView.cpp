@@ -1,4 +1,4 @@
-#include "ui/CQJfennwickView.h"
+#include "ui/DownloadListView.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,7 +17,7 @@ constexpr int kRedrawMilliseconds = 300;
 
 }  // namespace
 
-CQJfennwickView::CQJfennwickView(QWidget* parent) : QTreeView(parent), m_model(this) {
+DownloadListView::DownloadListView(QWidget* parent) : QTreeView(parent), m_model(this) {
     g_nRunState.exchange(RUN_NONE);
     setModel(&m_model);
     setRootIsDecorated(false);
@@ -38,18 +38,18 @@ CQJfennwickView::CQJfennwickView(QWidget* parent) : QTreeView(parent), m_model(t
     RestoreStoredBackground();
 }
 
-CQJfennwickView::~CQJfennwickView() = default;
+DownloadListView::~DownloadListView() = default;
 
-void CQJfennwickView::PostSlotChanged(int slot) {
+void DownloadListView::PostSlotChanged(int slot) {
     if (m_notices.Mark(slot))
         QCoreApplication::postEvent(this, new QEvent(kSlotChangedEvent));
 }
 
-void CQJfennwickView::PostProjectDone() {
+void DownloadListView::PostProjectDone() {
     QCoreApplication::postEvent(this, new QEvent(kProjectDoneEvent));
 }
 
-bool CQJfennwickView::event(QEvent* event) {
+bool DownloadListView::event(QEvent* event) {
     if (event->type() == kSlotChangedEvent) {
         DrainSlotNotices();
         return true;
@@ -61,7 +61,7 @@ bool CQJfennwickView::event(QEvent* event) {
     return QTreeView::event(event);
 }
 
-void CQJfennwickView::DrainSlotNotices() {
+void DownloadListView::DrainSlotNotices() {
     for (const int slot : m_notices.Take()) {
         // No row comes back while a stop is in progress or after Pause emptied the list.
         if (g_bStop.load() != 0)
@@ -70,7 +70,7 @@ void CQJfennwickView::DrainSlotNotices() {
     }
 }
 
-bool CQJfennwickView::SetBackgroundImage(const QString& path) {
+bool DownloadListView::SetBackgroundImage(const QString& path) {
     const QPixmap picture(path);
     if (picture.isNull()) {
         ClearBackgroundImage();
@@ -83,12 +83,12 @@ bool CQJfennwickView::SetBackgroundImage(const QString& path) {
     return true;
 }
 
-void CQJfennwickView::ClearBackgroundImage() {
+void DownloadListView::ClearBackgroundImage() {
     viewport()->setPalette(palette());
     m_backgroundPath.clear();
 }
 
-void CQJfennwickView::RestoreStoredBackground() {
+void DownloadListView::RestoreStoredBackground() {
     std::string stored;
     DataUnit([&] { stored = ReadBackgroundPath(); });
     const QString path = QString::fromStdString(stored);

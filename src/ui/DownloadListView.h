@@ -7,11 +7,11 @@
 #include "ui/SlotListModel.h"
 #include "ui/SlotNotices.h"
 
-class CQJfennwickView final : public QTreeView {
+class DownloadListView final : public QTreeView {
     Q_OBJECT
   public:
-    explicit CQJfennwickView(QWidget* parent = nullptr);
-    ~CQJfennwickView() override;
+    explicit DownloadListView(QWidget* parent = nullptr);
+    ~DownloadListView() override;
 
     // WM_SLOTCHANGED from any thread: merged, then drained on the window's thread.
     void PostSlotChanged(int slot);

@@ -7,10 +7,10 @@
 class QListWidget;
 class QPushButton;
 
-class ProjectsSetting final : public QDialog {
+class ManageProjectsDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit ProjectsSetting(QWidget* parent = nullptr);
+    explicit ManageProjectsDialog(QWidget* parent = nullptr);
 
     QString Title() const { return m_title; }
     // True when the dialog ended with Run.

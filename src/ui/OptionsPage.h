@@ -11,10 +11,10 @@ class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 
-class CProjectPage3 final : public SheetPage {
+class OptionsPage final : public SheetPage {
     Q_OBJECT
   public:
-    explicit CProjectPage3(const SheetState& initial, QWidget* parent = nullptr);
+    explicit OptionsPage(const SheetState& initial, QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
     std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;

@@ -1,4 +1,4 @@
-#include "ui/CMainFrame.h"
+#include "ui/MainWindow.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -16,8 +16,8 @@
 #include "store/RunState.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
-#include "ui/CQJfennwickView.h"
 #include "ui/DesktopFrontEnd.h"
+#include "ui/DownloadListView.h"
 #include "ui/HelpWindow.h"
 #include "ui/Icons.h"
 #include "ui/UiHooks.h"
@@ -29,8 +29,8 @@ const QString kProgramName = QStringLiteral("1st Fennwick");
 
 }  // namespace
 
-CMainFrame::CMainFrame() : m_view(new CQJfennwickView(this)) {
-    setObjectName(QStringLiteral("CMainFrame"));
+MainWindow::MainWindow() : m_view(new DownloadListView(this)) {
+    setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(ProgramIcon());
     setCentralWidget(m_view);
     BuildActions();
@@ -53,12 +53,12 @@ CMainFrame::CMainFrame() : m_view(new CQJfennwickView(this)) {
     SetFrontEnd(&DesktopFrontEnd::Instance());
 }
 
-CMainFrame::~CMainFrame() {
+MainWindow::~MainWindow() {
     SetFrontEnd(nullptr);
     DesktopFrontEnd::Instance().Attach(nullptr);
 }
 
-QAction* CMainFrame::AddAction(Command id, const QString& text, const char* icon,
+QAction* MainWindow::AddAction(Command id, const QString& text, const char* icon,
                                const QString& toolTip) {
     auto* action = new QAction(text, this);
     if (icon != nullptr)
@@ -70,7 +70,7 @@ QAction* CMainFrame::AddAction(Command id, const QString& text, const char* icon
     return action;
 }
 
-void CMainFrame::BuildActions() {
+void MainWindow::BuildActions() {
     AddAction(ID_PROJECT_NEW, QStringLiteral("&New\tCtrl+N"), "new", QStringLiteral("New project"));
     AddAction(ID_PROJECT_OPEN, QStringLiteral("&Open\tCtrl+O"), "open",
               QStringLiteral("Open project"));
@@ -93,7 +93,7 @@ void CMainFrame::BuildActions() {
     AddAction(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
 }
 
-void CMainFrame::BuildMenus() {
+void MainWindow::BuildMenus() {
     QMenu* project = menuBar()->addMenu(QStringLiteral("&Project"));
     for (const Command id : {ID_PROJECT_NEW, ID_PROJECT_OPEN, ID_PROJECT_RUN, ID_PROJECT_PAUSE,
                              ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_APP_EXIT}) {
@@ -113,11 +113,11 @@ void CMainFrame::BuildMenus() {
     help->addSeparator();
     help->addAction(Action(ID_APP_ABOUT));
     for (QMenu* menu : {project, view, tool, help}) {
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RefreshCommandStates);
+        connect(menu, &QMenu::aboutToShow, this, &MainWindow::RefreshCommandStates);
     }
 }
 
-void CMainFrame::BuildToolBar() {
+void MainWindow::BuildToolBar() {
     QToolBar* bar = addToolBar(QStringLiteral("Toolbar"));
     bar->setObjectName(QStringLiteral("ToolBar"));
     bar->setIconSize(QSize(32, 32));
@@ -138,7 +138,7 @@ void CMainFrame::BuildToolBar() {
     connect(bar, &QToolBar::visibilityChanged, toggle, &QAction::setChecked);
 }
 
-void CMainFrame::BuildStatusBar() {
+void MainWindow::BuildStatusBar() {
     const auto pane = [this](int blanks) {
         auto* label = new QLabel(this);
         label->setMinimumWidth(fontMetrics().horizontalAdvance(QString(blanks, QLatin1Char(' '))));
@@ -154,7 +154,7 @@ void CMainFrame::BuildStatusBar() {
     connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 }
 
-void CMainFrame::BuildAccelerators() {
+void MainWindow::BuildAccelerators() {
     const auto bind = [this](const QKeySequence& keys, Command id) {
         auto* shortcut = new QShortcut(keys, this);
         connect(shortcut, &QShortcut::activated, this, [this, id] { TriggerIfEnabled(id); });
@@ -168,14 +168,14 @@ void CMainFrame::BuildAccelerators() {
     bind(QKeySequence(Qt::SHIFT | Qt::Key_F1), ID_HELP_FINDER);
 }
 
-void CMainFrame::TriggerIfEnabled(Command id) {
+void MainWindow::TriggerIfEnabled(Command id) {
     RefreshCommandStates();
     QAction* action = Action(id);
     if (action->isEnabled())
         action->trigger();
 }
 
-void CMainFrame::RefreshCommandStates() {
+void MainWindow::RefreshCommandStates() {
     m_states = QueryCommandStates(m_states);
     Action(ID_PROJECT_NEW)->setEnabled(true);
     Action(ID_PROJECT_OPEN)->setEnabled(m_states.open);
@@ -187,22 +187,22 @@ void CMainFrame::RefreshCommandStates() {
     Action(ID_TOOL_REPORT)->setEnabled(m_states.report);
 }
 
-QString CMainFrame::FilesPaneText() const {
+QString MainWindow::FilesPaneText() const {
     return QStringLiteral("%1 file(s)").arg(g_nDownloaded.load());
 }
 
-QString CMainFrame::QueuePaneText() const {
+QString MainWindow::QueuePaneText() const {
     return QStringLiteral("%1 link(s) in queue").arg(g_nQueued.load());
 }
 
-void CMainFrame::UpdateStatusPanes() {
+void MainWindow::UpdateStatusPanes() {
     m_filesPane->setText(FilesPaneText());
     m_queuePane->setText(QueuePaneText());
 }
 
 // "Accomplished!" first, then how many files were downloaded and how many failed, and
 // whether the start page failed: the tables are final once the scheduler shows the finish.
-void CMainFrame::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) {
+void MainWindow::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) {
     if (request->Cancelled())
         return;
     const QString text =
@@ -219,19 +219,19 @@ void CMainFrame::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& re
     box->open();
 }
 
-void CMainFrame::CloseAccomplished() {
+void MainWindow::CloseAccomplished() {
     if (m_accomplishedBox)
         m_accomplishedBox->reject();
 }
 
-void CMainFrame::OnProjectDoneCaption(const QString& caption) {
+void MainWindow::OnProjectDoneCaption(const QString& caption) {
     setWindowTitle(caption);
     // The scheduler has had its answer and ends now; its threads are joined here.
     ProjectFinished();
     RefreshCommandStates();
 }
 
-void CMainFrame::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     if (ControlBusy()) {
         // A stop is under way (Pause, Delete): the window closes as soon as it is over.
         event->ignore();

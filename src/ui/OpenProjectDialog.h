@@ -6,10 +6,10 @@
 class QListWidget;
 class QPushButton;
 
-class ProjectsOpening final : public QDialog {
+class OpenProjectDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit ProjectsOpening(QWidget* parent = nullptr);
+    explicit OpenProjectDialog(QWidget* parent = nullptr);
 
     // The title chosen (empty when the list is empty).
     QString Title() const { return m_title; }

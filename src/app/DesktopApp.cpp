@@ -1,17 +1,17 @@
-#include "app/CQJfennwickApp.h"
+#include "app/DesktopApp.h"
 
 #include <cstdio>
 
 #include "platform/Internet.h"
 #include "store/StoreStartup.h"
-#include "ui/CMainFrame.h"
 #include "ui/Icons.h"
+#include "ui/MainWindow.h"
 
-CQJfennwickApp::CQJfennwickApp() = default;
+DesktopApp::DesktopApp() = default;
 
-CQJfennwickApp::~CQJfennwickApp() = default;
+DesktopApp::~DesktopApp() = default;
 
-bool CQJfennwickApp::InitInstance() {
+bool DesktopApp::InitInstance() {
     LoadProgramResources();
     // The data directory comes first: without it there is no window and no file.
     if (StartStore() == StoreStart::MissingPath) {
@@ -19,13 +19,13 @@ bool CQJfennwickApp::InitInstance() {
         return false;
     }
     InitInternet();
-    m_frame = std::make_unique<CMainFrame>();
+    m_frame = std::make_unique<MainWindow>();
     m_frame->showMaximized();
     m_frame->setWindowTitle(QStringLiteral("No project"));
     return true;
 }
 
-int CQJfennwickApp::ExitInstance(int status) {
+int DesktopApp::ExitInstance(int status) {
     m_frame.reset();
     StopStore();
     return status;

@@ -6,10 +6,10 @@
 class QLineEdit;
 class QPushButton;
 
-class CProjectPage1 final : public SheetPage {
+class GeneralPage final : public SheetPage {
     Q_OBJECT
   public:
-    CProjectPage1(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
+    GeneralPage(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
     std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;
