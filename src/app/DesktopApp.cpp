@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
@@ -18,7 +18,7 @@ bool DesktopApp::InitInstance() {
         std::fprintf(stderr, "%s\n", MissingPathMessage().c_str());
         return false;
     }
-    InitInternet();
+    InitNetwork();
     m_frame = std::make_unique<MainWindow>();
     m_frame->showMaximized();
     m_frame->setWindowTitle(QStringLiteral("No project"));

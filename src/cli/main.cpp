@@ -19,7 +19,7 @@
 #include "cli/Subcommands.h"
 #include "cli/TerminalFrontEnd.h"
 #include "cli/Usage.h"
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "platform/Settings.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -86,7 +86,7 @@ int DispatchGuarded(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
 }
 
 int RunWithStore(const Invocation& invocation) {
-    InitInternet();
+    InitNetwork();
     TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0);
     SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;

@@ -7,7 +7,7 @@
 
 #include "crawl/CrawlerThread.h"
 #include "crawl/KnownUrls.h"
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
@@ -27,7 +27,7 @@ int CrawlerCount() {
 
 bool StartCrawlers() {
     ReleaseCrawlers();
-    InitInternet();
+    InitNetwork();
     if (!DataUnit([] { g_KnownUrls.Load(g_CurrentProject.title); }))
         g_KnownUrls.Clear();
     const std::lock_guard lock(g_CrawlerThreadsMutex);

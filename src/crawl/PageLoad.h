@@ -8,7 +8,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/Internet.h"
+#include "platform/Network.h"
 
 class QObject;
 

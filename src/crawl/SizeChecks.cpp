@@ -9,15 +9,15 @@
 #include <thread>
 
 #include "crawl/PageAddress.h"
-#include "platform/Internet.h"
+#include "platform/Network.h"
 
 namespace {
 
 constexpr auto kStopPollPeriod = std::chrono::milliseconds(50);
 
-SizeVerdict RequestSize(InternetSession& session, const std::string& url,
+SizeVerdict RequestSize(HttpSession& session, const std::string& url,
                         const ProjectRecord& project) {
-    const std::shared_ptr<InternetRequest> request =
+    const std::shared_ptr<HttpRequest> request =
         session.OpenUrl(LoadUrlFor(url, project), RequestKind::SizeCheck);
     if (!request)
         return JudgeSize(std::nullopt, project);
@@ -39,9 +39,9 @@ struct SizeCheckRun {
     std::mutex mutex;
     std::condition_variable finished;
     int running = 0;
-    std::vector<std::shared_ptr<InternetSession>> sessions;
+    std::vector<std::shared_ptr<HttpSession>> sessions;
 
-    void Work(const std::shared_ptr<InternetSession>& session) {
+    void Work(const std::shared_ptr<HttpSession>& session) {
         for (std::size_t i = next++; i < urls.size() && !cancelled; i = next++) {
             verdicts[i] = RequestSize(*session, urls[i], project);
         }
@@ -68,7 +68,7 @@ struct SizeCheckRun {
 SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project) {
     if (!HasSizeLimits(project))
         return SIZE_WITHIN;
-    const std::shared_ptr<InternetSession> session = InternetSession::Open();
+    const std::shared_ptr<HttpSession> session = HttpSession::Open();
     if (!session)
         return SIZE_UNKNOWN;
     return RequestSize(*session, url, project);
@@ -87,7 +87,7 @@ std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
     {
         const std::lock_guard lock(run.mutex);
         for (std::size_t i = 0; i < workers; ++i) {
-            std::shared_ptr<InternetSession> session = InternetSession::Open();
+            std::shared_ptr<HttpSession> session = HttpSession::Open();
             if (!session)
                 break;
             try {

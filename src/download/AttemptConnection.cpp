@@ -5,7 +5,7 @@
 #include "store/RunState.h"
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {
-    m_pSession = InternetSession::Open();
+    m_pSession = HttpSession::Open();
     g_SlotInet[m_nSlot].Publish(m_pSession);
     if (!m_pSession)
         return ATTEMPT_FAILED;

@@ -1,4 +1,4 @@
-// The Internet session and request of one download attempt, published in the slot's
+// The session and request of one download attempt, published in the slot's
 // entries so that StopAll can close them. Closing takes each entry out of the table first,
 // so the worker and StopAll never both close a handle.
 #pragma once
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/Internet.h"
+#include "platform/Network.h"
 
 class AttemptConnection {
   public:
@@ -22,7 +22,7 @@ class AttemptConnection {
     // whatever was opened closed again.
     std::optional<int> Open(const std::string& url);
 
-    InternetRequest& Request() { return *m_pRequest; }
+    HttpRequest& Request() { return *m_pRequest; }
     // The length of the whole resource as the answer the reads come from reports it (it may
     // change when a move of the read position falls back to a whole answer); 0 when the
     // server gave none.
@@ -33,6 +33,6 @@ class AttemptConnection {
 
   private:
     int m_nSlot;
-    std::shared_ptr<InternetSession> m_pSession;
-    std::shared_ptr<InternetRequest> m_pRequest;
+    std::shared_ptr<HttpSession> m_pSession;
+    std::shared_ptr<HttpRequest> m_pRequest;
 };

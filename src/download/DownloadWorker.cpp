@@ -37,7 +37,7 @@ int EndAttempt(int outcome, AttemptConnection& connection, LocalFile& file) {
     return (outcome == ATTEMPT_COMPLETE && !written) ? ATTEMPT_FAILED : outcome;
 }
 
-FileOrigin OriginOf(const InternetRequest& request, const std::string& source) {
+FileOrigin OriginOf(const HttpRequest& request, const std::string& source) {
     return FileOrigin{request.Validator(), request.ContentLength(), source};
 }
 
@@ -124,7 +124,7 @@ int DownloadWorker::Attempt(bool firstAttempt) {
 // server that ignores ranges still makes progress from run to run. A temporary left by an
 // earlier process is truncated like any restarted file.
 LocalFile DownloadWorker::StartLocalFile(const LocalFilePath& localPath,
-                                         const InternetRequest& request) {
+                                         const HttpRequest& request) {
     const bool somebodyElses =
         !m_bFileStarted && !m_bOwnFile && localPath == m_localPath && LocalFileExists(localPath);
     const bool replace = m_bReplacing || somebodyElses;
@@ -208,7 +208,7 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
     AttemptConnection connection(slot);
     if (const auto ended = connection.Open(url))
         return *ended;
-    InternetRequest& request = connection.Request();
+    HttpRequest& request = connection.Request();
     const std::uint64_t local = GetLocalFileSize(localPath);
     const std::optional<FileOrigin> remembered = RememberedOrigin(localPath);
     // Outside "resume", a file that carries no origin is not one this program started (an
@@ -225,7 +225,7 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
         ShowProgress(slot, local, length, kStatusComplete);
         return ATTEMPT_COMPLETE;
     }
-    const bool append = start == ResumeStart::SeekTo && request.SetFilePointer(local);
+    const bool append = start == ResumeStart::SeekTo && request.RestartAt(local);
     if (!append && !request.Delivers()) {
         connection.Close();
         return ATTEMPT_FAILED;

@@ -9,7 +9,7 @@
 #include "download/LocalFile.h"
 
 class AttemptConnection;
-class InternetRequest;
+class HttpRequest;
 
 // What one attempt returns. A file larger than the project's maximum will not shrink: no
 // further attempt is made.
@@ -48,7 +48,7 @@ class DownloadWorker {
     // Where attempts write: the local path, or its temporary sibling while this download
     // replaces a file that was there before it.
     const LocalFilePath& WritePath() const { return m_bReplacing ? m_tempPath : m_localPath; }
-    LocalFile StartLocalFile(const LocalFilePath& localPath, const InternetRequest& request);
+    LocalFile StartLocalFile(const LocalFilePath& localPath, const HttpRequest& request);
     int PutInPlace();
     bool TooBig(std::uint64_t size) const { return m_nMaxBytes != 0 && size > m_nMaxBytes; }
     int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total);

@@ -1,13 +1,13 @@
 #include "download/SlotTable.h"
 
 #include "download/EngineEvents.h"
-#include "platform/Internet.h"
+#include "platform/Network.h"
 
 std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
 std::array<std::atomic<int>, MAX_SLOTS> g_SlotResult{};
 std::array<std::atomic<int>, MAX_SLOTS> g_SlotRow{};
-std::array<SlotHandle<InternetSession>, MAX_SLOTS> g_SlotInet;
-std::array<SlotHandle<InternetRequest>, MAX_SLOTS> g_SlotRequest;
+std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotInet;
+std::array<SlotHandle<HttpRequest>, MAX_SLOTS> g_SlotRequest;
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "download/SlotHandle.h"
 
-class InternetSession;
-class InternetRequest;
+class HttpSession;
+class HttpRequest;
 
 constexpr int MAX_SLOTS = 200;
 
@@ -59,8 +59,8 @@ class DownloadSlot {
 extern std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
 extern std::array<std::atomic<int>, MAX_SLOTS> g_SlotResult;
 extern std::array<std::atomic<int>, MAX_SLOTS> g_SlotRow;  // file row index of the slot
-extern std::array<SlotHandle<InternetSession>, MAX_SLOTS> g_SlotInet;
-extern std::array<SlotHandle<InternetRequest>, MAX_SLOTS> g_SlotRequest;
+extern std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotInet;
+extern std::array<SlotHandle<HttpRequest>, MAX_SLOTS> g_SlotRequest;
 
 void ResetSlotResults();         // every result to SLOT_IDLE (start of every run)
 void ClearSlotTexts();           // empties the four texts of every slot (start of a new project)

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "platform/Url.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "platform/CurlTransfer.h"
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "platform/Url.h"
 
 namespace {
@@ -154,7 +154,7 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
 }
 
 std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done) {
-    InitInternet();
+    InitNetwork();
     auto impl = std::make_shared<Impl>();
     impl->url = std::move(url);
     impl->done = std::move(done);

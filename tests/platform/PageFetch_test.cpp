@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "support/TestHttpServer.h"
 
 namespace {

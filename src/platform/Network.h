@@ -1,4 +1,4 @@
-// Internet access over libcurl: the blocking request that the size checks and the download
+// Network access over libcurl: the blocking request that the size checks and the download
 // workers use, and the asynchronous page fetch of the document host. One libcurl share
 // (connections, DNS, TLS sessions) serves every request of the process.
 #pragma once
@@ -15,9 +15,9 @@
 inline constexpr std::string_view kAgentName = "Microsoft Internet Explorer";
 
 // Once per process, before any request (curl_global_init); safe to call again.
-void InitInternet();
+void InitNetwork();
 
-class InternetRequest;
+class HttpRequest;
 
 // What a request is for decides when it gives up on a server that does not deliver.
 enum class RequestKind {
@@ -30,12 +30,12 @@ inline constexpr long kDownloadLowSpeedSeconds = 60;
 inline constexpr long kSizeCheckSeconds = 30;
 // FENNWICK_TIMER_SCALE shortens both times for tests, never below one second.
 
-// The "Internet handle" of an attempt. Closing it (from any thread, any number of times)
+// The session of an attempt. Closing it (from any thread, any number of times)
 // closes every request opened through it.
-class InternetSession : public std::enable_shared_from_this<InternetSession> {
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
   public:
-    static std::shared_ptr<InternetSession> Open();
-    ~InternetSession();
+    static std::shared_ptr<HttpSession> Open();
+    ~HttpSession();
 
     // Sends a GET for url (which may carry user:password@ before the host) and returns once
     // the status and headers are known. Null on a transport failure, when the session is
@@ -43,22 +43,22 @@ class InternetSession : public std::enable_shared_from_this<InternetSession> {
     // 200 does (not 204, 304, a 3xx without Location, a 206 to this plain GET, an error);
     // ftp and local files have no status. Redirects are followed. No Accept-Encoding is sent,
     // so the body is the server's bytes.
-    std::shared_ptr<InternetRequest> OpenUrl(std::string_view url,
-                                             RequestKind kind = RequestKind::Download);
+    std::shared_ptr<HttpRequest> OpenUrl(std::string_view url,
+                                         RequestKind kind = RequestKind::Download);
 
     void Close();  // thread-safe, idempotent
     bool IsClosed() const;
 
   private:
-    InternetSession() = default;
+    HttpSession() = default;
     struct Impl;
     std::shared_ptr<Impl> m_impl;
-    friend class InternetRequest;
+    friend class HttpRequest;
 };
 
-class InternetRequest {
+class HttpRequest {
   public:
-    ~InternetRequest();
+    ~HttpRequest();
 
     // Status, length and validator describe the answer that the reads come from.
     int Status() const;
@@ -73,7 +73,7 @@ class InternetRequest {
     // offset-(L-1)/L") and that names no other validator. Otherwise the reads come from a whole
     // answer from byte 0 when the server gives one (Delivers tells), with its own length and
     // validator.
-    bool SetFilePointer(std::uint64_t offset);
+    bool RestartAt(std::uint64_t offset);
     // False once the reads can bring nothing of the resource (a failed move found no answer).
     bool Delivers() const;
     // Reads up to size bytes (at most 512 are asked for by the workers): the count read,
@@ -84,7 +84,7 @@ class InternetRequest {
     void Close();  // thread-safe, idempotent; a Read blocked in another thread fails at once
 
     struct Impl;
-    explicit InternetRequest(std::shared_ptr<Impl> impl);
+    explicit HttpRequest(std::shared_ptr<Impl> impl);
 
   private:
     std::shared_ptr<Impl> m_impl;

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Internet.h"
+#include "platform/Network.h"
 #include "platform/Url.h"
 #include "support/TestHttpServer.h"
 
@@ -31,7 +31,7 @@ TestRoute File(std::string body) {
 }
 
 // Reads in pieces of 512 as the workers do; the sizes of the pieces are recorded.
-std::string ReadAll(InternetRequest& request, std::vector<std::int64_t>* pieces = nullptr) {
+std::string ReadAll(HttpRequest& request, std::vector<std::int64_t>* pieces = nullptr) {
     std::string all;
     char buffer[512];
     std::int64_t got;
@@ -46,7 +46,7 @@ std::string ReadAll(InternetRequest& request, std::vector<std::int64_t>* pieces 
 }
 
 // Reads to the end; the bytes and the last read's result (0 at the end, -1 on a failure).
-std::pair<std::string, std::int64_t> ReadToTheEnd(InternetRequest& request) {
+std::pair<std::string, std::int64_t> ReadToTheEnd(HttpRequest& request) {
     std::string all;
     char buffer[512];
     std::int64_t got;
@@ -56,14 +56,14 @@ std::pair<std::string, std::int64_t> ReadToTheEnd(InternetRequest& request) {
     return {all, got};
 }
 
-class InternetTest : public ::testing::Test {
+class NetworkTest : public ::testing::Test {
   protected:
-    void SetUp() override { InitInternet(); }
+    void SetUp() override { InitNetwork(); }
     TestHttpServer server;
-    std::shared_ptr<InternetSession> session = InternetSession::Open();
+    std::shared_ptr<HttpSession> session = HttpSession::Open();
 };
 
-TEST_F(InternetTest, ReadsA600ByteBodyIn512And88) {
+TEST_F(NetworkTest, ReadsA600ByteBodyIn512And88) {
     server.Route("/f.bin", File(Body(600)));
     auto request = session->OpenUrl(server.Url("/f.bin"));
     ASSERT_TRUE(request);
@@ -74,7 +74,7 @@ TEST_F(InternetTest, ReadsA600ByteBodyIn512And88) {
     EXPECT_EQ(pieces, (std::vector<std::int64_t>{512, 88}));
 }
 
-TEST_F(InternetTest, NoContentLengthBodyEndsWithTheConnection) {
+TEST_F(NetworkTest, NoContentLengthBodyEndsWithTheConnection) {
     TestRoute route = File(Body(3000));
     route.sendContentLength = false;
     server.Route("/nolen", route);
@@ -85,7 +85,7 @@ TEST_F(InternetTest, NoContentLengthBodyEndsWithTheConnection) {
     EXPECT_FALSE(QueryContentLength(server.Url("/nolen")).has_value());
 }
 
-TEST_F(InternetTest, ErrorStatusAndRefusedConnectionGiveNoRequest) {
+TEST_F(NetworkTest, ErrorStatusAndRefusedConnectionGiveNoRequest) {
     EXPECT_FALSE(session->OpenUrl(server.Url("/missing")));
     std::string refused;
     {
@@ -96,7 +96,7 @@ TEST_F(InternetTest, ErrorStatusAndRefusedConnectionGiveNoRequest) {
     EXPECT_FALSE(QueryContentLength(refused).has_value());
 }
 
-TEST_F(InternetTest, FollowsRedirects) {
+TEST_F(NetworkTest, FollowsRedirects) {
     server.Route("/final", File("payload"));
     TestRoute redirect;
     redirect.status = 302;
@@ -108,38 +108,38 @@ TEST_F(InternetTest, FollowsRedirects) {
     EXPECT_EQ(ReadAll(*request), "payload");
 }
 
-TEST_F(InternetTest, SetFilePointerResumesWith206) {
+TEST_F(NetworkTest, RestartAtResumesWith206) {
     server.Route("/r", File(Body(2000)));
     auto request = session->OpenUrl(server.Url("/r"));
     ASSERT_TRUE(request);
-    ASSERT_TRUE(request->SetFilePointer(1500));
+    ASSERT_TRUE(request->RestartAt(1500));
     EXPECT_EQ(ReadAll(*request), Body(2000).substr(1500));
     const auto requests = server.Requests();
     EXPECT_EQ(requests.back().headers.at("range"), "bytes=1500-");
 }
 
-TEST_F(InternetTest, SetFilePointerToTheEndLeavesNothingToRead) {
+TEST_F(NetworkTest, RestartAtToTheEndLeavesNothingToRead) {
     server.Route("/r", File(Body(700)));
     auto request = session->OpenUrl(server.Url("/r"));
     ASSERT_TRUE(request);
-    ASSERT_TRUE(request->SetFilePointer(700));
+    ASSERT_TRUE(request->RestartAt(700));
     char buffer[512];
     EXPECT_EQ(request->Read(buffer, sizeof buffer), 0);
 }
 
-TEST_F(InternetTest, SetFilePointerAsksForTheVersionInHand) {
+TEST_F(NetworkTest, RestartAtAsksForTheVersionInHand) {
     TestRoute route = File(Body(2000));
     route.headers["ETag"] = "\"v1\"";
     server.Route("/r", route);
     auto request = session->OpenUrl(server.Url("/r"));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->Validator(), "\"v1\"");
-    ASSERT_TRUE(request->SetFilePointer(1500));
+    ASSERT_TRUE(request->RestartAt(1500));
     EXPECT_EQ(ReadAll(*request), Body(2000).substr(1500));
     EXPECT_EQ(server.Requests().back().headers.at("if-range"), "\"v1\"");
 }
 
-TEST_F(InternetTest, WeakTagGivesWayToLastModified) {
+TEST_F(NetworkTest, WeakTagGivesWayToLastModified) {
     TestRoute route = File(Body(100));
     route.headers["ETag"] = "W/\"weak\"";
     route.headers["Last-Modified"] = "Tue, 01 Oct 2024 10:00:00 GMT";
@@ -151,7 +151,7 @@ TEST_F(InternetTest, WeakTagGivesWayToLastModified) {
 
 // Without Last-Modified a weak tag is all that tells versions apart: it is the validator,
 // never sent as If-Range, and a ranged answer naming another weak tag does not fit.
-TEST_F(InternetTest, WeakTagAloneTellsVersionsApartWithoutIfRange) {
+TEST_F(NetworkTest, WeakTagAloneTellsVersionsApartWithoutIfRange) {
     TestRoute whole = File(Body(2000));
     whole.headers["ETag"] = "W/\"a\"";
     TestRoute changed = File(std::string(2000, 'n'));
@@ -160,7 +160,7 @@ TEST_F(InternetTest, WeakTagAloneTellsVersionsApartWithoutIfRange) {
     auto request = session->OpenUrl(server.Url("/w"));
     ASSERT_TRUE(request);
     EXPECT_EQ(request->Validator(), "W/\"a\"");
-    EXPECT_FALSE(request->SetFilePointer(1500));  // the 206 of "b" does not fit
+    EXPECT_FALSE(request->RestartAt(1500));  // the 206 of "b" does not fit
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 3u);
     EXPECT_EQ(requests[1].headers.at("range"), "bytes=1500-");
@@ -171,7 +171,7 @@ TEST_F(InternetTest, WeakTagAloneTellsVersionsApartWithoutIfRange) {
 
 // The ranged answer is checked whole: start, end, total and version. On any mismatch the
 // reads come from the whole resource, from byte 0.
-TEST_F(InternetTest, RangedAnswerThatDoesNotFitStartsAgainFromByteZero) {
+TEST_F(NetworkTest, RangedAnswerThatDoesNotFitStartsAgainFromByteZero) {
     struct Case {
         const char* label;
         int status;
@@ -199,14 +199,14 @@ TEST_F(InternetTest, RangedAnswerThatDoesNotFitStartsAgainFromByteZero) {
         server.RouteSequence(target, {whole, ranged, whole});
         auto request = session->OpenUrl(server.Url(target));
         ASSERT_TRUE(request) << c.label;
-        EXPECT_FALSE(request->SetFilePointer(1500)) << c.label;
+        EXPECT_FALSE(request->RestartAt(1500)) << c.label;
         EXPECT_TRUE(request->Delivers()) << c.label;
         EXPECT_EQ(ReadAll(*request), Body(2000)) << c.label;
         EXPECT_EQ(server.RequestCount(target), 3) << c.label;
     }
 }
 
-TEST_F(InternetTest, ChangedResourceAnswersTheNewVersionWhole) {
+TEST_F(NetworkTest, ChangedResourceAnswersTheNewVersionWhole) {
     TestRoute first = File(Body(2000));
     first.headers["ETag"] = "\"v1\"";
     TestRoute changed = File(std::string(3000, 'n'));
@@ -214,21 +214,21 @@ TEST_F(InternetTest, ChangedResourceAnswersTheNewVersionWhole) {
     server.RouteSequence("/c", {first, changed});
     auto request = session->OpenUrl(server.Url("/c"));
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request->SetFilePointer(1500));  // If-Range "v1" no longer matches: a 200
+    EXPECT_FALSE(request->RestartAt(1500));  // If-Range "v1" no longer matches: a 200
     EXPECT_EQ(request->ContentLength(), 3000u);
     EXPECT_EQ(request->Validator(), "\"v2\"");
     EXPECT_EQ(ReadAll(*request), std::string(3000, 'n'));
     EXPECT_EQ(server.RequestCount("/c"), 2);
 }
 
-TEST_F(InternetTest, FailedMoveWithoutAWholeAnswerDeliversNothing) {
+TEST_F(NetworkTest, FailedMoveWithoutAWholeAnswerDeliversNothing) {
     TestRoute whole = File(Body(2000));
     TestRoute busy = File("busy");
     busy.status = 503;
     server.RouteSequence("/b", {whole, busy});
     auto request = session->OpenUrl(server.Url("/b"));
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request->SetFilePointer(1500));
+    EXPECT_FALSE(request->RestartAt(1500));
     EXPECT_FALSE(request->Delivers());
     char buffer[512];
     EXPECT_EQ(request->Read(buffer, sizeof buffer), -1);
@@ -236,7 +236,7 @@ TEST_F(InternetTest, FailedMoveWithoutAWholeAnswerDeliversNothing) {
 
 // A tarpit that drips its head would answer a length in the end; the size check's time
 // limit gives up first.
-TEST_F(InternetTest, SizeCheckGivesUpOnADrippingHead) {
+TEST_F(NetworkTest, SizeCheckGivesUpOnADrippingHead) {
     TestRoute route = File(Body(100));
     route.headerDripMs = 300;
     server.Route("/tarpit", route);
@@ -244,7 +244,7 @@ TEST_F(InternetTest, SizeCheckGivesUpOnADrippingHead) {
 }
 
 // 4 bytes a second would bring the whole body in the end; the low-speed limit ends it.
-TEST_F(InternetTest, DrippingDownloadFailsInsteadOfCompleting) {
+TEST_F(NetworkTest, DrippingDownloadFailsInsteadOfCompleting) {
     TestRoute route = File(Body(400));
     route.chunkSize = 4;
     route.chunkDelayMs = 1000;
@@ -256,20 +256,20 @@ TEST_F(InternetTest, DrippingDownloadFailsInsteadOfCompleting) {
     EXPECT_LT(bytes.size(), 400u);
 }
 
-TEST_F(InternetTest, DownloadGivesUpOnAServerThatNeverAnswers) {
+TEST_F(NetworkTest, DownloadGivesUpOnAServerThatNeverAnswers) {
     TestRoute route;
     route.hang = true;
     server.Route("/hang", route);
     EXPECT_FALSE(session->OpenUrl(server.Url("/hang")));
 }
 
-TEST_F(InternetTest, RefusedRangeFailsAndReadsFromByteZero) {
+TEST_F(NetworkTest, RefusedRangeFailsAndReadsFromByteZero) {
     TestRoute route = File(Body(1500));
     route.supportRange = false;
     server.Route("/norange", route);
     auto request = session->OpenUrl(server.Url("/norange"));
     ASSERT_TRUE(request);
-    EXPECT_FALSE(request->SetFilePointer(1000));
+    EXPECT_FALSE(request->RestartAt(1000));
     EXPECT_EQ(ReadAll(*request), Body(1500));
 }
 
@@ -282,7 +282,7 @@ struct EndCase {
     std::int64_t last;  // the last read
 };
 
-class BodyEndTest : public InternetTest, public ::testing::WithParamInterface<EndCase> {};
+class BodyEndTest : public NetworkTest, public ::testing::WithParamInterface<EndCase> {};
 
 // A body that ends before its announced end is an error that the reads report, after the
 // bytes that came; a body with no announced end ends cleanly with the connection.
@@ -311,7 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // Only a 200 carries the resource; the answer's body never reaches a caller.
-TEST_F(InternetTest, AnswersWithoutTheFileGiveNoRequest) {
+TEST_F(NetworkTest, AnswersWithoutTheFileGiveNoRequest) {
     struct Case {
         const char* target;
         int status;
@@ -330,7 +330,7 @@ TEST_F(InternetTest, AnswersWithoutTheFileGiveNoRequest) {
     }
 }
 
-TEST_F(InternetTest, CloseFromAnotherThreadUnblocksARead) {
+TEST_F(NetworkTest, CloseFromAnotherThreadUnblocksARead) {
     TestRoute route = File(Body(100000));
     route.chunkSize = 10;
     route.chunkDelayMs = 20000;
@@ -353,7 +353,7 @@ TEST_F(InternetTest, CloseFromAnotherThreadUnblocksARead) {
     EXPECT_FALSE(session->OpenUrl(server.Url("/slow")));
 }
 
-TEST_F(InternetTest, CloseUnblocksAnOpenWaitingForHeaders) {
+TEST_F(NetworkTest, CloseUnblocksAnOpenWaitingForHeaders) {
     TestRoute route;
     route.hang = true;
     server.Route("/hang", route);
@@ -367,10 +367,10 @@ TEST_F(InternetTest, CloseUnblocksAnOpenWaitingForHeaders) {
     EXPECT_FALSE(opener.get());
 }
 
-TEST_F(InternetTest, SequentialRequestsReuseOneConnection) {
+TEST_F(NetworkTest, SequentialRequestsReuseOneConnection) {
     server.Route("/a", File(Body(600)));
     for (int i = 0; i < 4; ++i) {
-        auto attempt = InternetSession::Open();  // each download attempt has its own session
+        auto attempt = HttpSession::Open();  // each download attempt has its own session
         auto request = attempt->OpenUrl(server.Url("/a"));
         ASSERT_TRUE(request);
         EXPECT_EQ(ReadAll(*request).size(), 600u);
@@ -379,7 +379,7 @@ TEST_F(InternetTest, SequentialRequestsReuseOneConnection) {
     EXPECT_EQ(server.ConnectionCount(), 1);
 }
 
-TEST_F(InternetTest, CredentialsInTheUrlTravelAsBasicAuthAndNoEncodingIsAsked) {
+TEST_F(NetworkTest, CredentialsInTheUrlTravelAsBasicAuthAndNoEncodingIsAsked) {
     server.Route("/secret", File("x"));
     auto request = session->OpenUrl("http://me:pw@" + server.HostPort() + "/secret");
     ASSERT_TRUE(request);
@@ -391,7 +391,7 @@ TEST_F(InternetTest, CredentialsInTheUrlTravelAsBasicAuthAndNoEncodingIsAsked) {
 
 // A password holding "@", ":", "/" and "#" must not end the authority early: the request goes
 // to the project's host, with the whole password.
-TEST_F(InternetTest, PasswordWithUrlDelimitersReachesTheRightHostWhole) {
+TEST_F(NetworkTest, PasswordWithUrlDelimitersReachesTheRightHostWhole) {
     server.Route("/secret", File("x"));
     const std::string url = InsertCredentials(server.Url("/secret"), "bob", "p@localhost:1/w#x");
     auto request = session->OpenUrl(url);
@@ -401,20 +401,20 @@ TEST_F(InternetTest, PasswordWithUrlDelimitersReachesTheRightHostWhole) {
     EXPECT_EQ(recorded.headers.at("authorization"), "Basic Ym9iOnBAbG9jYWxob3N0OjEvdyN4");
 }
 
-TEST_F(InternetTest, ClosingTheSessionClosesItsRequests) {
+TEST_F(NetworkTest, ClosingTheSessionClosesItsRequests) {
     server.Route("/a", File(Body(600)));
-    auto request = InternetSession::Open()->OpenUrl(server.Url("/a"));  // session gone at once
+    auto request = HttpSession::Open()->OpenUrl(server.Url("/a"));  // session gone at once
     ASSERT_TRUE(request);
     char buffer[512];
     EXPECT_EQ(request->Read(buffer, sizeof buffer), -1);
 }
 
-TEST_F(InternetTest, ManyWorkersAtOnce) {
+TEST_F(NetworkTest, ManyWorkersAtOnce) {
     server.Route("/m", File(Body(5000)));
     std::vector<std::future<std::size_t>> workers;
     for (int i = 0; i < 8; ++i) {
         workers.push_back(std::async(std::launch::async, [&] {
-            auto attempt = InternetSession::Open();
+            auto attempt = HttpSession::Open();
             auto request = attempt->OpenUrl(server.Url("/m"));
             return request ? ReadAll(*request).size() : 0u;
         }));

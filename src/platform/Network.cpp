@@ -1,7 +1,7 @@
 // The blocking request of the size checks and download workers. The thread that opened a
 // request drives its transfer; Close from any other thread sets the closed flag and wakes
 // that thread, whose wait then gives up at once.
-#include "platform/Internet.h"
+#include "platform/Network.h"
 
 #include <algorithm>
 #include <atomic>
@@ -70,11 +70,11 @@ TransferLimits LimitsFor(RequestKind kind) {
 
 }  // namespace
 
-void InitInternet() {
+void InitNetwork() {
     CurlShare();
 }
 
-struct InternetRequest::Impl {
+struct HttpRequest::Impl {
     std::string url;
     TransferLimits limits;
     std::atomic<bool> closed{false};
@@ -146,7 +146,7 @@ namespace {
 // One operation of the owning thread on a request (see BeginDrive).
 class DriveScope {
   public:
-    explicit DriveScope(InternetRequest::Impl& impl) : m_impl(impl), m_active(impl.BeginDrive()) {}
+    explicit DriveScope(HttpRequest::Impl& impl) : m_impl(impl), m_active(impl.BeginDrive()) {}
     ~DriveScope() {
         if (m_active) {
             m_impl.EndDrive();
@@ -157,13 +157,13 @@ class DriveScope {
     explicit operator bool() const { return m_active; }
 
   private:
-    InternetRequest::Impl& m_impl;
+    HttpRequest::Impl& m_impl;
     bool m_active;
 };
 
 }  // namespace
 
-bool InternetRequest::Impl::Open() {
+bool HttpRequest::Impl::Open() {
     DriveScope scope(*this);
     if (!scope) {
         return false;
@@ -174,7 +174,7 @@ bool InternetRequest::Impl::Open() {
 // A fresh transfer that asks for the bytes from offset on, if the resource is still the
 // version in hand. When the server does not give exactly them, the request is left reading
 // the whole resource from byte 0 (when the server gives it).
-bool InternetRequest::Impl::MoveTo(std::uint64_t offset) {
+bool HttpRequest::Impl::MoveTo(std::uint64_t offset) {
     DriveScope scope(*this);
     if (!scope) {
         return false;
@@ -205,7 +205,7 @@ bool InternetRequest::Impl::MoveTo(std::uint64_t offset) {
     return false;
 }
 
-std::int64_t InternetRequest::Impl::Read(char* buffer, std::size_t size) {
+std::int64_t HttpRequest::Impl::Read(char* buffer, std::size_t size) {
     DriveScope scope(*this);
     if (!scope) {
         return -1;
@@ -219,7 +219,7 @@ std::int64_t InternetRequest::Impl::Read(char* buffer, std::size_t size) {
     return transfer->Read(buffer, size, closed);
 }
 
-void InternetRequest::Impl::Close() {
+void HttpRequest::Impl::Close() {
     std::unique_ptr<CurlTransfer> dropped;
     std::lock_guard lock(mutex);
     closed = true;
@@ -232,49 +232,49 @@ void InternetRequest::Impl::Close() {
     }
 }
 
-InternetRequest::InternetRequest(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+HttpRequest::HttpRequest(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
-InternetRequest::~InternetRequest() {
+HttpRequest::~HttpRequest() {
     m_impl->Close();
 }
 
-int InternetRequest::Status() const {
+int HttpRequest::Status() const {
     return m_impl->status;
 }
 
-std::optional<std::uint64_t> InternetRequest::ContentLength() const {
+std::optional<std::uint64_t> HttpRequest::ContentLength() const {
     return m_impl->length;
 }
 
-std::string InternetRequest::Validator() const {
+std::string HttpRequest::Validator() const {
     return m_impl->validator;
 }
 
-bool InternetRequest::Delivers() const {
+bool HttpRequest::Delivers() const {
     return m_impl->delivers;
 }
 
-bool InternetRequest::SetFilePointer(std::uint64_t offset) {
+bool HttpRequest::RestartAt(std::uint64_t offset) {
     return m_impl->MoveTo(offset);
 }
 
-std::int64_t InternetRequest::Read(char* buffer, std::size_t size) {
+std::int64_t HttpRequest::Read(char* buffer, std::size_t size) {
     return m_impl->Read(buffer, size);
 }
 
-void InternetRequest::Close() {
+void HttpRequest::Close() {
     m_impl->Close();
 }
 
 // --- Session -----------------------------------------------------------------------------
 
-struct InternetSession::Impl {
+struct HttpSession::Impl {
     std::mutex mutex;
     bool closed = false;
-    std::vector<std::weak_ptr<InternetRequest::Impl>> requests;
+    std::vector<std::weak_ptr<HttpRequest::Impl>> requests;
 
     // Registers a new request; false when the session is already closed.
-    bool Register(const std::shared_ptr<InternetRequest::Impl>& request) {
+    bool Register(const std::shared_ptr<HttpRequest::Impl>& request) {
         std::lock_guard lock(mutex);
         if (closed) {
             return false;
@@ -285,49 +285,49 @@ struct InternetSession::Impl {
     }
 };
 
-std::shared_ptr<InternetSession> InternetSession::Open() {
-    InitInternet();
-    std::shared_ptr<InternetSession> session(new InternetSession());
+std::shared_ptr<HttpSession> HttpSession::Open() {
+    InitNetwork();
+    std::shared_ptr<HttpSession> session(new HttpSession());
     session->m_impl = std::make_shared<Impl>();
     return session;
 }
 
-InternetSession::~InternetSession() {
+HttpSession::~HttpSession() {
     Close();
 }
 
-std::shared_ptr<InternetRequest> InternetSession::OpenUrl(std::string_view url, RequestKind kind) {
-    auto request = std::make_shared<InternetRequest::Impl>();
+std::shared_ptr<HttpRequest> HttpSession::OpenUrl(std::string_view url, RequestKind kind) {
+    auto request = std::make_shared<HttpRequest::Impl>();
     request->url = std::string(url);
     request->limits = LimitsFor(kind);
     if (!m_impl->Register(request) || !request->Open()) {
         request->Close();
         return nullptr;
     }
-    return std::make_shared<InternetRequest>(request);
+    return std::make_shared<HttpRequest>(request);
 }
 
-void InternetSession::Close() {
-    std::vector<std::weak_ptr<InternetRequest::Impl>> requests;
+void HttpSession::Close() {
+    std::vector<std::weak_ptr<HttpRequest::Impl>> requests;
     {
         std::lock_guard lock(m_impl->mutex);
         m_impl->closed = true;
         requests.swap(m_impl->requests);
     }
     for (const auto& weak : requests) {
-        if (std::shared_ptr<InternetRequest::Impl> request = weak.lock()) {
+        if (std::shared_ptr<HttpRequest::Impl> request = weak.lock()) {
             request->Close();
         }
     }
 }
 
-bool InternetSession::IsClosed() const {
+bool HttpSession::IsClosed() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->closed;
 }
 
 std::optional<std::uint64_t> QueryContentLength(std::string_view url) {
-    std::shared_ptr<InternetSession> session = InternetSession::Open();
-    std::shared_ptr<InternetRequest> request = session->OpenUrl(url, RequestKind::SizeCheck);
+    std::shared_ptr<HttpSession> session = HttpSession::Open();
+    std::shared_ptr<HttpRequest> request = session->OpenUrl(url, RequestKind::SizeCheck);
     return request ? request->ContentLength() : std::nullopt;
 }
