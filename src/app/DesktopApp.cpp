@@ -11,7 +11,7 @@ DesktopApp::DesktopApp() = default;
 
 DesktopApp::~DesktopApp() = default;
 
-bool DesktopApp::InitInstance() {
+bool DesktopApp::Start() {
     LoadProgramResources();
     // The data directory comes first: without it there is no window and no file.
     if (StartStore() == StoreStart::MissingPath) {
@@ -19,14 +19,14 @@ bool DesktopApp::InitInstance() {
         return false;
     }
     InitNetwork();
-    m_frame = std::make_unique<MainWindow>();
-    m_frame->showMaximized();
-    m_frame->setWindowTitle(QStringLiteral("No project"));
+    m_window = std::make_unique<MainWindow>();
+    m_window->showMaximized();
+    m_window->setWindowTitle(QStringLiteral("No project"));
     return true;
 }
 
-int DesktopApp::ExitInstance(int status) {
-    m_frame.reset();
+int DesktopApp::Finish(int status) {
+    m_window.reset();
     StopStore();
     return status;
 }

@@ -14,12 +14,12 @@ class DesktopApp {
     DesktopApp& operator=(const DesktopApp&) = delete;
 
     // Start-up; false ends the program at once (the reason is already printed).
-    bool InitInstance();
+    bool Start();
     // Program end: closes the shared connection. Returns the exit status.
-    int ExitInstance(int status);
+    int Finish(int status);
 
-    MainWindow* MainFrame() const { return m_frame.get(); }
+    MainWindow* Window() const { return m_window.get(); }
 
   private:
-    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<MainWindow> m_window;
 };

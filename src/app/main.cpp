@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(ProgramIcon());
 
     DesktopApp app;
-    if (!app.InitInstance())
+    if (!app.Start())
         return 1;
-    return app.ExitInstance(QApplication::exec());
+    return app.Finish(QApplication::exec());
 }

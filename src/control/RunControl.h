@@ -32,7 +32,7 @@ void StopAll();
 bool StoppedByStoreFailure();
 
 // Called by the front-end on the control thread once it has handled a finished project
-// (WM_PROJECTDONE): joins the ended threads and releases the run lock.
+// (the project-done notice): joins the ended threads and releases the run lock.
 void ProjectFinished();
 
 // True while a control command is inside StopAll's waits: a front-end must not start

@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "crawl/CandidateChecks.h"
-#include "crawl/CrawlMessages.h"
+#include "crawl/CrawlerEvents.h"
 #include "crawl/CrawlerPool.h"
 #include "crawl/PageAddress.h"
 #include "crawl/ProjectRows.h"
@@ -50,13 +50,13 @@ Crawler::Crawler(int index) : m_nIndex(index) {}
 
 Crawler::~Crawler() = default;
 
-bool Crawler::InitInstance() {
+bool Crawler::Start() {
     m_nDepth = 0;
-    PostToSelf(WM_CRAWLNEXT);
+    PostToSelf(CrawlerEvent::TakeNext);
     return true;
 }
 
-int Crawler::ExitInstance() {
+int Crawler::Finish() {
     StopPageTimer();
     if (m_nPollTimer != 0)
         killTimer(m_nPollTimer);
@@ -68,27 +68,23 @@ int Crawler::ExitInstance() {
 }
 
 bool Crawler::event(QEvent* event) {
-    return PreTranslateMessage(event) || QObject::event(event);
-}
-
-bool Crawler::PreTranslateMessage(QEvent* event) {
     switch (static_cast<int>(event->type())) {
-        case WM_CRAWLNEXT:
+        case static_cast<int>(CrawlerEvent::TakeNext):
             if (g_bStop.load() == 0)
                 TakeNextLink();
             return true;
-        case WM_DOCCOMPLETE:
-            if (auto* notice = dynamic_cast<CrawlerMessage*>(event))
-                OnDocComplete(notice->document());
+        case static_cast<int>(CrawlerEvent::PageLoaded):
+            if (auto* notice = dynamic_cast<CrawlerNotice*>(event))
+                OnPageLoaded(notice->load());
             return true;
-        case WM_CRAWLWAKE:
+        case static_cast<int>(CrawlerEvent::Wake):
             if (m_nPollTimer != 0) {
                 killTimer(m_nPollTimer);
                 m_nPollTimer = 0;
-                PostToSelf(WM_CRAWLNEXT);
+                PostToSelf(CrawlerEvent::TakeNext);
             }
             return true;
-        case WM_CRAWLERSTOP:
+        case static_cast<int>(CrawlerEvent::Stop):
             ReleaseLoad();
             EndThread();
             return true;
@@ -101,13 +97,13 @@ bool Crawler::PreTranslateMessage(QEvent* event) {
             if (id != 0 && id == m_nPollTimer) {
                 killTimer(m_nPollTimer);
                 m_nPollTimer = 0;
-                PostToSelf(WM_CRAWLNEXT);
+                PostToSelf(CrawlerEvent::TakeNext);
                 return true;
             }
-            return false;
+            return QObject::event(event);
         }
         default:
-            return false;
+            return QObject::event(event);
     }
 }
 
@@ -151,7 +147,7 @@ void Crawler::TakeNextLink() {
             LoadCurrentLink();
             break;
         case LinkChoice::Skip:
-            PostToSelf(WM_CRAWLNEXT);
+            PostToSelf(CrawlerEvent::TakeNext);
             break;
         case LinkChoice::None:
             // A table that cannot be read is read again later; a failure that repeats stops
@@ -179,23 +175,23 @@ void Crawler::WaitForQueuedLinks(bool othersOnPages) {
 
 void Crawler::LoadCurrentLink() {
     m_pLoad = std::make_unique<PageLoad>(this, NextDocumentSerial());
-    if (m_pLoad->CreateDocument(m_szUrl, m_strLinkUrl) != HOST_OK) {
+    if (m_pLoad->CreateDocument(m_szUrl, m_strLinkUrl) != LoadResult::Ok) {
         ReleaseLoad();
         MarkLinkFailed();
         ReleaseLink();
-        PostToSelf(WM_CRAWLNEXT);
+        PostToSelf(CrawlerEvent::TakeNext);
         return;
     }
-    const HostResult result = m_pLoad->LoadDocument();
+    const LoadResult result = m_pLoad->LoadDocument();
     StopPageTimer();
     m_nPageTimer = startTimer(ScaledMilliseconds(m_nTimeout));
     m_bTimedOut = false;
     m_bWalking = false;
     // A load that did not start is retried when the page timer fires.
-    m_bLoadStarted = result == HOST_OK || result == HOST_PENDING;
+    m_bLoadStarted = result == LoadResult::Ok || result == LoadResult::Pending;
 }
 
-void Crawler::OnDocComplete(int document) {
+void Crawler::OnPageLoaded(int document) {
     if (g_bStop.load() != 0 || m_bTimedOut || !m_pLoad)
         return;
     if (m_pLoad->serial() != document)
@@ -206,19 +202,19 @@ void Crawler::OnDocComplete(int document) {
         HandleTimeout();
         return;
     }
-    if (m_pLoad->m_lReadyState.load() != READY_COMPLETE)
+    if (m_pLoad->Status() != LoadStatus::Complete)
         return;
     StopPageTimer();
     if (m_bLoadStarted) {
         m_bWalking = true;
-        if (m_pLoad->WalkDocument(m_nDepth, m_nRow) != HOST_OK)
+        if (m_pLoad->WalkDocument(m_nDepth, m_nRow) != LoadResult::Ok)
             MarkLinkFailed();
     } else {
         MarkLinkFailed();
     }
     ReleaseLoad();
     ReleaseLink();
-    PostToSelf(WM_CRAWLNEXT);
+    PostToSelf(CrawlerEvent::TakeNext);
 }
 
 void Crawler::OnPageTimer() {
@@ -240,7 +236,7 @@ void Crawler::HandleTimeout() {
     }
     MarkLinkFailed();
     ReleaseLink();
-    PostToSelf(WM_CRAWLNEXT);
+    PostToSelf(CrawlerEvent::TakeNext);
 }
 
 void Crawler::MarkLinkFailed() {
@@ -275,8 +271,8 @@ void Crawler::ReleaseLoad() {
     m_pLoad.reset();
 }
 
-void Crawler::PostToSelf(QEvent::Type type) {
-    PostCrawlerMessage(this, type);
+void Crawler::PostToSelf(CrawlerEvent type) {
+    PostCrawlerEvent(this, type);
 }
 
 void Crawler::EndThread() {

@@ -1,11 +1,11 @@
 // A crawler: works through the running project's link table on a thread of its own. It
-// takes the next queued link, loads its page into a document host, waits (with a time limit)
+// takes the next queued link, starts a page load, waits (with a time limit)
 // for the page to complete, walks it and marks the link done; a page that does not complete
 // is reloaded with longer limits and finally marked failed. It ends by itself when nothing
-// is queued and no other crawler is still on a page, or on WM_CRAWLERSTOP.
+// is queued and no other crawler is still on a page, or on CrawlerEvent::Stop.
 //
-// The object lives in its thread (CrawlerThread starts and owns both); every message and
-// timer reaches it through event(), whose dispatcher is PreTranslateMessage.
+// The object lives in its thread (CrawlerThread starts and owns both); its events and timers
+// reach it through event().
 #pragma once
 
 #include <QEvent>
@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "crawl/CrawlerEvents.h"
 #include "crawl/PageLoad.h"
 
 class Crawler : public QObject {
@@ -22,29 +23,28 @@ class Crawler : public QObject {
     ~Crawler() override;
 
     // First step on the crawler's thread: asks itself for the first link.
-    bool InitInstance();
+    bool Start();
     // Last step on the crawler's thread, after its loop ended: clears its alive flag.
-    int ExitInstance();
-    // Handles the crawler's messages and timers; false for every other event.
-    bool PreTranslateMessage(QEvent* event);
+    int Finish();
 
     const int m_nIndex;
 
   protected:
+    // Handles the crawler's own events and timers; every other event goes to QObject.
     bool event(QEvent* event) override;
 
   private:
     void TakeNextLink();
     void LoadCurrentLink();
     void MarkLinkFailed();
-    void OnDocComplete(int document);
+    void OnPageLoaded(int document);
     void OnPageTimer();
     void HandleTimeout();
     void WaitForQueuedLinks(bool othersOnPages);
     void HoldLink();     // the current link is taken: counted as in work
     void ReleaseLink();  // the current link is finished (or abandoned)
     void ReleaseLoad();
-    void PostToSelf(QEvent::Type type);
+    void PostToSelf(CrawlerEvent type);
     void EndThread();
     void StopPageTimer();
     int NextDocumentSerial() { return ++m_nDocuments; }

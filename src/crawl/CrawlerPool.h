@@ -7,8 +7,8 @@
 // at below-normal priority. Returns false when one cannot be created (those started before keep
 // running).
 bool StartCrawlers();
-// Raises each live crawler to time-critical priority and posts WM_CRAWLERSTOP (1032) to it. Does
-// not wait.
+// Raises each live crawler to time-critical priority and posts CrawlerEvent::Stop (1032) to it.
+// Does not wait.
 void StopCrawlers();
 // Joins and deletes crawler threads that have ended (flags 0). Safe to call any time from the
 // control thread; called by run control after its waits and before a new start. Never blocks on a

@@ -2,8 +2,8 @@
 
 #include <QThread>
 
-#include "crawl/CrawlMessages.h"
 #include "crawl/Crawler.h"
+#include "crawl/CrawlerEvents.h"
 #include "store/RunState.h"
 
 // The crawler's thread: its first and last steps, with the event loop between them.
@@ -13,9 +13,9 @@ class CrawlerThread::Loop : public QThread {
 
   protected:
     void run() override {
-        if (m_crawler.InitInstance())
+        if (m_crawler.Start())
             exec();
-        m_crawler.ExitInstance();
+        m_crawler.Finish();
     }
 
   private:
@@ -42,11 +42,11 @@ bool CrawlerThread::Start() {
 void CrawlerThread::Stop() {
     if (m_pThread->isRunning())
         m_pThread->setPriority(QThread::TimeCriticalPriority);
-    PostCrawlerMessage(m_pCrawler.get(), WM_CRAWLERSTOP);
+    PostCrawlerEvent(m_pCrawler.get(), CrawlerEvent::Stop);
 }
 
 void CrawlerThread::Wake() {
-    PostCrawlerMessage(m_pCrawler.get(), WM_CRAWLWAKE);
+    PostCrawlerEvent(m_pCrawler.get(), CrawlerEvent::Wake);
 }
 
 bool CrawlerThread::Ended() const {

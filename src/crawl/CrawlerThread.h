@@ -17,9 +17,9 @@ class CrawlerThread {
 
     // Starts the thread at below-normal priority. False when it cannot be started.
     bool Start();
-    // Raises the thread to time-critical priority and posts WM_CRAWLERSTOP. Does not wait.
+    // Raises the thread to time-critical priority and posts CrawlerEvent::Stop. Does not wait.
     void Stop();
-    // Posts WM_CRAWLWAKE to the crawler (from any thread).
+    // Posts CrawlerEvent::Wake to the crawler (from any thread).
     void Wake();
     // True once the crawler's loop has ended (its alive flag is 0 then).
     bool Ended() const;

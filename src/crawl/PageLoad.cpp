@@ -1,6 +1,6 @@
 #include "crawl/PageLoad.h"
 
-#include "crawl/CrawlMessages.h"
+#include "crawl/CrawlerEvents.h"
 #include "crawl/PageAddress.h"
 #include "crawl/PageRecorder.h"
 #include "crawl/ProjectRows.h"
@@ -16,21 +16,21 @@ PageLoad::~PageLoad() {
     ReleaseDocument();
 }
 
-HostResult PageLoad::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
+LoadResult PageLoad::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
     m_pszUrl = loadUrl;
     m_strStoredUrl = storedUrl;
     m_nScheme = loadUrl.empty() ? SCHEME_INVALID : SchemeOf(loadUrl);
-    return loadUrl.empty() ? HOST_FAIL : HOST_OK;
+    return loadUrl.empty() ? LoadResult::Failed : LoadResult::Ok;
 }
 
-HostResult PageLoad::LoadDocument() {
+LoadResult PageLoad::LoadDocument() {
     if (m_nScheme == SCHEME_NEWS || m_nScheme == SCHEME_MAILTO || m_nScheme == SCHEME_SOCKS) {
-        return HOST_FAIL;
+        return LoadResult::Failed;
     }
-    m_lReadyState.store(READY_LOADING);
+    m_status.store(LoadStatus::Loading);
     m_pFetch =
         PageFetch::Start(m_pszUrl, [this](PageResult result) { OnPageFetched(std::move(result)); });
-    return m_pFetch ? HOST_PENDING : HOST_FAIL;
+    return m_pFetch ? LoadResult::Pending : LoadResult::Failed;
 }
 
 // Runs on the fetch's thread.
@@ -44,13 +44,13 @@ void PageLoad::OnPageFetched(PageResult result) {
     }
     m_bLoadFailed.store(failed);
     if (!failed)
-        m_lReadyState.store(READY_COMPLETE);
-    PostCrawlerMessage(m_pCrawler, WM_DOCCOMPLETE, m_nSerial);
+        m_status.store(LoadStatus::Complete);
+    PostCrawlerEvent(m_pCrawler, CrawlerEvent::PageLoaded, m_nSerial);
 }
 
-HostResult PageLoad::WalkDocument(int depth, int row) {
-    if (m_lReadyState.load() != READY_COMPLETE)
-        return HOST_UNEXPECTED;
+LoadResult PageLoad::WalkDocument(int depth, int row) {
+    if (m_status.load() != LoadStatus::Complete)
+        return LoadResult::NotComplete;
     WalkedPage walked;
     {
         const std::lock_guard lock(m_mutex);
@@ -70,7 +70,7 @@ HostResult PageLoad::WalkDocument(int depth, int row) {
         if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
             --g_nQueued;
     }
-    return HOST_OK;
+    return LoadResult::Ok;
 }
 
 void PageLoad::ReleaseDocument() {

@@ -41,17 +41,17 @@ DownloadScheduler::~DownloadScheduler() {
 }
 
 void DownloadScheduler::run() {
-    if (InitInstance())
+    if (Start())
         exec();
     {
         const std::lock_guard lock(m_wakeMutex);
         m_pWakeTarget.reset();
     }
     m_pTimer.reset();
-    ExitInstance();
+    Finish();
 }
 
-bool DownloadScheduler::InitInstance() {
+bool DownloadScheduler::Start() {
     m_pTimer = std::make_unique<QTimer>();
     m_pTimer->setInterval(kTickMilliseconds);
     QObject::connect(m_pTimer.get(), &QTimer::timeout, m_pTimer.get(), [this] {
@@ -65,7 +65,7 @@ bool DownloadScheduler::InitInstance() {
 }
 
 // Successes not yet written back become "O"; failures stay "D" for a later run.
-void DownloadScheduler::ExitInstance() {
+void DownloadScheduler::Finish() {
     RunWriteUnit([this] {
         Database& db = Connection();
         for (int s = 0; s < m_settings.simuldownload; ++s) {

@@ -52,8 +52,8 @@ class DownloadScheduler : public QThread {
   private:
     enum class RowStep { Next, Wait };
 
-    bool InitInstance();
-    void ExitInstance();
+    bool Start();
+    void Finish();
     bool ScanFileTable(Database& db, bool crawlIsOver);
     bool WriteBackFinished(Database& db);
     void ScheduleRows(Database& db, FileRowCursor& rows);

@@ -62,13 +62,13 @@ DownloadWorker::DownloadWorker(std::string url, LocalFilePath localPath, int slo
       m_tempPath(TemporarySibling(m_localPath)) {}
 
 void DownloadWorker::Run() {
-    InitInstance();
-    ExitInstance();
+    Start();
+    Finish();
 }
 
 // A temporary that has not taken the old file's place goes with its worker, whatever
 // ended it: the old file stays as it was.
-bool DownloadWorker::InitInstance() {
+bool DownloadWorker::Start() {
     g_SlotRequest[m_nSlot].Take();
     g_SlotInet[m_nSlot].Take();
     g_DownloadSlots[m_nSlot].BeginDownload(m_strType);
@@ -96,7 +96,7 @@ int DownloadWorker::Download() {
     return SLOT_FAILED;
 }
 
-int DownloadWorker::ExitInstance() {
+int DownloadWorker::Finish() {
     g_SlotResult[m_nSlot].exchange(m_nResult);
     return 0;
 }

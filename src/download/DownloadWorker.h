@@ -35,9 +35,9 @@ class DownloadWorker {
     void Run();
 
     // The whole download with its attempts; sets m_nResult.
-    bool InitInstance();
+    bool Start();
     // Publishes m_nResult into the slot's result with an atomic exchange.
-    int ExitInstance();
+    int Finish();
 
     int DownloadFromStart(int slot, const std::string& url, const LocalFilePath& localPath);
     int DownloadWithResume(int slot, const std::string& url, const LocalFilePath& localPath);

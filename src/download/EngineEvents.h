@@ -10,12 +10,12 @@ class EngineEvents {
   public:
     virtual ~EngineEvents() = default;
 
-    // WM_SLOTCHANGED (1030): slot s changed; the receiver reads the slot's latest texts.
+    // Slot s changed; the receiver reads the slot's latest texts.
     // Called from any thread; never blocks. Repeated calls for a slot whose previous
     // notice is still undelivered may be merged.
     virtual void PostSlotChanged(int slot) = 0;
 
-    // WM_PROJECTDONE (1033): the project is finished; the receiver removes all rows.
+    // The project is finished; the receiver removes all rows.
     // Called from any thread; never blocks.
     virtual void PostProjectDone(int simuldownload) = 0;
 
@@ -33,7 +33,3 @@ class EngineEvents {
 void SetEngineEvents(EngineEvents* receiver);
 // The registered receiver, or null.
 EngineEvents* RegisteredEngineEvents();
-
-// The message numbers, kept for the event types of the receivers.
-constexpr int WM_SLOTCHANGED = 1030;
-constexpr int WM_PROJECTDONE = 1033;

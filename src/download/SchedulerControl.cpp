@@ -48,7 +48,7 @@ void ReleaseScheduler() {
             return;
         ended = std::move(g_pScheduler);
     }
-    ended.reset();  // its thread has run ExitInstance; this waits for the last instructions
+    ended.reset();  // its thread has run Finish; this waits for the last instructions
     DownloadWorkers().JoinAll();
 }
 

@@ -66,6 +66,6 @@ void ResetSlotResults();         // every result to SLOT_IDLE (start of every ru
 void ClearSlotTexts();           // empties the four texts of every slot (start of a new project)
 void CloseRunningSlotHandles();  // closes the handles of the slots whose result is SLOT_RUNNING
 bool AnySlotRunning();
-// WM_SLOTCHANGED to the registered EngineEvents for slot; never blocks, does nothing without a
+// Tells the registered EngineEvents that slot changed; never blocks, does nothing without a
 // receiver.
 void NotifySlotChanged(int slot);

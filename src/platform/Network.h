@@ -1,5 +1,5 @@
 // Network access over libcurl: the blocking request that the size checks and the download
-// workers use, and the asynchronous page fetch of the document host. One libcurl share
+// workers use, and the asynchronous page fetch of a page load. One libcurl share
 // (connections, DNS, TLS sessions) serves every request of the process.
 #pragma once
 
@@ -95,7 +95,7 @@ class HttpRequest {
 // request fails.
 std::optional<std::uint64_t> QueryContentLength(std::string_view url);
 
-// --- Page fetch of the document host -------------------------------------------------
+// --- Page fetch of a page load ----------------------------------------------------
 
 struct PageResult {
     enum class Outcome {

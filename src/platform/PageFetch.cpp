@@ -1,4 +1,4 @@
-// The asynchronous page load of the document host: one background thread per fetch loads a
+// The asynchronous page fetch of a page load: one background thread per fetch loads a
 // page over libcurl (or from disk) and hands the result to the callback, unless the fetch was
 // cancelled first.
 #include <QUrl>

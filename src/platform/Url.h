@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-// Scheme numbers as the crawl and the document host use them.
+// Scheme numbers as the crawl and the page load use them.
 enum UrlScheme : int {
     SCHEME_INVALID = -1,
     SCHEME_UNKNOWN = 0,

@@ -15,25 +15,25 @@ DesktopFrontEnd& DesktopFrontEnd::Instance() {
     return instance;
 }
 
-void DesktopFrontEnd::Attach(MainWindow* frame) {
+void DesktopFrontEnd::Attach(MainWindow* window) {
     const std::lock_guard lock(m_mutex);
-    m_frame = frame;
+    m_window = window;
 }
 
 void DesktopFrontEnd::SetCaption(const std::string& caption) {
-    if (m_frame != nullptr)
-        m_frame->setWindowTitle(QString::fromStdString(caption));
+    if (m_window != nullptr)
+        m_window->setWindowTitle(QString::fromStdString(caption));
 }
 
 void DesktopFrontEnd::ShowMessage(std::string_view text, std::string_view caption,
                                   MessageIcon icon) {
-    ShowMessageBox(m_frame, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+    ShowMessageBox(m_window, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                    QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), icon);
 }
 
 void DesktopFrontEnd::ClearList() {
-    if (m_frame != nullptr)
-        m_frame->View()->ClearRows();
+    if (m_window != nullptr)
+        m_window->View()->ClearRows();
 }
 
 void DesktopFrontEnd::BeginWaitCursor() {
@@ -46,41 +46,41 @@ void DesktopFrontEnd::EndWaitCursor() {
 
 void DesktopFrontEnd::PostSlotChanged(int slot) {
     const std::lock_guard lock(m_mutex);
-    if (m_frame != nullptr)
-        m_frame->View()->PostSlotChanged(slot);
+    if (m_window != nullptr)
+        m_window->View()->PostSlotChanged(slot);
 }
 
 void DesktopFrontEnd::PostProjectDone(int) {
     const std::lock_guard lock(m_mutex);
-    if (m_frame != nullptr)
-        m_frame->View()->PostProjectDone();
+    if (m_window != nullptr)
+        m_window->View()->PostProjectDone();
 }
 
 bool DesktopFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
     const auto request = std::make_shared<AccomplishedRequest>();
     {
         const std::lock_guard lock(m_mutex);
-        if (m_frame == nullptr)
+        if (m_window == nullptr)
             return true;
-        MainWindow* frame = m_frame;
+        MainWindow* window = m_window;
         QMetaObject::invokeMethod(
-            frame, [frame, request] { frame->ShowAccomplished(request); }, Qt::QueuedConnection);
+            window, [window, request] { window->ShowAccomplished(request); }, Qt::QueuedConnection);
     }
     if (request->Wait(stop))
         return true;
     const std::lock_guard lock(m_mutex);
-    if (m_frame != nullptr) {
-        QMetaObject::invokeMethod(m_frame, &MainWindow::CloseAccomplished, Qt::QueuedConnection);
+    if (m_window != nullptr) {
+        QMetaObject::invokeMethod(m_window, &MainWindow::CloseAccomplished, Qt::QueuedConnection);
     }
     return false;
 }
 
 void DesktopFrontEnd::PostDoneCaption(const std::string& title) {
     const std::lock_guard lock(m_mutex);
-    if (m_frame == nullptr)
+    if (m_window == nullptr)
         return;
-    MainWindow* frame = m_frame;
+    MainWindow* window = m_window;
     const QString caption = QStringLiteral("Project %1 is done").arg(QString::fromStdString(title));
     QMetaObject::invokeMethod(
-        frame, [frame, caption] { frame->OnProjectDoneCaption(caption); }, Qt::QueuedConnection);
+        window, [window, caption] { window->OnProjectDoneCaption(caption); }, Qt::QueuedConnection);
 }

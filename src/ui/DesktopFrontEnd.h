@@ -14,7 +14,7 @@ class DesktopFrontEnd final : public FrontEnd {
     static DesktopFrontEnd& Instance();
 
     // The window that receives everything from now on (null: nobody).
-    void Attach(MainWindow* frame);
+    void Attach(MainWindow* window);
 
     void SetCaption(const std::string& caption) override;
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
@@ -30,6 +30,6 @@ class DesktopFrontEnd final : public FrontEnd {
   private:
     DesktopFrontEnd() = default;
 
-    std::mutex m_mutex;  // guards m_frame against threads posting while the window goes
-    MainWindow* m_frame = nullptr;
+    std::mutex m_mutex;  // guards m_window against threads posting while the window goes
+    MainWindow* m_window = nullptr;
 };

@@ -13,9 +13,9 @@ class DownloadListView final : public QTreeView {
     explicit DownloadListView(QWidget* parent = nullptr);
     ~DownloadListView() override;
 
-    // WM_SLOTCHANGED from any thread: merged, then drained on the window's thread.
+    // Slot changed, from any thread: merged, then drained on the window's thread.
     void PostSlotChanged(int slot);
-    // WM_PROJECTDONE from any thread.
+    // Project done, from any thread.
     void PostProjectDone();
 
     void ClearRows() { m_model.Clear(); }

@@ -1,10 +1,7 @@
-// The two notices the download engine sends to the list view, as Qt event types numbered
-// like the messages they stand for.
+// The two notices the download engine sends to the list view, as Qt event types.
 #pragma once
 
 #include <QEvent>
 
-#include "download/EngineEvents.h"
-
-inline const QEvent::Type kSlotChangedEvent = static_cast<QEvent::Type>(WM_SLOTCHANGED);
-inline const QEvent::Type kProjectDoneEvent = static_cast<QEvent::Type>(WM_PROJECTDONE);
+inline constexpr QEvent::Type kSlotChangedEvent = static_cast<QEvent::Type>(QEvent::User + 30);
+inline constexpr QEvent::Type kProjectDoneEvent = static_cast<QEvent::Type>(QEvent::User + 33);

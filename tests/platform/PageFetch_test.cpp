@@ -1,4 +1,4 @@
-// The asynchronous page load of the document host.
+// The asynchronous page fetch of a page load.
 #include <unistd.h>
 
 #include <chrono>

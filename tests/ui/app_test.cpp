@@ -19,12 +19,12 @@ class AppTest : public QObject {
         TempDataDir data(false);
         QVERIFY(!std::filesystem::exists(data.database()));
         DesktopApp app;
-        QVERIFY(app.InitInstance());
+        QVERIFY(app.Start());
         QVERIFY(std::filesystem::exists(data.database()));
         QCOMPARE(MasterRowCount(), kTemplateRowCount);
-        QCOMPARE(app.MainFrame()->windowTitle(), QStringLiteral("No project"));
-        QVERIFY(app.MainFrame()->isVisible());
-        QCOMPARE(app.ExitInstance(0), 0);
+        QCOMPARE(app.Window()->windowTitle(), QStringLiteral("No project"));
+        QVERIFY(app.Window()->isVisible());
+        QCOMPARE(app.Finish(0), 0);
     }
 
     void aMissingPathEndsTheProgramWithoutAWindowOrAFile() {
