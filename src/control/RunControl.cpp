@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int kCrawlers = 5;
-constexpr int kCrawlersWin9x = 1;
 constexpr auto kDownloadWait = std::chrono::milliseconds(200);
 constexpr int kDownloadChecks = 21;
 constexpr int kBusyRetryMs = 20;
@@ -113,16 +112,12 @@ bool ReadRunStart(int& pendingLinks) {
 
 }  // namespace
 
-bool IsWin9x() {
-    return false;
-}
-
 bool StartProject(bool withCrawlers) {
     WaitForEarlierRun();
     SetStoreFailureListener(PostStoreFailure);
     ClearStoreFailure();
     g_bStoppedByStore.store(false);
-    g_nCrawlerCount = IsWin9x() ? kCrawlersWin9x : kCrawlers;
+    g_nCrawlerCount = kCrawlers;
     if (withCrawlers && !StartCrawlers())
         return false;
     ResetSlotResults();

@@ -39,9 +39,6 @@ void ProjectFinished();
 // another command from an event delivered meanwhile.
 bool ControlBusy();
 
-// Windows 98 and Me ran one crawler only; never the case here.
-bool IsWin9x();
-
 // Which commands are enabled (New is always enabled).
 struct CommandStates {
     bool open = false;
