@@ -11,7 +11,7 @@
 
 #include "control/SheetState.h"
 
-// New, step 1: g_DefaultSettings takes template row 0 (a failure leaves it as it was).
+// Starts New: g_DefaultSettings takes template row 0 (a failure leaves it as it was).
 // Returns the sheet's starting values in new mode.
 SheetState BeginNewProject();
 
@@ -58,10 +58,10 @@ bool ManageRun(std::string_view title);
 // (RunningElsewhere).
 ChangeOutcome DeleteListedProject(std::string_view title);
 
-// The managing dialog's Settings, step 2: loads the project into g_DefaultSettings and
+// Settings in the managing dialog: loads the project into g_DefaultSettings and
 // returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
 std::optional<SheetState> BeginEditSettings(std::string_view title);
-// Steps 4 to 7 after the sheet closed with OK: the acceptance check (its message shown on
+// Settings after the sheet closed with OK: the acceptance check (its message shown on
 // failure), then under the run lock the row update (ID and DefaultPath kept) and the
 // defaults. The edited project's in-memory record is refreshed when it is current and not
 // running.
@@ -70,5 +70,6 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet);
 // Compact Data (disabled while a project runs): compacts the database file.
 bool CompactData();
 
-// The titles for the project lists, sorted as a sorted list box sorts them.
+// The titles for the project lists, in alphabetical order regardless of ASCII case (titles
+// that differ only in case keep their stored order).
 std::vector<std::string> SortedProjectTitles();

@@ -1,5 +1,5 @@
-// The checks of the settings sheet: lengths and numbers of the edits (the framework's
-// standard messages), the title rules of page "General", and the acceptance check.
+// The checks of the settings sheet: lengths and numbers of the edits (with the usual
+// wording of such messages), the title rules of page "General", and the acceptance check.
 #include <algorithm>
 #include <cctype>
 #include <climits>

@@ -101,7 +101,7 @@ std::optional<SheetFailure> CheckOptionPage(const SheetState& state);
 // The three pages in order: what pressing OK on each page in turn would report first.
 std::optional<SheetFailure> CheckSheetPages(const SheetState& state, bool editMode);
 
-// The framework's number check of an edit that takes an unsigned whole number:
+// The number check of an edit that takes an unsigned whole number:
 // "Please enter a positive integer." when text is not one, "Please enter an integer between
 // MIN and MAX." when it is out of range; nullopt when it is fine.
 std::optional<std::string> CheckNumber(std::string_view text, long long min, long long max);

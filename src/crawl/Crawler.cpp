@@ -174,7 +174,7 @@ void Crawler::WaitForQueuedLinks(bool othersOnPages) {
 }
 
 void Crawler::LoadCurrentLink() {
-    m_pLoad = std::make_unique<PageLoad>(this, NextDocumentSerial());
+    m_pLoad = std::make_unique<PageLoad>(this, NextLoadSerial());
     if (m_pLoad->CreateDocument(m_szUrl, m_strLinkUrl) != LoadResult::Ok) {
         ReleaseLoad();
         MarkLinkFailed();
@@ -191,11 +191,11 @@ void Crawler::LoadCurrentLink() {
     m_bLoadStarted = result == LoadResult::Ok || result == LoadResult::Pending;
 }
 
-void Crawler::OnPageLoaded(int document) {
+void Crawler::OnPageLoaded(int load) {
     if (g_bStop.load() != 0 || m_bTimedOut || !m_pLoad)
         return;
-    if (m_pLoad->serial() != document)
-        return;  // from a host that has been replaced
+    if (m_pLoad->serial() != load)
+        return;  // from a load that has been replaced
     if (m_pLoad->LoadFailed()) {
         // The server or the transport failed: this attempt is over without waiting.
         StopPageTimer();

@@ -37,7 +37,7 @@ class Crawler : public QObject {
     void TakeNextLink();
     void LoadCurrentLink();
     void MarkLinkFailed();
-    void OnPageLoaded(int document);
+    void OnPageLoaded(int load);
     void OnPageTimer();
     void HandleTimeout();
     void WaitForQueuedLinks(bool othersOnPages);
@@ -47,7 +47,7 @@ class Crawler : public QObject {
     void PostToSelf(CrawlerEvent type);
     void EndThread();
     void StopPageTimer();
-    int NextDocumentSerial() { return ++m_nDocuments; }
+    int NextLoadSerial() { return ++m_nLoads; }
 
     bool m_bLoadStarted = false;
     bool m_bHoldsLink = false;
@@ -62,5 +62,5 @@ class Crawler : public QObject {
     bool m_bWalking = false;
     int m_nRetries = -1;
     int m_nTimeout = 0;
-    int m_nDocuments = 0;
+    int m_nLoads = 0;
 };

@@ -99,7 +99,7 @@ class Statement {
     sqlite3_stmt* m_pStmt = nullptr;
 };
 
-// The number of rows a query returns (the row count of a static cursor).
+// The number of rows a query returns (all of them are stepped through).
 std::int64_t CountRows(Database& db, std::string_view sql);
 
 // An SQL identifier in double quotes, with every double quote inside doubled.

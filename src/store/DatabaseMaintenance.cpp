@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string Directory(const std::string& dataDirectory) {
-    // D2: the directory with one separator at its end.
+    // The directory with one separator at its end.
     if (!dataDirectory.empty() && dataDirectory.back() == '/')
         return dataDirectory;
     return dataDirectory + "/";

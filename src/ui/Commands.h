@@ -1,4 +1,4 @@
-// The commands of the menus, the toolbar and the accelerators, numbered as their resources.
+// The commands of the menus, the toolbar and the accelerators, each with a fixed id.
 #pragma once
 
 enum Command : int {

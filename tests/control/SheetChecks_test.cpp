@@ -16,7 +16,7 @@ struct NumberCase {
 
 class CheckNumberTest : public testing::TestWithParam<NumberCase> {};
 
-TEST_P(CheckNumberTest, GivesTheFrameworkMessages) {
+TEST_P(CheckNumberTest, RejectsWhatIsNotAWholeNumberInRange) {
     const NumberCase& c = GetParam();
     const std::optional<std::string> message = CheckNumber(c.text, c.min, c.max);
     if (c.expected == nullptr) {
