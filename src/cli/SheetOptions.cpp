@@ -57,7 +57,7 @@ std::optional<OptionFailure> ApplyChoice(const ParsedOption& option, SheetState&
         return Usage("invalid value '" + option.value + "' for " + option.name + " (one of " +
                      allowed + ")");
     }
-    (isScope ? sheet.scanlinks : sheet.ifoverwrite) = *choice;
+    (isScope ? sheet.linkScope : sheet.existingFiles) = *choice;
     return std::nullopt;
 }
 
@@ -111,12 +111,12 @@ bool ApplyFlag(const std::string& name, SheetState& sheet) {
 
 bool ApplyText(const ParsedOption& option, SheetState& sheet) {
     if (option.name == "--dir") {
-        sheet.destinationpath = option.value.empty() ? "" : AbsoluteDirectory(option.value);
+        sheet.downloadDirectory = option.value.empty() ? "" : AbsoluteDirectory(option.value);
     } else if (option.name == "--picture-filter") {
         sheet.pictureFilter = !option.value.empty();
         sheet.pictureFilterText = option.value;
     } else if (option.name == "--downloads") {
-        sheet.simuldownload = option.value;
+        sheet.maxDownloads = option.value;
     } else if (option.name == "--depth") {
         sheet.depth = option.value;
     } else if (option.name == "--user") {

@@ -29,7 +29,7 @@ void TerminalFrontEnd::PostSlotChanged(int slot) {
     m_display.SlotChanged(slot);
 }
 
-void TerminalFrontEnd::PostProjectDone(int simuldownload) {
+void TerminalFrontEnd::PostProjectDone(int maxDownloads) {
     m_display.Clear();
 }
 

@@ -22,7 +22,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void EndWaitCursor() override {}
 
     void PostSlotChanged(int slot) override;
-    void PostProjectDone(int simuldownload) override;
+    void PostProjectDone(int maxDownloads) override;
     bool ShowAccomplished(const std::atomic<int>& stop) override;
     void PostDoneCaption(const std::string& title) override;
 

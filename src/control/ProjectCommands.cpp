@@ -83,7 +83,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
         ShowCheckMessage(*message);
         return NewOutcome::Rejected;
     }
-    if (!EnsureDownloadDirectory(sheet.destinationpath))
+    if (!EnsureDownloadDirectory(sheet.downloadDirectory))
         return NewOutcome::Rejected;
     g_bStop.exchange(0);
     bool madeCurrent = false;

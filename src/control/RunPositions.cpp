@@ -52,7 +52,7 @@ bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::stri
         Database& db = Connection();
         const std::string links = LinkTableName(project.title);
         const std::string files = FileTableName(project.title);
-        if (project.ifretryfailed != 0) {
+        if (project.retryFailed != 0) {
             RetryFailedRows(db, links);
             RetryFailedRows(db, files);
         }

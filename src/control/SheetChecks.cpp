@@ -112,10 +112,11 @@ std::optional<std::string> CheckNumber(std::string_view text, long long min, lon
 std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode) {
     if (auto failure = Length(state.starturl, kMaxStartUrl, SheetField::StartUrl))
         return failure;
-    if (auto failure = Length(state.destinationpath, kMaxDirectory, SheetField::DestinationPath)) {
+    if (auto failure =
+            Length(state.downloadDirectory, kMaxDirectory, SheetField::DestinationPath)) {
         return failure;
     }
-    if (state.destinationpath.empty()) {
+    if (state.downloadDirectory.empty()) {
         return SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0};
     }
     return CheckTitle(state, editMode);
@@ -148,7 +149,7 @@ std::optional<SheetFailure> CheckFileTypePage(const SheetState& state) {
 }
 
 std::optional<SheetFailure> CheckOptionPage(const SheetState& state) {
-    if (auto failure = Number(state.simuldownload, 1, 200, SheetField::SimulDownload)) {
+    if (auto failure = Number(state.maxDownloads, 1, 200, SheetField::SimulDownload)) {
         return failure;
     }
     if (auto failure = Number(state.depth, 0, 20000, SheetField::Depth))

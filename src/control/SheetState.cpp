@@ -11,9 +11,9 @@ void CopyFileTypes(const ProjectRecord& record, SheetState& state) {
     state.pictureFilter = state.pictures;
     state.pictureFilterText = record.picturereletext;
     for (int row = 0; row < kSheetTypeRows; ++row) {
-        state.typeTicked[row] = record.ifotherfile[row] != 0;
-        state.extension[row] = record.extname[row];
-        state.filterText[row] = record.filereletext[row];
+        state.typeTicked[row] = record.fileTypes[row].enabled != 0;
+        state.extension[row] = record.fileTypes[row].extension;
+        state.filterText[row] = record.fileTypes[row].filterText;
         state.otherTypes = state.otherTypes || state.typeTicked[row];
     }
     state.maxTicked = record.maximumsize != 0;
@@ -23,14 +23,14 @@ void CopyFileTypes(const ProjectRecord& record, SheetState& state) {
 }
 
 void CopyOptions(const ProjectRecord& record, SheetState& state) {
-    state.simuldownload = std::to_string(record.simuldownload);
+    state.maxDownloads = std::to_string(record.maxDownloads);
     state.depth = std::to_string(record.depth);
     state.username = record.username;
-    state.password = record.tpassword;
-    state.scanlinks = record.scanlinks;
-    state.ifoverwrite = record.ifoverwrite;
-    state.restoreDirs = record.ifsourcepath != 0;
-    state.retryFailed = record.ifretryfailed != 0;
+    state.password = record.password;
+    state.linkScope = record.linkScope;
+    state.existingFiles = record.existingFiles;
+    state.restoreDirs = record.mirrorDirectories != 0;
+    state.retryFailed = record.retryFailed != 0;
     state.makeDefault = false;
 }
 
@@ -53,11 +53,11 @@ SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
     SheetState state;
     if (editMode) {
         state.starturl = defaults.starturl;
-        state.destinationpath = defaults.destinationpath;
+        state.downloadDirectory = defaults.downloadDirectory;
         state.title = defaults.title;
     } else {
         state.starturl = "http://";
-        state.destinationpath = dataDirectory + "/files";
+        state.downloadDirectory = dataDirectory + "/files";
     }
     CopyFileTypes(defaults, state);
     CopyOptions(defaults, state);
@@ -68,32 +68,32 @@ ProjectRecord ValuesToStore(const SheetState& state) {
     ProjectRecord record;
     record.title = state.title;
     record.starturl = state.starturl;
-    record.destinationpath = state.destinationpath;
+    record.downloadDirectory = state.downloadDirectory;
     record.ifpicture = state.pictures ? 1 : 0;
     record.picturereletext = state.pictureFilter ? state.pictureFilterText : std::string();
     record.maximumsize = state.maxTicked ? NumberOf(state.maxKb) : 0;
     record.minimumsize = state.minTicked ? NumberOf(state.minKb) : 0;
     for (int row = 0; row < kSheetTypeRows; ++row) {
-        record.extname[row] = state.extension[row];
-        record.filereletext[row] = state.filterText[row];
+        record.fileTypes[row].extension = state.extension[row];
+        record.fileTypes[row].filterText = state.filterText[row];
         const bool used =
             state.otherTypes && state.typeTicked[row] && !state.extension[row].empty();
-        record.ifotherfile[row] = used ? 1 : 0;
+        record.fileTypes[row].enabled = used ? 1 : 0;
     }
-    record.ifotherfile[5] = 0;
+    record.fileTypes[5].enabled = 0;
     record.minimumwidth = 0;
     record.minimumheight = 0;
     record.linkhead = 0;
     record.linktail = 1;
     record.filehead = 0;
     record.filetail = 0;
-    record.simuldownload = NumberOf(state.simuldownload);
+    record.maxDownloads = NumberOf(state.maxDownloads);
     record.depth = NumberOf(state.depth);
     record.username = state.username;
-    record.tpassword = state.password;
-    record.scanlinks = state.scanlinks;
-    record.ifoverwrite = state.ifoverwrite;
-    record.ifsourcepath = state.restoreDirs ? 1 : 0;
-    record.ifretryfailed = state.retryFailed ? 1 : 0;
+    record.password = state.password;
+    record.linkScope = state.linkScope;
+    record.existingFiles = state.existingFiles;
+    record.mirrorDirectories = state.restoreDirs ? 1 : 0;
+    record.retryFailed = state.retryFailed ? 1 : 0;
     return record;
 }

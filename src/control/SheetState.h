@@ -18,7 +18,7 @@ constexpr int kSheetTypeRows = 5;
 struct SheetState {
     // General
     std::string starturl;
-    std::string destinationpath;
+    std::string downloadDirectory;
     std::string title;
     // File type
     bool pictures = false;
@@ -33,12 +33,12 @@ struct SheetState {
     bool minTicked = false;
     std::string minKb = "0";
     // Option
-    std::string simuldownload = "20";
+    std::string maxDownloads = "20";
     std::string depth = "2";
     std::string username;
     std::string password;
-    int scanlinks = SCAN_SITE;    // 0..2, the radio group "Scan links"
-    int ifoverwrite = OVERWRITE;  // 0..2, the radio group "If matching file exist..."
+    int linkScope = SCAN_SITE;      // 0..2, the radio group "Scan links"
+    int existingFiles = OVERWRITE;  // 0..2, the radio group "If matching file exist..."
     bool restoreDirs = false;
     bool retryFailed = false;
     bool makeDefault = false;  // "Make this settings the default" (not stored)

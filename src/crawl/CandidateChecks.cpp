@@ -19,8 +19,8 @@ bool FilterTextApplies(std::string_view filter, std::string_view pageText) {
 bool UsesFilterText(const ProjectRecord& project) {
     if (project.ifpicture != 0 && !project.picturereletext.empty())
         return true;
-    for (std::size_t k = 0; k < project.ifotherfile.size(); ++k) {
-        if (project.ifotherfile[k] != 0 && !project.filereletext[k].empty())
+    for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
+        if (project.fileTypes[k].enabled != 0 && !project.fileTypes[k].filterText.empty())
             return true;
     }
     return false;
@@ -45,19 +45,19 @@ std::string DirectoryOf(std::string_view path) {
 int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
                      std::string_view pageText) {
     const std::string extension = ExtensionOf(pathname);
-    for (std::size_t k = 0; k < project.ifotherfile.size(); ++k) {
-        if (project.ifotherfile[k] == 0 || project.extname[k].empty())
+    for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
+        if (project.fileTypes[k].enabled == 0 || project.fileTypes[k].extension.empty())
             continue;
-        if (!FilterTextApplies(project.filereletext[k], pageText))
+        if (!FilterTextApplies(project.fileTypes[k].filterText, pageText))
             continue;
-        if (extension == project.extname[k])
+        if (extension == project.fileTypes[k].extension)
             return static_cast<int>(k) + 1;
     }
     return 0;
 }
 
 bool InLinkScope(const ProjectRecord& project, std::string_view url) {
-    if (project.scanlinks != SCAN_SITE && project.scanlinks != SCAN_SUBFOLDER)
+    if (project.linkScope != SCAN_SITE && project.linkScope != SCAN_SUBFOLDER)
         return true;
     const std::optional<CrackedUrl> link = CrackUrl(url);
     // A start given as a local path is compared as its file URL.
@@ -65,7 +65,7 @@ bool InLinkScope(const ProjectRecord& project, std::string_view url) {
     const std::optional<CrackedUrl> origin = CrackUrl(start);
     if (!link || !origin)
         return false;
-    if (project.scanlinks == SCAN_SITE)
+    if (project.linkScope == SCAN_SITE)
         return link->host == origin->host && link->port == origin->port;
     if (!SameOrigin(*link, *origin))
         return false;

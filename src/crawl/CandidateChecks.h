@@ -33,7 +33,7 @@ std::string DirectoryOf(std::string_view path);
 int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
                      std::string_view pageText);
 
-// The link scope of scanlinks: every URL; "inside the website": the start URL's host and port;
+// The link scope of linkScope: every URL; "inside the website": the start URL's host and port;
 // "under the sub-folder": the start URL's scheme, host and port, and a path that starts with
 // the start URL's folder (its path up to the last slash). A URL that cannot be cracked is out
 // of scope 1 and 2.

@@ -6,11 +6,11 @@
 #include "platform/Url.h"
 
 std::string LoadUrlFor(std::string_view storedUrl, const ProjectRecord& project) {
-    if (project.username.empty() && project.tpassword.empty())
+    if (project.username.empty() && project.password.empty())
         return std::string(storedUrl);
     if (!SameOrigin(storedUrl, project.starturl))
         return std::string(storedUrl);
-    return InsertCredentials(storedUrl, project.username, project.tpassword);
+    return InsertCredentials(storedUrl, project.username, project.password);
 }
 
 std::string WithoutUserInfo(std::string_view url) {

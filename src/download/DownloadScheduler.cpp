@@ -22,13 +22,13 @@ constexpr int kTickMilliseconds = 200;
 
 SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project) {
     SchedulerSettings settings;
-    settings.simuldownload = std::clamp(project.simuldownload, 1, MAX_SLOTS);
+    settings.maxDownloads = std::clamp(project.maxDownloads, 1, MAX_SLOTS);
     settings.title = project.title;
     settings.fileTable = FileTableName(project.title);
     settings.naming = NamingOptionsOf(project);
     settings.starturl = project.starturl;
     settings.username = project.username;
-    settings.tpassword = project.tpassword;
+    settings.password = project.password;
     settings.maximumBytes = static_cast<std::uint32_t>(project.maximumsize) * 1024ULL;
     return settings;
 }
@@ -68,7 +68,7 @@ bool DownloadScheduler::Start() {
 void DownloadScheduler::Finish() {
     RunWriteUnit([this] {
         Database& db = Connection();
-        for (int s = 0; s < m_settings.simuldownload; ++s) {
+        for (int s = 0; s < m_settings.maxDownloads; ++s) {
             if (g_SlotResult[s].load() != SLOT_DONE)
                 continue;
             SetFileStatus(db, m_settings.fileTable, g_SlotRow[s].load(), kFileOver);

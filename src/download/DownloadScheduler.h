@@ -23,13 +23,13 @@ class QObject;
 
 // What a run's scheduler needs of the current project, copied when it is created.
 struct SchedulerSettings {
-    int simuldownload = 1;  // n: the run uses slots 0 to n-1
+    int maxDownloads = 1;  // n: the run uses slots 0 to n-1
     std::string title;
     std::string fileTable;  // quoted name of the file table
     NamingOptions naming;
     std::string starturl;
     std::string username;
-    std::string tpassword;
+    std::string password;
     std::uint64_t maximumBytes = 0;  // maximumsize in bytes: a larger file is not kept; 0 = none
 
     static SchedulerSettings Of(const ProjectRecord& project);

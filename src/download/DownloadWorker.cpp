@@ -49,13 +49,13 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
 }  // namespace
 
 DownloadWorker::DownloadWorker(std::string url, LocalFilePath localPath, int slot, std::string type,
-                               int ifoverwrite, std::uint64_t maxBytes, bool ownFile,
+                               int existingFiles, std::uint64_t maxBytes, bool ownFile,
                                std::string source)
     : m_nSlot(slot),
       m_localPath(std::move(localPath)),
       m_strUrl(std::move(url)),
       m_strType(std::move(type)),
-      m_nOverwrite(ifoverwrite),
+      m_nOverwrite(existingFiles),
       m_nMaxBytes(maxBytes),
       m_bOwnFile(ownFile),
       m_source(std::move(source)),

@@ -22,13 +22,13 @@ enum AttemptOutcome : int {
 
 class DownloadWorker {
   public:
-    // ifoverwrite: 0 save as another file, 1 overwrite, 2 resume (the run's setting).
+    // existingFiles: 0 save as another file, 1 overwrite, 2 resume (the run's setting).
     // maxBytes: the project's maximum size in bytes, 0 = none; a transfer stops once it
     // passes it. ownFile: the path is the row's own from an earlier run, so the file there is
-    // continued, whatever ifoverwrite says, when this program started it. source: the
+    // continued, whatever existingFiles says, when this program started it. source: the
     // SourceKey of the row's URL, kept in the origin of the file this worker starts.
     DownloadWorker(std::string url, LocalFilePath localPath, int slot, std::string type,
-                   int ifoverwrite, std::uint64_t maxBytes = 0, bool ownFile = false,
+                   int existingFiles, std::uint64_t maxBytes = 0, bool ownFile = false,
                    std::string source = {});
 
     // The worker thread's whole life: the download, then the publication of its outcome.

@@ -17,7 +17,7 @@ class EngineEvents {
 
     // The project is finished; the receiver removes all rows.
     // Called from any thread; never blocks.
-    virtual void PostProjectDone(int simuldownload) = 0;
+    virtual void PostProjectDone(int maxDownloads) = 0;
 
     // The finish step: show "         Accomplished!         " captioned "1st Fennwick" and
     // return once the user has closed it. Called on the scheduler thread. Must return

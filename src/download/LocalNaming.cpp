@@ -58,11 +58,12 @@ bool MayBeWritten(EntryKind kind) {
 }  // namespace
 
 NamingOptions NamingOptionsOf(const ProjectRecord& project) {
-    return NamingOptions{project.destinationpath, project.ifsourcepath, project.ifoverwrite};
+    return NamingOptions{project.downloadDirectory, project.mirrorDirectories,
+                         project.existingFiles};
 }
 
 LocalNames::LocalNames(NamingOptions options)
-    : m_options(std::move(options)), m_root(WithSlash(m_options.destinationpath)) {}
+    : m_options(std::move(options)), m_root(WithSlash(m_options.downloadDirectory)) {}
 
 void LocalNames::AddClaim(int row, const std::string& fullPath) {
     if (fullPath.empty() || m_rowPaths.contains(row) || m_owners.contains(fullPath))
@@ -73,7 +74,7 @@ void LocalNames::AddClaim(int row, const std::string& fullPath) {
 
 std::optional<LocalChoice> LocalNames::Claim(int row, std::string_view objectPath,
                                              std::string_view storedPath, std::string_view source) {
-    if (m_options.destinationpath.empty())
+    if (m_options.downloadDirectory.empty())
         return std::nullopt;
     if (const auto own = OwnRelativePath(row, storedPath))
         return Reuse(row, *own, source, objectPath);
@@ -104,15 +105,15 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
     if (IsForbidden(relative))
         return std::nullopt;
     const auto [directory, name] = SplitRelativePath(relative);
-    const FileDescriptor dir = OpenDirectoryBeneath(m_options.destinationpath, directory, true);
+    const FileDescriptor dir = OpenDirectoryBeneath(m_options.downloadDirectory, directory, true);
     const EntryKind kind =
         dir.IsOpen() ? EntryAt(dir.Get(), std::string(name)) : EntryKind::Unknown;
     if (!MayBeWritten(kind))
         return std::nullopt;
     if (kind == EntryKind::Missing ||
-        StartedForSource(LocalFilePath(m_options.destinationpath, relative), source))
+        StartedForSource(LocalFilePath(m_options.downloadDirectory, relative), source))
         return Record(row, relative, true);
-    if (m_options.ifoverwrite == OVERWRITE || m_options.ifoverwrite == RESUME)
+    if (m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME)
         return Record(row, relative, false);
     const ObjectPathParts parts = SplitObjectPath(objectPath);
     if (!IsSafeObjectPath(parts))
@@ -122,14 +123,15 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
 
 std::optional<LocalChoice> LocalNames::ChooseNew(int row, const ObjectPathParts& parts) {
     const std::string directory =
-        m_options.ifsourcepath != 0 ? RelativeDirectory(parts.directory) : std::string();
+        m_options.mirrorDirectories != 0 ? RelativeDirectory(parts.directory) : std::string();
     const std::string plain = parts.name + parts.extension;
     if (IsForbidden(directory + plain))
         return std::nullopt;
-    const FileDescriptor dir = OpenDirectoryBeneath(m_options.destinationpath, directory, true);
+    const FileDescriptor dir = OpenDirectoryBeneath(m_options.downloadDirectory, directory, true);
     if (!dir.IsOpen())
         return std::nullopt;
-    const bool keepsName = m_options.ifoverwrite == OVERWRITE || m_options.ifoverwrite == RESUME;
+    const bool keepsName =
+        m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME;
     if (keepsName && !ClaimedByOther(row, directory + plain)) {
         if (!MayBeWritten(EntryAt(dir.Get(), plain)))
             return std::nullopt;
@@ -184,7 +186,7 @@ bool LocalNames::ClaimedByOther(int row, const std::string& relative) const {
 // Outside the download directory (read lexically), or one of the database's own files.
 bool LocalNames::IsForbidden(const std::string& relative) const {
     const std::string full = m_root + relative;
-    return !IsInsideDirectory(full, m_options.destinationpath) || IsStoreFile(full);
+    return !IsInsideDirectory(full, m_options.downloadDirectory) || IsStoreFile(full);
 }
 
 LocalChoice LocalNames::Record(int row, const std::string& relative, bool ownFile) {
@@ -198,7 +200,7 @@ LocalChoice LocalNames::Record(int row, const std::string& relative, bool ownFil
     const auto names = m_directories.find(std::string(directory));
     if (names != m_directories.end())
         names->second.Add(std::string(name));
-    return LocalChoice{LocalFilePath(m_options.destinationpath, relative), ownFile};
+    return LocalChoice{LocalFilePath(m_options.downloadDirectory, relative), ownFile};
 }
 
 std::optional<std::string> BuildLocalPath(std::string_view objectPath,

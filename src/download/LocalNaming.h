@@ -15,9 +15,9 @@ struct ProjectRecord;
 struct ObjectPathParts;
 
 struct NamingOptions {
-    std::string destinationpath;  // the download directory, with or without a trailing "/"
-    int ifsourcepath = 0;         // nonzero: restore the source directories
-    int ifoverwrite = 0;          // 0 save as another file, 1 overwrite, 2 resume
+    std::string downloadDirectory;  // the download directory, with or without a trailing "/"
+    int mirrorDirectories = 0;      // nonzero: restore the source directories
+    int existingFiles = 0;          // 0 save as another file, 1 overwrite, 2 resume
 };
 
 NamingOptions NamingOptionsOf(const ProjectRecord& project);
@@ -25,7 +25,7 @@ NamingOptions NamingOptionsOf(const ProjectRecord& project);
 struct LocalChoice {
     LocalFilePath path;
     // The row's own path from an earlier claim: the worker continues that file, whatever
-    // ifoverwrite says.
+    // existingFiles says.
     bool ownFile = false;
 };
 

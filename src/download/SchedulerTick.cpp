@@ -56,7 +56,7 @@ bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
 // Writes back every finished slot of the run; true when some slot still runs.
 bool DownloadScheduler::WriteBackFinished(Database& db) {
     bool anyRunning = false;
-    for (int s = 0; s < m_settings.simuldownload; ++s) {
+    for (int s = 0; s < m_settings.maxDownloads; ++s) {
         const int result = g_SlotResult[s].load();
         if (result == SLOT_RUNNING)
             anyRunning = true;
@@ -69,7 +69,7 @@ bool DownloadScheduler::WriteBackFinished(Database& db) {
 // Looks at no more than n pending rows; the slot cursor only moves forward.
 void DownloadScheduler::ScheduleRows(Database& db, FileRowCursor& rows) {
     int slot = 0;
-    while (slot < m_settings.simuldownload && !StopRequested() && !rows.AtEnd()) {
+    while (slot < m_settings.maxDownloads && !StopRequested() && !rows.AtEnd()) {
         while (!rows.AtEnd() && rows.Current().status != kFilePending) {
             rows.Next();
             g_nFileScanPos.fetch_add(1);
@@ -97,9 +97,9 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
         return RowStep::Next;
     }
     int freeSlot = slot;
-    while (freeSlot < m_settings.simuldownload && g_SlotResult[freeSlot].load() == SLOT_RUNNING)
+    while (freeSlot < m_settings.maxDownloads && g_SlotResult[freeSlot].load() == SLOT_RUNNING)
         ++freeSlot;
-    if (freeSlot >= m_settings.simuldownload)
+    if (freeSlot >= m_settings.maxDownloads)
         return RowStep::Wait;
     const auto local = m_pNames->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
     if (!local) {
@@ -131,9 +131,9 @@ bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalCho
     g_DownloadSlots[slot].SetUrl(row.url);
     NotifySlotChanged(slot);
     const std::string url =
-        MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.tpassword);
+        MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.password);
     auto worker = std::make_unique<DownloadWorker>(
-        url, local.path, slot, type, m_settings.naming.ifoverwrite, m_settings.maximumBytes,
+        url, local.path, slot, type, m_settings.naming.existingFiles, m_settings.maximumBytes,
         local.ownFile, SourceKey(row.url));
     if (DownloadWorkers().Start(std::move(worker), [] { WakeScheduler(); }))
         return true;
@@ -168,7 +168,7 @@ void DownloadScheduler::FinishProject() {
     EngineEvents* receiver = RegisteredEngineEvents();
     bool acknowledged = true;
     if (receiver != nullptr) {
-        receiver->PostProjectDone(m_settings.simuldownload);
+        receiver->PostProjectDone(m_settings.maxDownloads);
         acknowledged = receiver->ShowAccomplished(g_bStop);
     }
     if (acknowledged) {

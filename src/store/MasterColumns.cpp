@@ -4,53 +4,49 @@
 
 namespace {
 
-#define FW_INT(member)                                                        \
-    MasterColumn {                                                            \
-#member, [](ProjectRecord & r) -> int* { return &r.member; }, nullptr \
+// Each column by its name in the master table and the member of ProjectRecord it holds.
+#define FW_INT(column, member)                                              \
+    MasterColumn {                                                          \
+        column, [](ProjectRecord& r) -> int* { return &r.member; }, nullptr \
     }
-#define FW_TEXT(member)                                                               \
-    MasterColumn {                                                                    \
-#member, nullptr, [](ProjectRecord & r) -> std::string* { return &r.member; } \
+#define FW_TEXT(column, member)                                                     \
+    MasterColumn {                                                                  \
+        column, nullptr, [](ProjectRecord& r) -> std::string* { return &r.member; } \
     }
-#define FW_TYPE(n)                                                                                 \
-    MasterColumn{"ifotherfile" #n, [](ProjectRecord& r) -> int* { return &r.ifotherfile[n - 1]; }, \
-                 nullptr},                                                                         \
-        MasterColumn{"extname" #n, nullptr,                                                        \
-                     [](ProjectRecord& r) -> std::string* { return &r.extname[n - 1]; }},          \
-        MasterColumn {                                                                             \
-        "file" #n "reletext", nullptr,                                                             \
-            [](ProjectRecord& r) -> std::string* { return &r.filereletext[n - 1]; }                \
-    }
+#define FW_TYPE(n)                                         \
+    FW_INT("ifotherfile" #n, fileTypes[n - 1].enabled),    \
+        FW_TEXT("extname" #n, fileTypes[n - 1].extension), \
+        FW_TEXT("file" #n "reletext", fileTypes[n - 1].filterText)
 
 const std::vector<MasterColumn> kColumns = {
-    FW_TEXT(title),
-    FW_INT(linkhead),
-    FW_INT(linktail),
-    FW_INT(filehead),
-    FW_INT(filetail),
+    FW_TEXT("title", title),
+    FW_INT("linkhead", linkhead),
+    FW_INT("linktail", linktail),
+    FW_INT("filehead", filehead),
+    FW_INT("filetail", filetail),
     FW_TYPE(1),
     FW_TYPE(2),
     FW_TYPE(3),
     FW_TYPE(4),
     FW_TYPE(5),
     FW_TYPE(6),
-    FW_INT(ifpicture),
-    FW_INT(maximumsize),
-    FW_INT(minimumsize),
-    FW_INT(minimumwidth),
-    FW_INT(minimumheight),
-    FW_TEXT(picturereletext),
-    FW_TEXT(destinationpath),
-    FW_INT(depth),
-    FW_TEXT(DefaultPath),
-    FW_INT(simuldownload),
-    FW_INT(scanlinks),
-    FW_INT(ifsourcepath),
-    FW_INT(ifoverwrite),
-    FW_TEXT(username),
-    FW_TEXT(tpassword),
-    FW_TEXT(starturl),
-    FW_INT(ifretryfailed),
+    FW_INT("ifpicture", ifpicture),
+    FW_INT("maximumsize", maximumsize),
+    FW_INT("minimumsize", minimumsize),
+    FW_INT("minimumwidth", minimumwidth),
+    FW_INT("minimumheight", minimumheight),
+    FW_TEXT("picturereletext", picturereletext),
+    FW_TEXT("destinationpath", downloadDirectory),
+    FW_INT("depth", depth),
+    FW_TEXT("DefaultPath", DefaultPath),
+    FW_INT("simuldownload", maxDownloads),
+    FW_INT("scanlinks", linkScope),
+    FW_INT("ifsourcepath", mirrorDirectories),
+    FW_INT("ifoverwrite", existingFiles),
+    FW_TEXT("username", username),
+    FW_TEXT("tpassword", password),
+    FW_TEXT("starturl", starturl),
+    FW_INT("ifretryfailed", retryFailed),
 };
 
 #undef FW_INT

@@ -5,18 +5,25 @@
 #include <array>
 #include <string>
 
+// One of a project's file types: its columns are ifotherfileN, extnameN and fileNreletext.
+struct FileType {
+    int enabled = 0;
+    std::string extension;
+    std::string filterText;  // the type's filter text; "" = none
+
+    bool operator==(const FileType&) const = default;
+};
+
 struct ProjectRecord {
     std::string DefaultPath;
-    std::string destinationpath;
+    std::string downloadDirectory;
     std::string title;
     int linkhead = 0;
     int linktail = 1;
     int filehead = 0;
     int filetail = 0;
-    // File types 1 to 6 (index 0 is type 1): ifotherfileN, extnameN, fileNreletext.
-    std::array<int, 6> ifotherfile{};
-    std::array<std::string, 6> extname{};
-    std::array<std::string, 6> filereletext{};
+    // File types 1 to 6 (index 0 is type 1).
+    std::array<FileType, 6> fileTypes{};
     int ifpicture = 0;
     int maximumsize = 0;
     int minimumsize = 0;
@@ -24,21 +31,21 @@ struct ProjectRecord {
     int minimumheight = 0;
     std::string picturereletext;
     int depth = 0;
-    int simuldownload = 0;
-    int scanlinks = 0;
-    int ifsourcepath = 0;
-    int ifoverwrite = 0;
+    int maxDownloads = 0;
+    int linkScope = 0;
+    int mirrorDirectories = 0;
+    int existingFiles = 0;
     std::string username;
-    std::string tpassword;
-    int ifretryfailed = 0;
+    std::string password;
+    int retryFailed = 0;
     std::string starturl;
 
     bool operator==(const ProjectRecord&) const = default;
 };
 
-// Link scope values of scanlinks; any other value acts as SCAN_ALL.
+// Link scope values of linkScope; any other value acts as SCAN_ALL.
 enum ScanScope : int { SCAN_ALL = 0, SCAN_SITE = 1, SCAN_SUBFOLDER = 2 };
-// ifoverwrite values.
+// existingFiles values.
 enum ExistingFile : int { SAVE_AS_OTHER = 0, OVERWRITE = 1, RESUME = 2 };
 
 // Written only on the control thread, and only while no project runs; read by every

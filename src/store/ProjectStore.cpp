@@ -150,8 +150,10 @@ void StoreAsDefaults(const ProjectRecord& record) {
     Statement update(Connection(),
                      "UPDATE quorvane SET depth = ?, simuldownload = ?, scanlinks = ?, "
                      "ifsourcepath = ?, ifoverwrite = ?, ifretryfailed = ? WHERE ID = ?");
-    update.Bind(1, record.depth).Bind(2, record.simuldownload).Bind(3, record.scanlinks);
-    update.Bind(4, record.ifsourcepath).Bind(5, record.ifoverwrite).Bind(6, record.ifretryfailed);
+    update.Bind(1, record.depth).Bind(2, record.maxDownloads).Bind(3, record.linkScope);
+    update.Bind(4, record.mirrorDirectories)
+        .Bind(5, record.existingFiles)
+        .Bind(6, record.retryFailed);
     update.Bind(7, kDefaultsRowID);
     update.Run();
 }

@@ -44,7 +44,8 @@ bool TitleExists(std::string_view title);
 int AppendMasterRow(const ProjectRecord& record);
 // Overwrites every column of the row with record's title, except ID and DefaultPath.
 void UpdateMasterRow(const ProjectRecord& record);
-// Template row 0 takes depth, simuldownload, scanlinks, ifsourcepath, ifoverwrite, ifretryfailed.
+// Template row 0 takes depth, maxDownloads, linkScope, mirrorDirectories, existingFiles,
+// retryFailed.
 void StoreAsDefaults(const ProjectRecord& record);
 // Deletes the master rows whose title equals title.
 void DeleteMasterRows(std::string_view title);

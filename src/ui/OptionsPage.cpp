@@ -30,12 +30,12 @@ OptionsPage::OptionsPage(const SheetState& initial, QWidget* parent) : SheetPage
         QStringLiteral("Scan links  ..."),
         {QStringLiteral("from &all the pages available"), QStringLiteral("&inside the website"),
          QStringLiteral("under the su&b-folder")},
-        initial.scanlinks, m_scanlinks));
+        initial.linkScope, m_scanlinks));
     choices->addWidget(
         BuildChoice(QStringLiteral("If matching file exist..."),
                     {QStringLiteral("sa&ve as another file"), QStringLiteral("&overwrite directly"),
                      QStringLiteral("try to &resume download")},
-                    initial.ifoverwrite, m_ifoverwrite));
+                    initial.existingFiles, m_ifoverwrite));
     m_restoreDirs =
         TickBox(QStringLiteral("Restore source dire&ctories"), initial.restoreDirs, this);
     m_retryFailed = TickBox(QStringLiteral("Re&try failed files and links when run a project"),
@@ -54,7 +54,7 @@ OptionsPage::OptionsPage(const SheetState& initial, QWidget* parent) : SheetPage
 
 QWidget* OptionsPage::BuildDownloadAndSearch(const SheetState& initial) {
     auto* group = new QGroupBox(QStringLiteral("Download and search"), this);
-    m_simuldownload = LimitedEdit(initial.simuldownload, kNumberChars, group);
+    m_simuldownload = LimitedEdit(initial.maxDownloads, kNumberChars, group);
     m_depth = LimitedEdit(initial.depth, kNumberChars, group);
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("&Simultaneous downloads"), m_simuldownload);
@@ -88,12 +88,12 @@ QWidget* OptionsPage::BuildChoice(const QString& title, const std::array<QString
 }
 
 void OptionsPage::Store(SheetState& state) const {
-    state.simuldownload = m_simuldownload->text().toStdString();
+    state.maxDownloads = m_simuldownload->text().toStdString();
     state.depth = m_depth->text().toStdString();
     state.username = m_username->text().toStdString();
     state.password = m_password->text().toStdString();
-    state.scanlinks = std::max(0, m_scanlinks->checkedId());
-    state.ifoverwrite = std::max(0, m_ifoverwrite->checkedId());
+    state.linkScope = std::max(0, m_scanlinks->checkedId());
+    state.existingFiles = std::max(0, m_ifoverwrite->checkedId());
     state.restoreDirs = m_restoreDirs->isChecked();
     state.retryFailed = m_retryFailed->isChecked();
     state.makeDefault = m_makeDefault->isChecked();

@@ -134,17 +134,17 @@ TEST_F(CliTest, SettingsChangeOnlyWhatIsGiven) {
     StoreView store(Data());
     const ProjectRecord p = store.Project("p");
     EXPECT_EQ(p.depth, 9);
-    EXPECT_EQ(p.simuldownload, 7);
+    EXPECT_EQ(p.maxDownloads, 7);
     EXPECT_EQ(p.ifpicture, 0);
-    EXPECT_EQ(p.ifotherfile[0], 1);
-    EXPECT_EQ(p.extname[0], "zip");
-    EXPECT_EQ(p.filereletext[0], "manual");
+    EXPECT_EQ(p.fileTypes[0].enabled, 1);
+    EXPECT_EQ(p.fileTypes[0].extension, "zip");
+    EXPECT_EQ(p.fileTypes[0].filterText, "manual");
     EXPECT_EQ(p.minimumsize, 0);
-    EXPECT_EQ(p.tpassword, "s3cret");
+    EXPECT_EQ(p.password, "s3cret");
     EXPECT_EQ(p.username, "me");
-    EXPECT_EQ(p.scanlinks, SCAN_SUBFOLDER);
+    EXPECT_EQ(p.linkScope, SCAN_SUBFOLDER);
     EXPECT_EQ(p.starturl, "http://127.0.0.1:9/");
-    EXPECT_EQ(p.destinationpath, Data() + "/files");
+    EXPECT_EQ(p.downloadDirectory, Data() + "/files");
 }
 
 TEST_F(CliTest, MakeDefaultCarriesTheOptionsToTheNextProject) {
@@ -156,8 +156,8 @@ TEST_F(CliTest, MakeDefaultCarriesTheOptionsToTheNextProject) {
     StoreView store(Data());
     const ProjectRecord b = store.Project("b");
     EXPECT_EQ(b.depth, 5);
-    EXPECT_EQ(b.simuldownload, 3);
-    EXPECT_EQ(b.ifsourcepath, 0);
+    EXPECT_EQ(b.maxDownloads, 3);
+    EXPECT_EQ(b.mirrorDirectories, 0);
 }
 
 TEST_F(CliTest, DeleteReportAndCompact) {
@@ -218,7 +218,7 @@ TEST_P(CliInputErrorTest, EndsWithAMessage) {
     EXPECT_TRUE(result.err.starts_with("fennwick-cli: ")) << result.err;
     EXPECT_NE(result.err.find(GetParam().error), std::string::npos) << result.err;
     StoreView store(Data());
-    EXPECT_EQ(store.Project("p").tpassword, "");
+    EXPECT_EQ(store.Project("p").password, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -293,7 +293,7 @@ TEST_P(CliMasterTitleTest, IsNoProject) {
         EXPECT_EQ(MasterRowCount(), 4);
         const ProjectRecord defaults = ReadMasterRowByID(kDefaultsRowID);
         EXPECT_EQ(defaults.username, "");
-        EXPECT_EQ(defaults.tpassword, "");
+        EXPECT_EQ(defaults.password, "");
         EXPECT_EQ(defaults.depth, 2);
     }
     EXPECT_EQ(Cli({"new", "next", "http://127.0.0.1:9/", "--no-run"}).status, 0);

@@ -29,7 +29,7 @@ class ProjectCommandsTest : public testing::Test {
         SheetState sheet = BeginNewProject();
         sheet.title = title;
         sheet.starturl = "http://127.0.0.1:9/" + title + "/";
-        sheet.destinationpath = m_dir.file("dl/" + title);
+        sheet.downloadDirectory = m_dir.file("dl/" + title);
         return sheet;
     }
     static int IdOf(const std::string& title) {
@@ -79,7 +79,7 @@ TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
     EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
     std::ofstream(m_dir.file("plainfile")) << "x";
     sheet = Sheet("baddir");
-    sheet.destinationpath = m_dir.file("plainfile/sub");
+    sheet.downloadDirectory = m_dir.file("plainfile/sub");
     EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
     EXPECT_EQ(MasterRowCount(), 3);
     const std::vector<ShownMessage> expected = {
@@ -91,9 +91,9 @@ TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
 TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
     SheetState sheet = Sheet("x");
     sheet.depth = "9";
-    sheet.simuldownload = "3";
-    sheet.scanlinks = SCAN_ALL;
-    sheet.ifoverwrite = RESUME;
+    sheet.maxDownloads = "3";
+    sheet.linkScope = SCAN_ALL;
+    sheet.existingFiles = RESUME;
     sheet.restoreDirs = false;
     sheet.retryFailed = false;
     sheet.minKb = "1";
@@ -101,9 +101,9 @@ TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
     ASSERT_EQ(CreateProject(sheet, false), NewOutcome::Stored);
     const SheetState next = BeginNewProject();
     EXPECT_EQ(next.depth, "9");
-    EXPECT_EQ(next.simuldownload, "3");
-    EXPECT_EQ(next.scanlinks, SCAN_ALL);
-    EXPECT_EQ(next.ifoverwrite, RESUME);
+    EXPECT_EQ(next.maxDownloads, "3");
+    EXPECT_EQ(next.linkScope, SCAN_ALL);
+    EXPECT_EQ(next.existingFiles, RESUME);
     EXPECT_FALSE(next.restoreDirs);
     EXPECT_FALSE(next.retryFailed);
     EXPECT_EQ(next.minKb, "16");  // sizes never become defaults
@@ -141,12 +141,12 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     ASSERT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
     EXPECT_EQ(IdOf("e"), 3);
     EXPECT_EQ(g_CurrentProject.depth, 44);
-    EXPECT_EQ(g_CurrentProject.ifotherfile[0], 1);
+    EXPECT_EQ(g_CurrentProject.fileTypes[0].enabled, 1);
     sheet->pictures = false;
     sheet->extension[0] = "";
     EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Extension should not be empty!");
-    EXPECT_EQ(ReadMasterRowByID(3).extname[0], "zip");
+    EXPECT_EQ(ReadMasterRowByID(3).fileTypes[0].extension, "zip");
 }
 
 TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {

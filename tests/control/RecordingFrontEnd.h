@@ -31,7 +31,7 @@ class RecordingFrontEnd final : public FrontEnd {
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
     void PostSlotChanged(int slot) override;
-    void PostProjectDone(int simuldownload) override;
+    void PostProjectDone(int maxDownloads) override;
     bool ShowAccomplished(const std::atomic<int>& stop) override;
     void PostDoneCaption(const std::string& title) override;
 

@@ -68,12 +68,12 @@ class RunControlTest : public testing::Test {
         SheetState sheet = BeginNewProject();
         sheet.title = title;
         sheet.starturl = m_server.Url("/");
-        sheet.destinationpath = m_dir.file("dl");
+        sheet.downloadDirectory = m_dir.file("dl");
         sheet.minTicked = false;
         sheet.otherTypes = true;
         sheet.typeTicked[0] = true;
         sheet.extension[0] = "zip";
-        sheet.simuldownload = "4";
+        sheet.maxDownloads = "4";
         return sheet;
     }
 

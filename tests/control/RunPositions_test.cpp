@@ -26,7 +26,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/b', 'F', 2);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/c', 'O', 3);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/d', 'D', 4);");
-        g_CurrentProject.ifretryfailed = GetParam();
+        g_CurrentProject.retryFailed = GetParam();
     }
     static int Count(const char* table, char status) {
         return static_cast<int>(

@@ -73,7 +73,7 @@ TEST_F(GeneralPageTest, EditModeSkipsTheTitleLookUp) {
 
 TEST_F(GeneralPageTest, ChecksRunInTheirOrder) {
     m_state.title = "";
-    m_state.destinationpath = "";
+    m_state.downloadDirectory = "";
     auto failure = CheckGeneralPage(m_state, false);
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0}));
@@ -87,13 +87,13 @@ TEST_F(GeneralPageTest, ChecksRunInTheirOrder) {
 TEST(SheetPagesTest, NumberFailuresNameTheirField) {
     SheetState state;
     state.title = "t";
-    state.destinationpath = "/tmp/x";
-    state.simuldownload = "201";
+    state.downloadDirectory = "/tmp/x";
+    state.maxDownloads = "201";
     auto failure = CheckOptionPage(state);
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (SheetFailure{"Please enter an integer between 1 and 200.",
                                       SheetField::SimulDownload, 0}));
-    state.simuldownload = "5";
+    state.maxDownloads = "5";
     state.minTicked = true;
     state.minKb = "x";
     failure = CheckFileTypePage(state);
@@ -157,9 +157,12 @@ TEST(ValuesToStoreTest, TypeRowsNeedTheirBoxAndAnExtension) {
     state.minTicked = true;
     state.minKb = "16";
     const ProjectRecord record = ValuesToStore(state);
-    EXPECT_EQ(record.ifotherfile, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
-    EXPECT_EQ(record.extname[1], "zip");
-    EXPECT_EQ(record.filereletext[1], "b");
+    std::array<int, 6> enabled{};
+    for (std::size_t k = 0; k < enabled.size(); ++k)
+        enabled[k] = record.fileTypes[k].enabled;
+    EXPECT_EQ(enabled, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(record.fileTypes[1].extension, "zip");
+    EXPECT_EQ(record.fileTypes[1].filterText, "b");
     EXPECT_EQ(record.picturereletext, "");
     EXPECT_EQ(record.maximumsize, 0);
     EXPECT_EQ(record.minimumsize, 16);
@@ -171,7 +174,7 @@ TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
     const SheetState state =
         InitialSheetState(ReadMasterRowByID(kDefaultsRowID), false, dir.path());
     EXPECT_EQ(state.starturl, "http://");
-    EXPECT_EQ(state.destinationpath, dir.path() + "/files");
+    EXPECT_EQ(state.downloadDirectory, dir.path() + "/files");
     EXPECT_EQ(state.title, "");
     EXPECT_TRUE(state.pictures);
     EXPECT_TRUE(state.pictureFilter);
@@ -180,10 +183,10 @@ TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
     EXPECT_EQ(state.minKb, "16");
     EXPECT_FALSE(state.maxTicked);
     EXPECT_FALSE(state.otherTypes);
-    EXPECT_EQ(state.simuldownload, "20");
+    EXPECT_EQ(state.maxDownloads, "20");
     EXPECT_EQ(state.depth, "2");
-    EXPECT_EQ(state.scanlinks, SCAN_SITE);
-    EXPECT_EQ(state.ifoverwrite, OVERWRITE);
+    EXPECT_EQ(state.linkScope, SCAN_SITE);
+    EXPECT_EQ(state.existingFiles, OVERWRITE);
     EXPECT_TRUE(state.restoreDirs);
     EXPECT_TRUE(state.retryFailed);
     EXPECT_FALSE(state.makeDefault);
@@ -193,16 +196,16 @@ TEST(InitialSheetStateTest, EditModeRoundTripsTheStoredValues) {
     ProjectRecord record;
     record.title = "t";
     record.starturl = "http://h/";
-    record.destinationpath = "/d";
+    record.downloadDirectory = "/d";
     record.ifpicture = 0;
-    record.ifotherfile = {0, 1, 0, 0, 1, 0};
-    record.extname = {"", "zip", "", "", "pdf", ""};
+    record.fileTypes[1] = {.enabled = 1, .extension = "zip"};
+    record.fileTypes[4] = {.enabled = 1, .extension = "pdf"};
     record.maximumsize = 900;
-    record.simuldownload = 3;
+    record.maxDownloads = 3;
     record.depth = 7;
-    record.scanlinks = SCAN_SUBFOLDER;
+    record.linkScope = SCAN_SUBFOLDER;
     record.username = "u";
-    record.tpassword = "p";
+    record.password = "p";
     const SheetState state = InitialSheetState(record, true, "/ignored");
     EXPECT_TRUE(state.otherTypes);
     EXPECT_TRUE(state.maxTicked);

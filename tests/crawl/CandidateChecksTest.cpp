@@ -11,7 +11,7 @@ namespace {
 ProjectRecord ScopedProject(int scope) {
     ProjectRecord project;
     project.starturl = "http://site.test/a/index.htm";
-    project.scanlinks = scope;
+    project.linkScope = scope;
     return project;
 }
 
@@ -74,7 +74,7 @@ TEST(LinkScope, LocalStartPathIsComparedAsItsFileUrl) {
     EXPECT_TRUE(InLinkScope(project, "file:///tmp/site/a/b/page.html"));
     EXPECT_FALSE(InLinkScope(project, "file:///tmp/site/other/page.html"));
     EXPECT_FALSE(InLinkScope(project, "http://example.test/a/page.html"));
-    project.scanlinks = SCAN_SITE;
+    project.linkScope = SCAN_SITE;
     EXPECT_TRUE(InLinkScope(project, "file:///tmp/site/other/page.html"));
 }
 
@@ -92,9 +92,8 @@ class FileTypes : public testing::TestWithParam<FileTypeCase> {};
 
 TEST_P(FileTypes, MatchExtensionAndFilterTextWithCase) {
     ProjectRecord project;
-    project.ifotherfile = {1, 1, 0, 1, 0, 0};
-    project.extname = {"zip", "pdf", "mp3", "", "", ""};
-    project.filereletext = {"", "manual", "", "", "", ""};
+    project.fileTypes = {
+        {{1, "zip", ""}, {1, "pdf", "manual"}, {0, "mp3", ""}, {1, "", ""}, {}, {}}};
     EXPECT_EQ(MatchingFileType(project, GetParam().pathname, GetParam().pageText),
               GetParam().expectedType);
 }

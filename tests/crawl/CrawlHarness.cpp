@@ -43,11 +43,12 @@ ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
     CreateTestProject(kTitle, startUrl, m_dir.file("download"));
     ProjectRecord& project = g_CurrentProject;
     project.ifpicture = 0;
-    project.ifotherfile = {};
+    for (FileType& type : project.fileTypes)
+        type.enabled = 0;
     project.minimumsize = 0;
     project.maximumsize = 0;
     project.depth = 2;
-    project.scanlinks = SCAN_ALL;
+    project.linkScope = SCAN_ALL;
     return project;
 }
 

@@ -71,10 +71,10 @@ TEST_F(Crawl, SiteGivesExpectedRows) {
     site.Page("/z/a/deep.htm", "<a href='/a/page4.htm'>4</a>");
     other.Page("/frame.htm", "<a href='/a/x.htm'>x</a><img src='/f.jpg'>");
     ProjectRecord& project = crawl.Prepare(site.Url("/a/index.htm"));
-    project.scanlinks = SCAN_SUBFOLDER;
+    project.linkScope = SCAN_SUBFOLDER;
     project.ifpicture = 1;
-    project.ifotherfile[0] = 1;
-    project.extname[0] = "zip";
+    project.fileTypes[0].enabled = 1;
+    project.fileTypes[0].extension = "zip";
 
     ASSERT_TRUE(crawl.Crawl());
 
@@ -254,7 +254,7 @@ TEST_F(Crawl, CredentialsGoOnlyToTheStartHost) {
     site.Route("/p.jpg", Binary("image/jpeg", 20));
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
     project.username = "user";
-    project.tpassword = "secret";
+    project.password = "secret";
     project.ifpicture = 1;
     project.maximumsize = 1;
     ASSERT_TRUE(crawl.Crawl());
@@ -291,7 +291,7 @@ TEST_F(Crawl, CredentialsStayWithTheStartOrigin) {
     other.Route("/near.jpg", Binary("image/jpeg", 20));
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
     project.username = "user";
-    project.tpassword = "secret";
+    project.password = "secret";
     project.ifpicture = 1;
     project.maximumsize = 1;
     project.depth = 3;
@@ -317,7 +317,7 @@ TEST_F(Crawl, LongPasswordStillLoadsThePages) {
     for (int i = 0; i < 90; ++i)
         password += "p@:/#%"[i % 6];  // most of them escaped as three characters
     project.username = "ann";
-    project.tpassword = password;
+    project.password = password;
     ASSERT_GT(InsertCredentials(site.Url("/index.htm"), "ann", password).size(), 254u);
     ASSERT_TRUE(crawl.Crawl());
     const std::string expected =

@@ -37,10 +37,10 @@ class FakeTables : public RuleTables {
 ProjectRecord Project() {
     ProjectRecord project;
     project.starturl = "http://site.test/a/index.htm";
-    project.scanlinks = SCAN_ALL;
+    project.linkScope = SCAN_ALL;
     project.ifpicture = 1;
-    project.ifotherfile[0] = 1;
-    project.extname[0] = "zip";
+    project.fileTypes[0].enabled = 1;
+    project.fileTypes[0].extension = "zip";
     return project;
 }
 
@@ -95,7 +95,7 @@ TEST(SelectionRules, FileOutsideSizeLimitsIsNotRecordedButItsLinkIs) {
 
 TEST(SelectionRules, FramesIgnoreTheScopeButLinksDoNot) {
     ProjectRecord project = Project();
-    project.scanlinks = SCAN_SUBFOLDER;
+    project.linkScope = SCAN_SUBFOLDER;
     FakeTables tables;
     ApplyRules({{Kind::Frame, "http://other.test/f.htm", ""},
                 Anchor("http://other.test/l.htm", "/l.htm"),
@@ -139,7 +139,7 @@ TEST(SelectionRules, LengthAndApostropheKeepUrlsOut) {
 
 TEST(SelectionRules, UnfetchableUrlsAreIgnored) {
     ProjectRecord project = Project();
-    project.extname[0] = "htm";
+    project.fileTypes[0].extension = "htm";
     FakeTables tables;
     ApplyRules({Anchor("mailto:me@site.test", ""),
                 Anchor("javascript:go()", ""),

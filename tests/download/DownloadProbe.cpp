@@ -26,9 +26,9 @@ void RecordingReceiver::PostSlotChanged(int slot) {
     m_notices.push_back(std::move(notice));
 }
 
-void RecordingReceiver::PostProjectDone(int simuldownload) {
+void RecordingReceiver::PostProjectDone(int maxDownloads) {
     const std::lock_guard lock(m_mutex);
-    m_projectDone.push_back(simuldownload);
+    m_projectDone.push_back(maxDownloads);
 }
 
 bool RecordingReceiver::ShowAccomplished(const std::atomic<int>& stop) {

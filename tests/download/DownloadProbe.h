@@ -25,7 +25,7 @@ class RecordingReceiver final : public EngineEvents {
     ~RecordingReceiver() override;
 
     void PostSlotChanged(int slot) override;
-    void PostProjectDone(int simuldownload) override;
+    void PostProjectDone(int maxDownloads) override;
     bool ShowAccomplished(const std::atomic<int>& stop) override;
     void PostDoneCaption(const std::string& title) override;
 

@@ -60,7 +60,7 @@ namespace {
 TEST_F(SchedulerTest, CredentialsStayWithTheStartOrigin) {
     TestHttpServer otherPort;
     g_CurrentProject.username = "ann";
-    g_CurrentProject.tpassword = "secret";
+    g_CurrentProject.password = "secret";
     TestRoute file;
     file.contentType = "application/octet-stream";
     file.body = "bytes";

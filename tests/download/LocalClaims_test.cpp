@@ -34,8 +34,8 @@ class ClaimsTest : public ::testing::Test {
 
 struct SharedPathCase {
     const char* label;
-    int ifsourcepath;
-    int ifoverwrite;
+    int mirrorDirectories;
+    int existingFiles;
     const char* first;  // object paths of two rows, the same local file by the plain rules
     const char* second;
     const char* firstLocal;
@@ -46,7 +46,7 @@ class SharedPathTest : public ClaimsTest, public ::testing::WithParamInterface<S
 
 TEST_P(SharedPathTest, SecondRowGetsANumberedName) {
     const SharedPathCase& c = GetParam();
-    LocalNames names(NamingOptions{m_dl, c.ifsourcepath, c.ifoverwrite});
+    LocalNames names(NamingOptions{m_dl, c.mirrorDirectories, c.existingFiles});
     EXPECT_EQ(Claim(names, 1, c.first), c.firstLocal);
     EXPECT_EQ(Claim(names, 2, c.second), c.secondLocal);
     // Claiming again gives each row its own path back.
@@ -111,7 +111,7 @@ TEST_F(ClaimsTest, FileThatTheRowDidNotStartIsNoOwnFile) {
     const std::string source = SourceKey("http://h/x/a.zip");
     struct Case {
         const char* label;
-        int ifoverwrite;
+        int existingFiles;
         const char* origin;  // nullptr: no attribute
         const char* local;
         bool ownFile;
@@ -133,7 +133,7 @@ TEST_F(ClaimsTest, FileThatTheRowDidNotStartIsNoOwnFile) {
         WriteWholeFile(dl + "/a.zip", "somebody's file");
         if (c.origin != nullptr)
             SetOriginAttribute(dl + "/a.zip", c.origin);
-        LocalNames names(NamingOptions{dl, 0, c.ifoverwrite});
+        LocalNames names(NamingOptions{dl, 0, c.existingFiles});
         names.AddClaim(3, dl + "/a.zip");
         const auto choice = names.Claim(3, "/x/a.zip", dl + "/a.zip", source);
         ASSERT_TRUE(choice) << c.label;
@@ -175,8 +175,8 @@ TEST_F(ClaimsTest, NumberedNamesGoOnPastTenThousand) {
 
 struct LinkCase {
     const char* label;
-    int ifsourcepath;
-    int ifoverwrite;
+    int mirrorDirectories;
+    int existingFiles;
     const char* objectPath;
     const char* expected;  // relative path, or "<none>" when the row fails
 };
@@ -197,7 +197,7 @@ class PlantedLinkTest : public ClaimsTest, public ::testing::WithParamInterface<
 
 TEST_P(PlantedLinkTest, IsNeverFollowed) {
     const LinkCase& c = GetParam();
-    LocalNames names(NamingOptions{m_dl, c.ifsourcepath, c.ifoverwrite});
+    LocalNames names(NamingOptions{m_dl, c.mirrorDirectories, c.existingFiles});
     EXPECT_EQ(Claim(names, 1, c.objectPath), c.expected);
     EXPECT_EQ(ReadWholeFile(m_outside + "/victim"), "precious");
     EXPECT_EQ(std::distance(fs::directory_iterator(m_outside), fs::directory_iterator()), 1);

@@ -16,8 +16,8 @@ namespace {
 struct NamingCase {
     const char* label;
     bool trailingSlash;
-    int ifsourcepath;
-    int ifoverwrite;
+    int mirrorDirectories;
+    int existingFiles;
     const char* objectPath;
     std::vector<std::string> existing;  // files present in the download directory
     const char* expected;               // relative to the download directory
@@ -36,7 +36,8 @@ TEST_P(LocalPathTest, BuildsTheExpectedPath) {
         std::filesystem::create_directories(std::filesystem::path(m_dl + "/" + name).parent_path());
         WriteWholeFile(m_dl + "/" + name, "old");
     }
-    const NamingOptions options{c.trailingSlash ? m_dl + "/" : m_dl, c.ifsourcepath, c.ifoverwrite};
+    const NamingOptions options{c.trailingSlash ? m_dl + "/" : m_dl, c.mirrorDirectories,
+                                c.existingFiles};
     const auto local = BuildLocalPath(c.objectPath, options);
     ASSERT_TRUE(local.has_value());
     EXPECT_EQ(*local, m_dl + "/" + c.expected);

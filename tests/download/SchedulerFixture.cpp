@@ -16,9 +16,9 @@ void SchedulerTest::SetUp() {
     ResetDownloadState();
     std::filesystem::create_directories(m_dl);
     CreateTestProject("pics", m_server.Url("/start.html"), m_dl);
-    g_CurrentProject.simuldownload = 2;
-    g_CurrentProject.ifsourcepath = 1;
-    g_CurrentProject.ifoverwrite = OVERWRITE;
+    g_CurrentProject.maxDownloads = 2;
+    g_CurrentProject.mirrorDirectories = 1;
+    g_CurrentProject.existingFiles = OVERWRITE;
 }
 
 void SchedulerTest::TearDown() {

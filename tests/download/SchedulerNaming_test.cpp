@@ -31,8 +31,8 @@ std::string Bytes(char letter, std::size_t n) {
 
 struct SharedCase {
     const char* label;
-    int ifsourcepath;
-    int ifoverwrite;
+    int mirrorDirectories;
+    int existingFiles;
     bool twoHosts;  // the same path on a second server, else two paths with one file name
     const char* firstLocal;
     const char* secondLocal;
@@ -44,8 +44,8 @@ class SharedLocalFileTest : public SchedulerTest,
 // Both downloads run at once; each file on disk holds exactly one of the two bodies.
 TEST_P(SharedLocalFileTest, TwoRowsStartedTogetherWriteTwoFiles) {
     const SharedCase& c = GetParam();
-    g_CurrentProject.ifsourcepath = c.ifsourcepath;
-    g_CurrentProject.ifoverwrite = c.ifoverwrite;
+    g_CurrentProject.mirrorDirectories = c.mirrorDirectories;
+    g_CurrentProject.existingFiles = c.existingFiles;
     TestHttpServer other;
     m_server.Route("/a/same.zip", SlowBody(Bytes('a', 6000)));
     m_server.Route("/b/same.zip", SlowBody(Bytes('b', 6000)));
@@ -88,8 +88,8 @@ TEST_F(SchedulerTest, FileOfAnotherHostInALaterRunKeepsTheSitesFile) {
 
 struct ResumeCase {
     const char* label;
-    int ifsourcepath;
-    int ifoverwrite;
+    int mirrorDirectories;
+    int existingFiles;
     const char* local;  // where the row's file goes (big.bin exists already, not the row's)
 };
 
@@ -99,12 +99,12 @@ class StoppedRowTest : public SchedulerTest, public ::testing::WithParamInterfac
 // file under that name, with a Range request, whatever the mode, and makes no other copy.
 TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     const ResumeCase& c = GetParam();
-    g_CurrentProject.ifsourcepath = c.ifsourcepath;
-    g_CurrentProject.ifoverwrite = c.ifoverwrite;
-    g_CurrentProject.simuldownload = 1;
+    g_CurrentProject.mirrorDirectories = c.mirrorDirectories;
+    g_CurrentProject.existingFiles = c.existingFiles;
+    g_CurrentProject.maxDownloads = 1;
     fs::create_directories(Dl("d"));
-    if (c.ifoverwrite == SAVE_AS_OTHER)
-        WriteWholeFile(Dl(c.ifsourcepath != 0 ? "d/big.bin" : "big.bin"), "not the row's");
+    if (c.existingFiles == SAVE_AS_OTHER)
+        WriteWholeFile(Dl(c.mirrorDirectories != 0 ? "d/big.bin" : "big.bin"), "not the row's");
     TestRoute slow = SlowBody(PatternBytes(40000));
     slow.chunkDelayMs = 30;
     m_server.Route("/d/big.bin", slow);
@@ -132,8 +132,8 @@ TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     EXPECT_EQ(m_server.Requests().back().headers.at("range"),
               "bytes=" + std::to_string(partial) + "-");
     EXPECT_EQ(entries(), filesBefore);
-    if (c.ifoverwrite == SAVE_AS_OTHER) {
-        EXPECT_EQ(ReadWholeFile(Dl(c.ifsourcepath != 0 ? "d/big.bin" : "big.bin")),
+    if (c.existingFiles == SAVE_AS_OTHER) {
+        EXPECT_EQ(ReadWholeFile(Dl(c.mirrorDirectories != 0 ? "d/big.bin" : "big.bin")),
                   "not the row's");
     }
 }
@@ -150,8 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A row that failed and is retried keeps the name it chose: failing runs add no numbered
 // copies.
 TEST_F(SchedulerTest, RetriedFailedRowKeepsItsName) {
-    g_CurrentProject.ifsourcepath = 0;
-    g_CurrentProject.ifoverwrite = SAVE_AS_OTHER;
+    g_CurrentProject.mirrorDirectories = 0;
+    g_CurrentProject.existingFiles = SAVE_AS_OTHER;
     AddFileRow(1, m_server.Url("/x.zip"));  // 404 on every attempt
     for (int run = 0; run < 3; ++run) {
         PrepareNextRun();

@@ -30,7 +30,7 @@ TestRoute SlowBody(std::size_t size) {
 }
 
 TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
-    g_CurrentProject.simuldownload = 1;
+    g_CurrentProject.maxDownloads = 1;
     m_server.Route("/slow.bin", SlowBody(20000));
     m_server.Route("/next.bin", Body("next"));
     AddFileRow(1, m_server.Url("/slow.bin"));
@@ -49,7 +49,7 @@ TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
 }
 
 TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
-    g_CurrentProject.simuldownload = 1;
+    g_CurrentProject.maxDownloads = 1;
     g_nQueued.store(2);
     m_server.Route("/ok.bin", Body("fine"));
     AddFileRow(1, m_server.Url("/missing.bin"));
@@ -181,9 +181,9 @@ TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) 
 }
 
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
-    g_CurrentProject.destinationpath = m_data.path();
-    g_CurrentProject.ifsourcepath = 0;
-    g_CurrentProject.ifoverwrite = OVERWRITE;
+    g_CurrentProject.downloadDirectory = m_data.path();
+    g_CurrentProject.mirrorDirectories = 0;
+    g_CurrentProject.existingFiles = OVERWRITE;
     m_server.Route("/QJfenn.qjf", Body("not a database"));
     m_server.Route("/QJfenn.qjf-wal", Body("not a log"));
     AddFileRow(1, m_server.Url("/QJfenn.qjf"));
@@ -208,8 +208,8 @@ TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
 }
 
 TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
-    g_CurrentProject.ifsourcepath = 0;
-    g_CurrentProject.ifoverwrite = SAVE_AS_OTHER;
+    g_CurrentProject.mirrorDirectories = 0;
+    g_CurrentProject.existingFiles = SAVE_AS_OTHER;
     m_server.Route("/x/img.jpg", Body("from x"));
     m_server.Route("/y/img.jpg", Body("from y"));
     AddFileRow(1, m_server.Url("/x/img.jpg"));
@@ -221,7 +221,7 @@ TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
 }
 
 TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
-    g_CurrentProject.ifoverwrite = RESUME;
+    g_CurrentProject.existingFiles = RESUME;
     const TestRoute slow = SlowBody(20000);
     m_server.Route("/big.bin", slow);
     AddFileRow(1, m_server.Url("/big.bin"));
@@ -248,9 +248,9 @@ TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
 }
 
 TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
-    g_CurrentProject.simuldownload = 1;
+    g_CurrentProject.maxDownloads = 1;
     g_CurrentProject.username = "ann";
-    g_CurrentProject.tpassword = "secret";
+    g_CurrentProject.password = "secret";
     m_server.Route("/own.bin", Body("own"));
     m_server.Route("/foreign.bin", Body("foreign"));
     const std::string foreign =

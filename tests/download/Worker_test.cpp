@@ -23,14 +23,14 @@ class WorkerTest : public ::testing::Test {
     void SetUp() override { ResetDownloadState(); }
 
     // Runs a worker for slot to its end, as the scheduler would start it.
-    int RunWorker(const std::string& target, int ifoverwrite, int slot = 0,
+    int RunWorker(const std::string& target, int existingFiles, int slot = 0,
                   std::uint64_t maxBytes = 0) {
-        return RunWorkerOn(m_server.Url(target), ifoverwrite, slot, maxBytes);
+        return RunWorkerOn(m_server.Url(target), existingFiles, slot, maxBytes);
     }
-    int RunWorkerOn(const std::string& url, int ifoverwrite, int slot = 0,
+    int RunWorkerOn(const std::string& url, int existingFiles, int slot = 0,
                     std::uint64_t maxBytes = 0) {
         g_SlotResult[slot].store(SLOT_RUNNING);
-        DownloadWorker worker(url, m_local, slot, "bin", ifoverwrite, maxBytes);
+        DownloadWorker worker(url, m_local, slot, "bin", existingFiles, maxBytes);
         worker.Run();
         return g_SlotResult[slot].load();
     }

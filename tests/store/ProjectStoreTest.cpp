@@ -153,11 +153,11 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
     CreateTestProject("edit", "http://127.0.0.1/", dir.file("f"));
     ProjectRecord changed = g_CurrentProject;
     changed.depth = 9;
-    changed.simuldownload = 3;
-    changed.scanlinks = 2;
-    changed.ifsourcepath = 0;
-    changed.ifoverwrite = 2;
-    changed.ifretryfailed = 0;
+    changed.maxDownloads = 3;
+    changed.linkScope = 2;
+    changed.mirrorDirectories = 0;
+    changed.existingFiles = 2;
+    changed.retryFailed = 0;
     changed.minimumsize = 0;
     changed.username = "u";
     changed.DefaultPath = "ignored";
@@ -171,11 +171,11 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
     StoreAsDefaults(changed);
     const ProjectRecord defaults = ReadMasterRowByID(0);
     EXPECT_EQ(defaults.depth, 9);
-    EXPECT_EQ(defaults.simuldownload, 3);
-    EXPECT_EQ(defaults.scanlinks, 2);
-    EXPECT_EQ(defaults.ifsourcepath, 0);
-    EXPECT_EQ(defaults.ifoverwrite, 2);
-    EXPECT_EQ(defaults.ifretryfailed, 0);
+    EXPECT_EQ(defaults.maxDownloads, 3);
+    EXPECT_EQ(defaults.linkScope, 2);
+    EXPECT_EQ(defaults.mirrorDirectories, 0);
+    EXPECT_EQ(defaults.existingFiles, 2);
+    EXPECT_EQ(defaults.retryFailed, 0);
     EXPECT_EQ(defaults.minimumsize, 16);  // sizes and credentials never become defaults
     EXPECT_EQ(defaults.username, "");
 }
@@ -184,7 +184,7 @@ TEST(ProjectStore, BackgroundPathIsKeptInTemplateRowTwo) {
     TempDataDir dir;
     WriteBackgroundPath("/tmp/picture.gif");
     EXPECT_EQ(ReadBackgroundPath(), "/tmp/picture.gif");
-    EXPECT_EQ(ReadMasterRowByID(2).destinationpath, "/tmp/picture.gif");
+    EXPECT_EQ(ReadMasterRowByID(2).downloadDirectory, "/tmp/picture.gif");
     WriteBackgroundPath("");
     EXPECT_EQ(ReadBackgroundPath(), "");
 }

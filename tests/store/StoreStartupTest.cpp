@@ -47,11 +47,11 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     EXPECT_EQ(defaults.maximumsize, 0);
     EXPECT_EQ(defaults.minimumsize, 16);
     EXPECT_EQ(defaults.depth, 2);
-    EXPECT_EQ(defaults.simuldownload, 20);
-    EXPECT_EQ(defaults.scanlinks, 1);
-    EXPECT_EQ(defaults.ifsourcepath, 1);
-    EXPECT_EQ(defaults.ifoverwrite, 1);
-    EXPECT_EQ(defaults.ifretryfailed, 1);
+    EXPECT_EQ(defaults.maxDownloads, 20);
+    EXPECT_EQ(defaults.linkScope, 1);
+    EXPECT_EQ(defaults.mirrorDirectories, 1);
+    EXPECT_EQ(defaults.existingFiles, 1);
+    EXPECT_EQ(defaults.retryFailed, 1);
     EXPECT_EQ(defaults.linktail, 1);
     EXPECT_EQ(defaults.minimumwidth, 100);
     EXPECT_EQ(defaults.username, "");
@@ -61,9 +61,9 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     EXPECT_EQ(reserved.depth, 0);
 
     const ProjectRecord background = ReadMasterRowByID(2);
-    EXPECT_EQ(background.destinationpath, "");
+    EXPECT_EQ(background.downloadDirectory, "");
     EXPECT_EQ(background.depth, 6);
-    EXPECT_EQ(background.simuldownload, 50);
+    EXPECT_EQ(background.maxDownloads, 50);
     EXPECT_EQ(ReadBackgroundPath(), "");
 
     // No plain SQLite header: the file is encrypted.

@@ -33,7 +33,7 @@ void CreateTestProject(const std::string& title, const std::string& startUrl,
     ProjectRecord record = ReadMasterRowByID(kDefaultsRowID);
     record.title = title;
     record.starturl = startUrl;
-    record.destinationpath = downloadDirectory;
+    record.downloadDirectory = downloadDirectory;
     CreateProjectTables(title, startUrl);
     AppendMasterRow(record);
     g_CurrentProject = record;

@@ -100,7 +100,7 @@ class SheetTest : public QObject {
     void okChecksThePagesInOrder_data() {
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("directory");
-        QTest::addColumn<QString>("simuldownload");
+        QTest::addColumn<QString>("maxDownloads");
         QTest::addColumn<QString>("depth");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("page");
@@ -144,7 +144,7 @@ class SheetTest : public QObject {
     void okChecksThePagesInOrder() {
         QFETCH(QString, title);
         QFETCH(QString, directory);
-        QFETCH(QString, simuldownload);
+        QFETCH(QString, maxDownloads);
         QFETCH(QString, depth);
         QFETCH(QString, message);
         QFETCH(int, page);
@@ -152,7 +152,7 @@ class SheetTest : public QObject {
         const auto sheet = NewSheet();
         sheet->General()->TitleEdit()->setText(title);
         sheet->General()->DirectoryEdit()->setText(directory);
-        sheet->Option()->SimulDownload()->setText(simuldownload);
+        sheet->Option()->SimulDownload()->setText(maxDownloads);
         sheet->Option()->Depth()->setText(depth);
         sheet->show();
         QVERIFY(QTest::qWaitForWindowExposed(sheet.get()));
@@ -264,9 +264,9 @@ class SheetTest : public QObject {
         QVERIFY(messages.Texts().isEmpty());
         ProjectRecord stored;
         QVERIFY(LoadProjectByTitle(stored, "types"));
-        QCOMPARE(stored.ifotherfile[0], 0);
-        QCOMPARE(stored.ifotherfile[1], 0);
-        QCOMPARE(stored.extname[1], std::string("zip"));
+        QCOMPARE(stored.fileTypes[0].enabled, 0);
+        QCOMPARE(stored.fileTypes[1].enabled, 0);
+        QCOMPARE(stored.fileTypes[1].extension, std::string("zip"));
     }
 
     void noTypeTickedIsRejectedAfterOk() {
