@@ -46,24 +46,24 @@ std::atomic<int> g_nLinksInWork{0};
 
 }  // namespace
 
-Crawler::Crawler(int index) : m_nIndex(index) {}
+Crawler::Crawler(int index) : m_index(index) {}
 
 Crawler::~Crawler() = default;
 
 bool Crawler::Start() {
-    m_nDepth = 0;
+    m_depth = 0;
     PostToSelf(CrawlerEvent::TakeNext);
     return true;
 }
 
 int Crawler::Finish() {
     StopPageTimer();
-    if (m_nPollTimer != 0)
-        killTimer(m_nPollTimer);
-    m_nPollTimer = 0;
+    if (m_pollTimer != 0)
+        killTimer(m_pollTimer);
+    m_pollTimer = 0;
     ReleaseLoad();
     ReleaseLink();
-    g_CrawlerAlive[m_nIndex].exchange(0);
+    g_CrawlerAlive[m_index].exchange(0);
     return 0;
 }
 
@@ -78,9 +78,9 @@ bool Crawler::event(QEvent* event) {
                 OnPageLoaded(notice->load());
             return true;
         case static_cast<int>(CrawlerEvent::Wake):
-            if (m_nPollTimer != 0) {
-                killTimer(m_nPollTimer);
-                m_nPollTimer = 0;
+            if (m_pollTimer != 0) {
+                killTimer(m_pollTimer);
+                m_pollTimer = 0;
                 PostToSelf(CrawlerEvent::TakeNext);
             }
             return true;
@@ -90,13 +90,13 @@ bool Crawler::event(QEvent* event) {
             return true;
         case QEvent::Timer: {
             const int id = static_cast<QTimerEvent*>(event)->timerId();
-            if (id != 0 && id == m_nPageTimer) {
+            if (id != 0 && id == m_pageTimer) {
                 OnPageTimer();
                 return true;
             }
-            if (id != 0 && id == m_nPollTimer) {
-                killTimer(m_nPollTimer);
-                m_nPollTimer = 0;
+            if (id != 0 && id == m_pollTimer) {
+                killTimer(m_pollTimer);
+                m_pollTimer = 0;
                 PostToSelf(CrawlerEvent::TakeNext);
                 return true;
             }
@@ -120,7 +120,7 @@ void Crawler::TakeNextLink() {
         scanned = RunReadUnit([&] { scan = ScanForQueuedLink(project.title, g_nLinkPos.load()); });
         g_nLinkPos += scan.rowsPassed;
         if (scan.queued && g_nLinkPos.load() < g_nLinkCount.load()) {
-            m_szUrl = LoadUrlFor(scan.queued->url, project);
+            m_loadUrl = LoadUrlFor(scan.queued->url, project);
             // The length limit is the stored URL's: credentials do not count.
             if (scan.queued->depth == project.depth || !FitsLength(scan.queued->url)) {
                 choice = LinkChoice::Skip;
@@ -129,9 +129,9 @@ void Crawler::TakeNextLink() {
                     --g_nQueued;
             } else {
                 choice = LinkChoice::Take;
-                m_strLinkUrl = scan.queued->url;
-                m_nDepth = scan.queued->depth;
-                m_nRow = g_nLinkPos.load();
+                m_linkUrl = scan.queued->url;
+                m_depth = scan.queued->depth;
+                m_row = g_nLinkPos.load();
                 HoldLink();
             }
             ++g_nLinkPos;
@@ -142,8 +142,8 @@ void Crawler::TakeNextLink() {
         return;
     switch (choice) {
         case LinkChoice::Take:
-            m_nTimeout = kFirstTimeLimitMs;
-            m_nRetries = m_nRow == 0 ? kStartLinkReloads : kLinkReloads;
+            m_timeout = kFirstTimeLimitMs;
+            m_retries = m_row == 0 ? kStartLinkReloads : kLinkReloads;
             LoadCurrentLink();
             break;
         case LinkChoice::Skip:
@@ -155,7 +155,7 @@ void Crawler::TakeNextLink() {
             if (scanned)
                 WaitForQueuedLinks(othersOnPages);
             else
-                m_nPollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
+                m_pollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
             break;
     }
 }
@@ -170,44 +170,44 @@ void Crawler::WaitForQueuedLinks(bool othersOnPages) {
         EndThread();
         return;
     }
-    m_nPollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
+    m_pollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
 }
 
 void Crawler::LoadCurrentLink() {
-    m_pLoad = std::make_unique<PageLoad>(this, NextLoadSerial());
-    if (m_pLoad->CreateDocument(m_szUrl, m_strLinkUrl) != LoadResult::Ok) {
+    m_load = std::make_unique<PageLoad>(this, NextLoadSerial());
+    if (m_load->CreateDocument(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
         ReleaseLoad();
         MarkLinkFailed();
         ReleaseLink();
         PostToSelf(CrawlerEvent::TakeNext);
         return;
     }
-    const LoadResult result = m_pLoad->LoadDocument();
+    const LoadResult result = m_load->LoadDocument();
     StopPageTimer();
-    m_nPageTimer = startTimer(ScaledMilliseconds(m_nTimeout));
-    m_bTimedOut = false;
-    m_bWalking = false;
+    m_pageTimer = startTimer(ScaledMilliseconds(m_timeout));
+    m_timedOut = false;
+    m_walking = false;
     // A load that did not start is retried when the page timer fires.
-    m_bLoadStarted = result == LoadResult::Ok || result == LoadResult::Pending;
+    m_loadStarted = result == LoadResult::Ok || result == LoadResult::Pending;
 }
 
 void Crawler::OnPageLoaded(int load) {
-    if (g_bStop.load() != 0 || m_bTimedOut || !m_pLoad)
+    if (g_bStop.load() != 0 || m_timedOut || !m_load)
         return;
-    if (m_pLoad->serial() != load)
+    if (m_load->serial() != load)
         return;  // from a load that has been replaced
-    if (m_pLoad->LoadFailed()) {
+    if (m_load->LoadFailed()) {
         // The server or the transport failed: this attempt is over without waiting.
         StopPageTimer();
         HandleTimeout();
         return;
     }
-    if (m_pLoad->Status() != LoadStatus::Complete)
+    if (m_load->Status() != LoadStatus::Complete)
         return;
     StopPageTimer();
-    if (m_bLoadStarted) {
-        m_bWalking = true;
-        if (m_pLoad->WalkDocument(m_nDepth, m_nRow) != LoadResult::Ok)
+    if (m_loadStarted) {
+        m_walking = true;
+        if (m_load->WalkDocument(m_depth, m_row) != LoadResult::Ok)
             MarkLinkFailed();
     } else {
         MarkLinkFailed();
@@ -219,18 +219,18 @@ void Crawler::OnPageLoaded(int load) {
 
 void Crawler::OnPageTimer() {
     StopPageTimer();
-    if (g_bStop.load() != 0 || m_bWalking)
+    if (g_bStop.load() != 0 || m_walking)
         return;
     HandleTimeout();
 }
 
 // The current attempt is over without a page: reload with the next time limit, or give up.
 void Crawler::HandleTimeout() {
-    m_bTimedOut = true;
+    m_timedOut = true;
     ReleaseLoad();
-    if (m_nRetries >= 0) {
-        m_nTimeout = NextTimeLimit(m_nRetries, m_nRow == 0);
-        --m_nRetries;
+    if (m_retries >= 0) {
+        m_timeout = NextTimeLimit(m_retries, m_row == 0);
+        --m_retries;
         LoadCurrentLink();
         return;
     }
@@ -241,34 +241,34 @@ void Crawler::HandleTimeout() {
 
 void Crawler::MarkLinkFailed() {
     const std::lock_guard lock(g_csLinkTable);
-    if (RunWriteUnit([&] { SetLinkStatus(g_CurrentProject.title, m_nRow, "F"); }))
+    if (RunWriteUnit([&] { SetLinkStatus(g_CurrentProject.title, m_row, "F"); }))
         --g_nQueued;
 }
 
 void Crawler::StopPageTimer() {
-    if (m_nPageTimer != 0)
-        killTimer(m_nPageTimer);
-    m_nPageTimer = 0;
+    if (m_pageTimer != 0)
+        killTimer(m_pageTimer);
+    m_pageTimer = 0;
 }
 
 void Crawler::HoldLink() {
-    m_bHoldsLink = true;
+    m_holdsLink = true;
     ++g_nLinksInWork;
 }
 
 void Crawler::ReleaseLink() {
-    if (!m_bHoldsLink)
+    if (!m_holdsLink)
         return;
-    m_bHoldsLink = false;
+    m_holdsLink = false;
     --g_nLinksInWork;
     WakeWaitingCrawlers();
 }
 
 void Crawler::ReleaseLoad() {
-    if (!m_pLoad)
+    if (!m_load)
         return;
-    m_pLoad->ReleaseDocument();
-    m_pLoad.reset();
+    m_load->ReleaseDocument();
+    m_load.reset();
 }
 
 void Crawler::PostToSelf(CrawlerEvent type) {

@@ -27,7 +27,7 @@ class Crawler : public QObject {
     // Last step on the crawler's thread, after its loop ended: clears its alive flag.
     int Finish();
 
-    const int m_nIndex;
+    const int m_index;
 
   protected:
     // Handles the crawler's own events and timers; every other event goes to QObject.
@@ -47,20 +47,20 @@ class Crawler : public QObject {
     void PostToSelf(CrawlerEvent type);
     void EndThread();
     void StopPageTimer();
-    int NextLoadSerial() { return ++m_nLoads; }
+    int NextLoadSerial() { return ++m_loads; }
 
-    bool m_bLoadStarted = false;
-    bool m_bHoldsLink = false;
-    std::string m_szUrl;       // the URL loaded for the current link (credentials included)
-    std::string m_strLinkUrl;  // the current link as stored
-    std::unique_ptr<PageLoad> m_pLoad;
-    int m_nDepth = 0;
-    int m_nRow = 0;
-    int m_nPageTimer = 0;
-    int m_nPollTimer = 0;
-    bool m_bTimedOut = false;
-    bool m_bWalking = false;
-    int m_nRetries = -1;
-    int m_nTimeout = 0;
-    int m_nLoads = 0;
+    bool m_loadStarted = false;
+    bool m_holdsLink = false;
+    std::string m_loadUrl;  // the URL loaded for the current link (credentials included)
+    std::string m_linkUrl;  // the current link as stored
+    std::unique_ptr<PageLoad> m_load;
+    int m_depth = 0;
+    int m_row = 0;
+    int m_pageTimer = 0;
+    int m_pollTimer = 0;
+    bool m_timedOut = false;
+    bool m_walking = false;
+    int m_retries = -1;
+    int m_timeout = 0;
+    int m_loads = 0;
 };

@@ -23,36 +23,36 @@ class CrawlerThread::Loop : public QThread {
 };
 
 CrawlerThread::CrawlerThread(int index)
-    : m_pCrawler(std::make_unique<Crawler>(index)), m_pThread(std::make_unique<Loop>(*m_pCrawler)) {
-    m_pThread->setObjectName(QStringLiteral("crawler %1").arg(index));
-    m_pCrawler->moveToThread(m_pThread.get());
+    : m_crawler(std::make_unique<Crawler>(index)), m_thread(std::make_unique<Loop>(*m_crawler)) {
+    m_thread->setObjectName(QStringLiteral("crawler %1").arg(index));
+    m_crawler->moveToThread(m_thread.get());
 }
 
 CrawlerThread::~CrawlerThread() {
-    if (m_pThread->isRunning())
+    if (m_thread->isRunning())
         Stop();
     Join();
 }
 
 bool CrawlerThread::Start() {
-    m_pThread->start(QThread::LowPriority);
-    return m_pThread->isRunning() || m_pThread->isFinished();
+    m_thread->start(QThread::LowPriority);
+    return m_thread->isRunning() || m_thread->isFinished();
 }
 
 void CrawlerThread::Stop() {
-    if (m_pThread->isRunning())
-        m_pThread->setPriority(QThread::TimeCriticalPriority);
-    PostCrawlerEvent(m_pCrawler.get(), CrawlerEvent::Stop);
+    if (m_thread->isRunning())
+        m_thread->setPriority(QThread::TimeCriticalPriority);
+    PostCrawlerEvent(m_crawler.get(), CrawlerEvent::Stop);
 }
 
 void CrawlerThread::Wake() {
-    PostCrawlerEvent(m_pCrawler.get(), CrawlerEvent::Wake);
+    PostCrawlerEvent(m_crawler.get(), CrawlerEvent::Wake);
 }
 
 bool CrawlerThread::Ended() const {
-    return g_CrawlerAlive[m_pCrawler->m_nIndex].load() == 0;
+    return g_CrawlerAlive[m_crawler->m_index].load() == 0;
 }
 
 void CrawlerThread::Join() {
-    m_pThread->wait();
+    m_thread->wait();
 }

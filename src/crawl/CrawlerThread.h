@@ -28,6 +28,6 @@ class CrawlerThread {
 
   private:
     class Loop;
-    std::unique_ptr<Crawler> m_pCrawler;
-    std::unique_ptr<Loop> m_pThread;
+    std::unique_ptr<Crawler> m_crawler;
+    std::unique_ptr<Loop> m_thread;
 };

@@ -10,27 +10,27 @@
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
 
-PageLoad::PageLoad(QObject* crawler, int serial) : m_pCrawler(crawler), m_nSerial(serial) {}
+PageLoad::PageLoad(QObject* crawler, int serial) : m_crawler(crawler), m_serial(serial) {}
 
 PageLoad::~PageLoad() {
     ReleaseDocument();
 }
 
 LoadResult PageLoad::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
-    m_pszUrl = loadUrl;
-    m_strStoredUrl = storedUrl;
-    m_nScheme = loadUrl.empty() ? SCHEME_INVALID : SchemeOf(loadUrl);
+    m_url = loadUrl;
+    m_storedUrl = storedUrl;
+    m_scheme = loadUrl.empty() ? SCHEME_INVALID : SchemeOf(loadUrl);
     return loadUrl.empty() ? LoadResult::Failed : LoadResult::Ok;
 }
 
 LoadResult PageLoad::LoadDocument() {
-    if (m_nScheme == SCHEME_NEWS || m_nScheme == SCHEME_MAILTO || m_nScheme == SCHEME_SOCKS) {
+    if (m_scheme == SCHEME_NEWS || m_scheme == SCHEME_MAILTO || m_scheme == SCHEME_SOCKS) {
         return LoadResult::Failed;
     }
     m_status.store(LoadStatus::Loading);
-    m_pFetch =
-        PageFetch::Start(m_pszUrl, [this](PageResult result) { OnPageFetched(std::move(result)); });
-    return m_pFetch ? LoadResult::Pending : LoadResult::Failed;
+    m_fetch =
+        PageFetch::Start(m_url, [this](PageResult result) { OnPageFetched(std::move(result)); });
+    return m_fetch ? LoadResult::Pending : LoadResult::Failed;
 }
 
 // Runs on the fetch's thread.
@@ -42,10 +42,10 @@ void PageLoad::OnPageFetched(PageResult result) {
         if (m_page.outcome == PageResult::Outcome::NotHtml)
             m_page.body.clear();
     }
-    m_bLoadFailed.store(failed);
+    m_loadFailed.store(failed);
     if (!failed)
         m_status.store(LoadStatus::Complete);
-    PostCrawlerEvent(m_pCrawler, CrawlerEvent::PageLoaded, m_nSerial);
+    PostCrawlerEvent(m_crawler, CrawlerEvent::PageLoaded, m_serial);
 }
 
 LoadResult PageLoad::WalkDocument(int depth, int row) {
@@ -56,10 +56,9 @@ LoadResult PageLoad::WalkDocument(int depth, int row) {
         const std::lock_guard lock(m_mutex);
         if (!m_page.body.empty()) {
             // Not redirected: the stored address, so no credentials reach the resolved URLs.
-            const std::string& reached =
-                m_page.finalUrl == m_pszUrl ? m_strStoredUrl : m_page.finalUrl;
+            const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
             // A stop or pause ends even the parse of a big page at once.
-            walked = WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_strStoredUrl, reached),
+            walked = WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
                               WalkLimits{.stop = &g_bStop});
             m_page.body = std::string();  // not needed while the page is recorded
         }
@@ -74,9 +73,9 @@ LoadResult PageLoad::WalkDocument(int depth, int row) {
 }
 
 void PageLoad::ReleaseDocument() {
-    if (m_pFetch) {
-        m_pFetch->Cancel();
-        m_pFetch.reset();
+    if (m_fetch) {
+        m_fetch->Cancel();
+        m_fetch.reset();
     }
     const std::lock_guard lock(m_mutex);
     m_page = PageResult{};

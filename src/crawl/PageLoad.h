@@ -43,9 +43,9 @@ class PageLoad {
     // Cancels a load still running and drops the page.
     void ReleaseDocument();
 
-    int serial() const { return m_nSerial; }
+    int serial() const { return m_serial; }
     // True when the load ended without a page (transport failure, server error).
-    bool LoadFailed() const { return m_bLoadFailed.load(); }
+    bool LoadFailed() const { return m_loadFailed.load(); }
 
     LoadStatus Status() const { return m_status.load(); }
 
@@ -53,13 +53,13 @@ class PageLoad {
     void OnPageFetched(PageResult result);
 
     std::atomic<LoadStatus> m_status{LoadStatus::NotStarted};
-    QObject* m_pCrawler;
-    const int m_nSerial;
-    std::string m_pszUrl;
-    std::string m_strStoredUrl;
-    int m_nScheme = -1;
-    std::atomic<bool> m_bLoadFailed{false};
+    QObject* m_crawler;
+    const int m_serial;
+    std::string m_url;
+    std::string m_storedUrl;
+    int m_scheme = -1;
+    std::atomic<bool> m_loadFailed{false};
     std::mutex m_mutex;  // guards m_page between the fetch thread and the crawler thread
     PageResult m_page;
-    std::unique_ptr<PageFetch> m_pFetch;
+    std::unique_ptr<PageFetch> m_fetch;
 };

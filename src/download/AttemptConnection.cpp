@@ -5,17 +5,17 @@
 #include "store/RunState.h"
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {
-    m_pSession = HttpSession::Open();
-    g_SlotInet[m_nSlot].Publish(m_pSession);
-    if (!m_pSession)
+    m_session = HttpSession::Open();
+    g_SlotInet[m_slot].Publish(m_session);
+    if (!m_session)
         return ATTEMPT_FAILED;
     if (g_bStop.load() != 0) {
         Close();
         return ATTEMPT_STOPPED;
     }
-    m_pRequest = m_pSession->OpenUrl(url);
-    g_SlotRequest[m_nSlot].Publish(m_pRequest);
-    if (!m_pRequest) {
+    m_request = m_session->OpenUrl(url);
+    g_SlotRequest[m_slot].Publish(m_request);
+    if (!m_request) {
         Close();
         return ATTEMPT_FAILED;
     }
@@ -27,12 +27,12 @@ std::optional<int> AttemptConnection::Open(const std::string& url) {
 }
 
 std::uint64_t AttemptConnection::Length() const {
-    return m_pRequest ? m_pRequest->ContentLength().value_or(0) : 0;
+    return m_request ? m_request->ContentLength().value_or(0) : 0;
 }
 
 void AttemptConnection::Close() {
-    g_SlotRequest[m_nSlot].CloseIfPublished();
-    g_SlotInet[m_nSlot].CloseIfPublished();
-    m_pRequest.reset();
-    m_pSession.reset();
+    g_SlotRequest[m_slot].CloseIfPublished();
+    g_SlotInet[m_slot].CloseIfPublished();
+    m_request.reset();
+    m_session.reset();
 }

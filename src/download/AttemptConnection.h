@@ -12,7 +12,7 @@
 
 class AttemptConnection {
   public:
-    explicit AttemptConnection(int slot) : m_nSlot(slot) {}
+    explicit AttemptConnection(int slot) : m_slot(slot) {}
     ~AttemptConnection() { Close(); }
     AttemptConnection(const AttemptConnection&) = delete;
     AttemptConnection& operator=(const AttemptConnection&) = delete;
@@ -22,7 +22,7 @@ class AttemptConnection {
     // whatever was opened closed again.
     std::optional<int> Open(const std::string& url);
 
-    HttpRequest& Request() { return *m_pRequest; }
+    HttpRequest& Request() { return *m_request; }
     // The length of the whole resource as the answer the reads come from reports it (it may
     // change when a move of the read position falls back to a whole answer); 0 when the
     // server gave none.
@@ -32,7 +32,7 @@ class AttemptConnection {
     void Close();
 
   private:
-    int m_nSlot;
-    std::shared_ptr<HttpSession> m_pSession;
-    std::shared_ptr<HttpRequest> m_pRequest;
+    int m_slot;
+    std::shared_ptr<HttpSession> m_session;
+    std::shared_ptr<HttpRequest> m_request;
 };

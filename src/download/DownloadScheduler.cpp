@@ -45,22 +45,22 @@ void DownloadScheduler::run() {
         exec();
     {
         const std::lock_guard lock(m_wakeMutex);
-        m_pWakeTarget.reset();
+        m_wakeTarget.reset();
     }
-    m_pTimer.reset();
+    m_timer.reset();
     Finish();
 }
 
 bool DownloadScheduler::Start() {
-    m_pTimer = std::make_unique<QTimer>();
-    m_pTimer->setInterval(kTickMilliseconds);
-    QObject::connect(m_pTimer.get(), &QTimer::timeout, m_pTimer.get(), [this] {
+    m_timer = std::make_unique<QTimer>();
+    m_timer->setInterval(kTickMilliseconds);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
         if (!IsFinished())
             OnTick();
     });
-    m_pTimer->start();
+    m_timer->start();
     const std::lock_guard lock(m_wakeMutex);
-    m_pWakeTarget = std::make_unique<TickRequestTarget>([this] { OnTickRequest(); });
+    m_wakeTarget = std::make_unique<TickRequestTarget>([this] { OnTickRequest(); });
     return true;
 }
 
@@ -85,18 +85,18 @@ void DownloadScheduler::LoadLocalNames(Database& db) {
     auto names = std::make_unique<LocalNames>(m_settings.naming);
     for (const FileClaim& claim : ReadFileClaims(db, m_settings.fileTable))
         names->AddClaim(claim.index, claim.localPath);
-    m_pNames = std::move(names);
+    m_names = std::move(names);
 }
 
 void DownloadScheduler::Wake() {
     const std::lock_guard lock(m_wakeMutex);
-    if (!m_pWakeTarget || m_bWakePending.exchange(true))
+    if (!m_wakeTarget || m_wakePending.exchange(true))
         return;
-    QCoreApplication::postEvent(m_pWakeTarget.get(), new QEvent(TickRequestTarget::EventType()));
+    QCoreApplication::postEvent(m_wakeTarget.get(), new QEvent(TickRequestTarget::EventType()));
 }
 
 void DownloadScheduler::OnTickRequest() {
-    m_bWakePending.store(false);
+    m_wakePending.store(false);
     if (!IsFinished())
         OnTick();
 }

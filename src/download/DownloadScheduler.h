@@ -44,7 +44,7 @@ class DownloadScheduler : public QThread {
     void OnTick();
     // Asks for an immediate tick; repeated requests merge while one is undelivered.
     void Wake();
-    bool IsFinished() const { return m_bFinished.load() != 0; }
+    bool IsFinished() const { return m_finished.load() != 0; }
 
   protected:
     void run() override;
@@ -68,10 +68,10 @@ class DownloadScheduler : public QThread {
 
     SchedulerSettings m_settings;
     // The run's local paths, loaded from the file table by the first tick.
-    std::unique_ptr<LocalNames> m_pNames;
-    std::atomic<int> m_bFinished{0};
-    std::unique_ptr<QTimer> m_pTimer;
+    std::unique_ptr<LocalNames> m_names;
+    std::atomic<int> m_finished{0};
+    std::unique_ptr<QTimer> m_timer;
     std::mutex m_wakeMutex;
-    std::unique_ptr<QObject> m_pWakeTarget;
-    std::atomic<bool> m_bWakePending{false};
+    std::unique_ptr<QObject> m_wakeTarget;
+    std::atomic<bool> m_wakePending{false};
 };

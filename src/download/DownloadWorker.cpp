@@ -51,13 +51,13 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
 DownloadWorker::DownloadWorker(std::string url, LocalFilePath localPath, int slot, std::string type,
                                int existingFiles, std::uint64_t maxBytes, bool ownFile,
                                std::string source)
-    : m_nSlot(slot),
+    : m_slot(slot),
       m_localPath(std::move(localPath)),
-      m_strUrl(std::move(url)),
-      m_strType(std::move(type)),
-      m_nOverwrite(existingFiles),
-      m_nMaxBytes(maxBytes),
-      m_bOwnFile(ownFile),
+      m_url(std::move(url)),
+      m_type(std::move(type)),
+      m_existingFiles(existingFiles),
+      m_maxBytes(maxBytes),
+      m_ownFile(ownFile),
       m_source(std::move(source)),
       m_tempPath(TemporarySibling(m_localPath)) {}
 
@@ -69,12 +69,12 @@ void DownloadWorker::Run() {
 // A temporary that has not taken the old file's place goes with its worker, whatever
 // ended it: the old file stays as it was.
 bool DownloadWorker::Start() {
-    g_SlotRequest[m_nSlot].Take();
-    g_SlotInet[m_nSlot].Take();
-    g_DownloadSlots[m_nSlot].BeginDownload(m_strType);
-    NotifySlotChanged(m_nSlot);
-    m_nResult = Download();
-    if (m_bReplacing)
+    g_SlotRequest[m_slot].Take();
+    g_SlotInet[m_slot].Take();
+    g_DownloadSlots[m_slot].BeginDownload(m_type);
+    NotifySlotChanged(m_slot);
+    m_result = Download();
+    if (m_replacing)
         RemoveLocalFile(m_tempPath);
     return true;
 }
@@ -92,12 +92,12 @@ int DownloadWorker::Download() {
         if (outcome == ATTEMPT_TOO_BIG)
             break;
     }
-    ShowStatus(m_nSlot, kStatusFailed);
+    ShowStatus(m_slot, kStatusFailed);
     return SLOT_FAILED;
 }
 
 int DownloadWorker::Finish() {
-    g_SlotResult[m_nSlot].exchange(m_nResult);
+    g_SlotResult[m_slot].exchange(m_result);
     return 0;
 }
 
@@ -107,9 +107,9 @@ int DownloadWorker::Finish() {
 int DownloadWorker::Attempt(bool firstAttempt) {
     try {
         const bool resume =
-            m_nOverwrite == RESUME || m_bOwnFile || (!firstAttempt && m_bFileStarted);
-        const int outcome = resume ? DownloadWithResume(m_nSlot, m_strUrl, WritePath())
-                                   : DownloadFromStart(m_nSlot, m_strUrl, WritePath());
+            m_existingFiles == RESUME || m_ownFile || (!firstAttempt && m_fileStarted);
+        const int outcome = resume ? DownloadWithResume(m_slot, m_url, WritePath())
+                                   : DownloadFromStart(m_slot, m_url, WritePath());
         return outcome == ATTEMPT_COMPLETE ? PutInPlace() : outcome;
     } catch (...) {
         return ATTEMPT_FAILED;
@@ -126,24 +126,24 @@ int DownloadWorker::Attempt(bool firstAttempt) {
 LocalFile DownloadWorker::StartLocalFile(const LocalFilePath& localPath,
                                          const HttpRequest& request) {
     const bool somebodyElses =
-        !m_bFileStarted && !m_bOwnFile && localPath == m_localPath && LocalFileExists(localPath);
-    const bool replace = m_bReplacing || somebodyElses;
+        !m_fileStarted && !m_ownFile && localPath == m_localPath && LocalFileExists(localPath);
+    const bool replace = m_replacing || somebodyElses;
     LocalFile file(replace ? m_tempPath : localPath, LocalFile::Mode::Rewrite);
     if (!file.IsOpen())
         return file;
     file.SetOrigin(OriginOf(request, m_source).Encode());
-    m_bFileStarted = true;
-    m_bReplacing = replace;
+    m_fileStarted = true;
+    m_replacing = replace;
     return file;
 }
 
 // A complete temporary takes the old file's place; until then the old file stays.
 int DownloadWorker::PutInPlace() {
-    if (!m_bReplacing)
+    if (!m_replacing)
         return ATTEMPT_COMPLETE;
     if (!ReplaceLocalFile(m_tempPath, m_localPath))
         return ATTEMPT_FAILED;
-    m_bReplacing = false;
+    m_replacing = false;
     return ATTEMPT_COMPLETE;
 }
 
@@ -213,7 +213,7 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
     const std::optional<FileOrigin> remembered = RememberedOrigin(localPath);
     // Outside "resume", a file that carries no origin is not one this program started (an
     // old file kept in place while its replacement failed): it is never appended to.
-    const bool ours = remembered || m_nOverwrite == RESUME || m_bFileStarted;
+    const bool ours = remembered || m_existingFiles == RESUME || m_fileStarted;
     const bool sameVersion = ours && MayContinue(remembered, OriginOf(request, m_source));
     const ResumeStart start =
         sameVersion ? ChooseResumeStart(connection.Length(), local) : ResumeStart::FromZero;

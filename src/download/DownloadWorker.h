@@ -34,9 +34,9 @@ class DownloadWorker {
     // The worker thread's whole life: the download, then the publication of its outcome.
     void Run();
 
-    // The whole download with its attempts; sets m_nResult.
+    // The whole download with its attempts; sets m_result.
     bool Start();
-    // Publishes m_nResult into the slot's result with an atomic exchange.
+    // Publishes m_result into the slot's result with an atomic exchange.
     int Finish();
 
     int DownloadFromStart(int slot, const std::string& url, const LocalFilePath& localPath);
@@ -47,22 +47,22 @@ class DownloadWorker {
     int Attempt(bool firstAttempt);
     // Where attempts write: the local path, or its temporary sibling while this download
     // replaces a file that was there before it.
-    const LocalFilePath& WritePath() const { return m_bReplacing ? m_tempPath : m_localPath; }
+    const LocalFilePath& WritePath() const { return m_replacing ? m_tempPath : m_localPath; }
     LocalFile StartLocalFile(const LocalFilePath& localPath, const HttpRequest& request);
     int PutInPlace();
-    bool TooBig(std::uint64_t size) const { return m_nMaxBytes != 0 && size > m_nMaxBytes; }
+    bool TooBig(std::uint64_t size) const { return m_maxBytes != 0 && size > m_maxBytes; }
     int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total);
 
-    int m_nResult = 0;  // SLOT_IDLE (stopped), SLOT_FAILED or SLOT_DONE
-    int m_nSlot;
+    int m_result = 0;  // SLOT_IDLE (stopped), SLOT_FAILED or SLOT_DONE
+    int m_slot;
     LocalFilePath m_localPath;
-    std::string m_strUrl;
-    std::string m_strType;
-    int m_nOverwrite;
-    std::uint64_t m_nMaxBytes;
-    bool m_bOwnFile;
+    std::string m_url;
+    std::string m_type;
+    int m_existingFiles;
+    std::uint64_t m_maxBytes;
+    bool m_ownFile;
     std::string m_source;
-    LocalFilePath m_tempPath;     // the temporary sibling of m_localPath
-    bool m_bFileStarted = false;  // an attempt has started the file it writes from byte 0
-    bool m_bReplacing = false;    // that file is the temporary, not yet in place
+    LocalFilePath m_tempPath;    // the temporary sibling of m_localPath
+    bool m_fileStarted = false;  // an attempt has started the file it writes from byte 0
+    bool m_replacing = false;    // that file is the temporary, not yet in place
 };

@@ -22,10 +22,10 @@ FileRowCursor::FileRowCursor(Database& db, const std::string& quotedTable, int f
 }
 
 void FileRowCursor::Next() {
-    if (m_bAtEnd)
+    if (m_atEnd)
         return;
     if (!m_statement.Step()) {
-        m_bAtEnd = true;
+        m_atEnd = true;
         return;
     }
     m_row.url = m_statement.ColumnText(kUrlColumn);

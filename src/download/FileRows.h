@@ -19,14 +19,14 @@ class FileRowCursor {
   public:
     // The rows of quotedTable whose index is at least firstIndex, in order.
     FileRowCursor(Database& db, const std::string& quotedTable, int firstIndex);
-    bool AtEnd() const { return m_bAtEnd; }
+    bool AtEnd() const { return m_atEnd; }
     const FileRow& Current() const { return m_row; }
     void Next();
 
   private:
     Statement m_statement;
     FileRow m_row;
-    bool m_bAtEnd = false;
+    bool m_atEnd = false;
 };
 
 inline constexpr std::string_view kFilePending = "D";

@@ -115,25 +115,25 @@ LocalFile::LocalFile(const LocalFilePath& path, Mode mode) : m_path(path) {
     FileDescriptor fd = OpenBeneath(path, flags);
     if (!fd.IsOpen())
         return;
-    m_pFile.reset(::fdopen(fd.Get(), mode == Mode::Rewrite ? "wb" : "ab"));
-    if (m_pFile)
+    m_file.reset(::fdopen(fd.Get(), mode == Mode::Rewrite ? "wb" : "ab"));
+    if (m_file)
         fd.Release();
 }
 
 bool LocalFile::Write(const char* data, std::size_t size) {
-    return m_pFile && std::fwrite(data, 1, size, m_pFile.get()) == size;
+    return m_file && std::fwrite(data, 1, size, m_file.get()) == size;
 }
 
 bool LocalFile::Close() {
-    if (!m_pFile)
+    if (!m_file)
         return true;
-    return std::fclose(m_pFile.release()) == 0;
+    return std::fclose(m_file.release()) == 0;
 }
 
 bool LocalFile::SetOrigin(std::string_view origin) {
-    if (!m_pFile)
+    if (!m_file)
         return false;
-    const int fd = ::fileno(m_pFile.get());
+    const int fd = ::fileno(m_file.get());
     if (origin.size() <= kMaxOriginBytes &&
         ::fsetxattr(fd, kOriginAttribute, origin.data(), origin.size(), 0) == 0)
         return true;

@@ -39,7 +39,7 @@ class LocalFile {
     // Opens (creating when missing) the file; a path that meets a symbolic link, a level
     // that is missing, or an entry that is not a regular file leaves it closed.
     LocalFile(const LocalFilePath& path, Mode mode);
-    bool IsOpen() const { return m_pFile != nullptr; }
+    bool IsOpen() const { return m_file != nullptr; }
     bool Write(const char* data, std::size_t size);
     // Flushes and closes; false when the buffered bytes could not be written.
     bool Close();
@@ -54,7 +54,7 @@ class LocalFile {
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     LocalFilePath m_path;
-    std::unique_ptr<std::FILE, Closer> m_pFile;
+    std::unique_ptr<std::FILE, Closer> m_file;
 };
 
 // The size of a local file; 0 when it does not exist, cannot be opened without following

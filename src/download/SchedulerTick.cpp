@@ -42,7 +42,7 @@ void DownloadScheduler::OnTick() {
 // True when the project is finished. The cursor is closed before the caller shows the
 // finish, so no statement stays open while the front-end waits for the user.
 bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
-    if (!m_pNames)
+    if (!m_names)
         LoadLocalNames(db);
     FileRowCursor rows(db, m_settings.fileTable, g_nFileScanPos.load());
     if (rows.AtEnd()) {
@@ -101,7 +101,7 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
         ++freeSlot;
     if (freeSlot >= m_settings.maxDownloads)
         return RowStep::Wait;
-    const auto local = m_pNames->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
+    const auto local = m_names->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
     if (!local) {
         DropRow(db, kFileFailed);
         return RowStep::Next;
@@ -177,5 +177,5 @@ void DownloadScheduler::FinishProject() {
             receiver->PostDoneCaption(m_settings.title);
     }
     quit();
-    m_bFinished.store(1);
+    m_finished.store(1);
 }

@@ -62,12 +62,12 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
 }
 
 Database::~Database() {
-    if (m_pDb != nullptr)
-        sqlite3_close_v2(m_pDb);
+    if (m_sqlite != nullptr)
+        sqlite3_close_v2(m_sqlite);
 }
 
 void Database::Fail(int code, std::string_view context) const {
-    FailWith(code, context, m_pDb != nullptr ? sqlite3_errmsg(m_pDb) : sqlite3_errstr(code));
+    FailWith(code, context, m_sqlite != nullptr ? sqlite3_errmsg(m_sqlite) : sqlite3_errstr(code));
 }
 
 void Database::FailWith(int code, std::string_view context, const std::string& reason) {
@@ -80,7 +80,7 @@ void Database::FailWith(int code, std::string_view context, const std::string& r
 void Database::Exec(std::string_view sql) {
     const std::string text(sql);
     char* error = nullptr;
-    const int rc = sqlite3_exec(m_pDb, text.c_str(), nullptr, nullptr, &error);
+    const int rc = sqlite3_exec(m_sqlite, text.c_str(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
         std::string message = error != nullptr ? error : sqlite3_errstr(rc);
         sqlite3_free(error);
@@ -100,8 +100,8 @@ void Database::Checkpoint() {
 Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
     sqlite3_mutex* lock = sqlite3_db_mutex(db.handle());
     sqlite3_mutex_enter(lock);
-    const int rc = sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()),
-                                      &m_pStmt, nullptr);
+    const int rc =
+        sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_mutex_leave(lock);
         return;
@@ -112,18 +112,18 @@ Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(m_pStmt);
+    sqlite3_finalize(m_stmt);
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
-    const int rc = sqlite3_bind_int64(m_pStmt, index, value);
+    const int rc = sqlite3_bind_int64(m_stmt, index, value);
     if (rc != SQLITE_OK)
         m_db.Fail(rc, "bind");
     return *this;
 }
 
 Statement& Statement::Bind(int index, std::string_view text) {
-    const int rc = sqlite3_bind_text(m_pStmt, index, text.data(), static_cast<int>(text.size()),
+    const int rc = sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
                                      SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
         m_db.Fail(rc, "bind");
@@ -135,7 +135,7 @@ bool Statement::Step() {
     // lock, before another thread's call can replace it.
     sqlite3_mutex* lock = sqlite3_db_mutex(m_db.handle());
     sqlite3_mutex_enter(lock);
-    const int rc = sqlite3_step(m_pStmt);
+    const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
         sqlite3_mutex_leave(lock);
         return rc == SQLITE_ROW;
@@ -151,27 +151,27 @@ void Statement::Run() {
 }
 
 void Statement::Reset() {
-    sqlite3_reset(m_pStmt);
+    sqlite3_reset(m_stmt);
 }
 
 int Statement::ColumnCount() const {
-    return sqlite3_column_count(m_pStmt);
+    return sqlite3_column_count(m_stmt);
 }
 
 std::int64_t Statement::ColumnInt(int column) const {
-    return sqlite3_column_int64(m_pStmt, column);
+    return sqlite3_column_int64(m_stmt, column);
 }
 
 std::string Statement::ColumnText(int column) const {
-    const auto* text = sqlite3_column_text(m_pStmt, column);
+    const auto* text = sqlite3_column_text(m_stmt, column);
     if (text == nullptr)
         return {};
     return std::string(reinterpret_cast<const char*>(text),
-                       static_cast<size_t>(sqlite3_column_bytes(m_pStmt, column)));
+                       static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
 }
 
 bool Statement::ColumnIsNull(int column) const {
-    return sqlite3_column_type(m_pStmt, column) == SQLITE_NULL;
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
 std::int64_t CountRows(Database& db, std::string_view sql) {

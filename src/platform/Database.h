@@ -17,15 +17,15 @@ class DbError : public std::runtime_error {
   public:
     DbError(int code, const std::string& what) : DbError(code, what, what) {}
     DbError(int code, const std::string& what, std::string reason)
-        : std::runtime_error(what), m_nCode(code), m_strReason(std::move(reason)) {}
-    int code() const { return m_nCode; }
+        : std::runtime_error(what), m_code(code), m_reason(std::move(reason)) {}
+    int code() const { return m_code; }
     // The database's own words for the failure ("database or disk is full"), without the
     // step that met it.
-    const std::string& reason() const { return m_strReason; }
+    const std::string& reason() const { return m_reason; }
 
   private:
-    int m_nCode;
-    std::string m_strReason;
+    int m_code;
+    std::string m_reason;
 };
 
 // The store's files hold the sites' passwords, so only their owner may read them, whatever
@@ -55,16 +55,16 @@ class Database {
     // Moves everything of the write-ahead log into the database file.
     void Checkpoint();
 
-    sqlite3* handle() const { return m_pDb; }
-    const std::string& path() const { return m_strPath; }
+    sqlite3* handle() const { return m_sqlite; }
+    const std::string& path() const { return m_path; }
     [[noreturn]] void Fail(int code, std::string_view context) const;
     [[noreturn]] static void FailWith(int code, std::string_view context,
                                       const std::string& reason);
 
   private:
-    Database(sqlite3* db, std::string path) : m_pDb(db), m_strPath(std::move(path)) {}
-    sqlite3* m_pDb;
-    std::string m_strPath;
+    Database(sqlite3* db, std::string path) : m_sqlite(db), m_path(std::move(path)) {}
+    sqlite3* m_sqlite;
+    std::string m_path;
 };
 
 // A prepared statement; bind indexes are 1-based, column indexes 0-based.
@@ -96,7 +96,7 @@ class Statement {
 
   private:
     Database& m_db;
-    sqlite3_stmt* m_pStmt = nullptr;
+    sqlite3_stmt* m_stmt = nullptr;
 };
 
 // The number of rows a query returns (all of them are stepped through).

@@ -83,9 +83,9 @@ HtmlTree::HtmlTree(std::string_view utf8, const ParseLimits& limits)
     // Parse errors are not wanted; recording them costs time and memory on broken pages.
     options.max_errors = 0;
     if (setjmp(m_arena->escape) == 0) {
-        m_pOutput = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
+        m_output = gumbo_parse_with_options(&options, utf8.data(), utf8.size());
     } else {
-        m_pOutput = nullptr;
+        m_output = nullptr;
         m_outcome = m_arena->abandoned;
     }
 }
@@ -95,5 +95,5 @@ HtmlTree::HtmlTree(std::string_view utf8, const ParseLimits& limits)
 HtmlTree::~HtmlTree() = default;
 
 const GumboInternalNode* HtmlTree::document() const {
-    return m_pOutput != nullptr ? m_pOutput->document : nullptr;
+    return m_output != nullptr ? m_output->document : nullptr;
 }

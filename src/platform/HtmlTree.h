@@ -35,6 +35,6 @@ class HtmlTree {
 
   private:
     std::unique_ptr<Arena> m_arena;
-    GumboInternalOutput* m_pOutput = nullptr;
+    GumboInternalOutput* m_output = nullptr;
     Outcome m_outcome = Outcome::Parsed;
 };

@@ -97,19 +97,19 @@ class TextBuilder {
     void Append(std::string_view text) {
         for (const char c : text) {
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f') {
-                m_bPendingSpace = true;
+                m_pendingSpace = true;
                 continue;
             }
-            if (m_bPendingSpace && !m_text.empty() && m_text.back() != '\n')
+            if (m_pendingSpace && !m_text.empty() && m_text.back() != '\n')
                 m_text += ' ';
-            m_bPendingSpace = false;
+            m_pendingSpace = false;
             m_text += c;
         }
     }
     void Break() {
         if (!m_text.empty() && m_text.back() != '\n')
             m_text += '\n';
-        m_bPendingSpace = false;
+        m_pendingSpace = false;
     }
     std::string Take() {
         while (!m_text.empty() && m_text.back() == '\n')
@@ -119,7 +119,7 @@ class TextBuilder {
 
   private:
     std::string m_text;
-    bool m_bPendingSpace = false;
+    bool m_pendingSpace = false;
 };
 
 // Visits every node in document order without recursion; enter(node) returns false to skip

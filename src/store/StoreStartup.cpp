@@ -29,13 +29,13 @@ class StartupLock {
         : m_lock(QString::fromStdString(DatabasePath(dataDirectory) + ".lock")) {
         // As the run lock: stale only when its process is gone.
         m_lock.setStaleLockTime(0);
-        m_bHeld = m_lock.tryLock(0);
+        m_held = m_lock.tryLock(0);
     }
-    bool held() const { return m_bHeld; }
+    bool held() const { return m_held; }
 
   private:
     QLockFile m_lock;
-    bool m_bHeld = false;
+    bool m_held = false;
 };
 
 }  // namespace

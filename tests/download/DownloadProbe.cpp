@@ -32,8 +32,8 @@ void RecordingReceiver::PostProjectDone(int maxDownloads) {
 }
 
 bool RecordingReceiver::ShowAccomplished(const std::atomic<int>& stop) {
-    m_nAccomplished.fetch_add(1);
-    while (m_bHold.load()) {
+    m_accomplished.fetch_add(1);
+    while (m_hold.load()) {
         if (stop.load() != 0)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

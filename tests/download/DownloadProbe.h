@@ -30,20 +30,20 @@ class RecordingReceiver final : public EngineEvents {
     void PostDoneCaption(const std::string& title) override;
 
     // ShowAccomplished acknowledges at once unless held; a held box waits for a stop.
-    void HoldAccomplished() { m_bHold.store(true); }
+    void HoldAccomplished() { m_hold.store(true); }
 
     std::vector<SlotTexts> TextsOf(int slot) const;
     std::vector<int> ProjectDone() const;
     std::vector<std::string> Captions() const;
-    int AccomplishedShown() const { return m_nAccomplished.load(); }
+    int AccomplishedShown() const { return m_accomplished.load(); }
 
   private:
     mutable std::mutex m_mutex;
     std::vector<SlotNotice> m_notices;
     std::vector<int> m_projectDone;
     std::vector<std::string> m_captions;
-    std::atomic<bool> m_bHold{false};
-    std::atomic<int> m_nAccomplished{0};
+    std::atomic<bool> m_hold{false};
+    std::atomic<int> m_accomplished{0};
 };
 
 // A fresh directory under the system's temporary directory, removed at the end.
