@@ -71,13 +71,13 @@ class ForegroundRun {
     // Ctrl+C and SIGTERM pause the project exactly as Pause does. A project that has just
     // finished is not paused: its finish is on its way and ends the run as done.
     void OnSignal() {
-        if (m_result || g_nRunState == RUN_DONE)
+        if (m_result || g_runState == RUN_DONE)
             return;
         if (ControlBusy()) {
             QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
             return;
         }
-        if (g_nRunState == RUN_RUNNING)
+        if (g_runState == RUN_RUNNING)
             PauseProject();
         End({RunEnd::Interrupted, std::nullopt});
     }
@@ -97,7 +97,7 @@ int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& sta
 }
 
 void EndRemainingThreads() {
-    if (g_bSchedulerAlive != 0 || !CrawlIsOver()) {
+    if (g_schedulerAlive != 0 || !CrawlIsOver()) {
         StopAll();
         return;
     }

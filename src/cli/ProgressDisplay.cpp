@@ -32,8 +32,8 @@ std::string SlotLine(const SlotTexts& texts, int width) {
 }
 
 std::string CounterLine() {
-    return std::to_string(g_nDownloaded.load()) + " file(s)    " +
-           std::to_string(g_nQueued.load()) + " link(s) in queue";
+    return std::to_string(g_downloaded.load()) + " file(s)    " + std::to_string(g_queued.load()) +
+           " link(s) in queue";
 }
 
 bool IsFinished(const SlotTexts& texts) {

@@ -43,7 +43,7 @@ bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
     return DataUnit([&] {
         CreateProjectTables(values.title, values.starturl);
         const int id = AppendMasterRow(values);
-        if (g_nRunState != RUN_RUNNING) {
+        if (g_runState != RUN_RUNNING) {
             g_CurrentProject = ReadMasterRowByID(id);
             madeCurrent = true;
         }
@@ -67,7 +67,7 @@ bool SameTitle(std::string_view a, std::string_view b) {
 }  // namespace
 
 SheetState BeginNewProject() {
-    g_bEditSettings = 0;
+    g_editSettings = 0;
     DataUnit([] { g_DefaultSettings = ReadMasterRowByID(kDefaultsRowID); });
     return InitialSheetState(g_DefaultSettings, false, DataDirectory());
 }
@@ -85,7 +85,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
     }
     if (!EnsureDownloadDirectory(sheet.downloadDirectory))
         return NewOutcome::Rejected;
-    g_bStop.exchange(0);
+    g_stop.exchange(0);
     bool madeCurrent = false;
     StoreNewProject(sheet, madeCurrent);
     // A project whose row did not become current is never started: the run would work on
@@ -93,7 +93,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
     if (!madeCurrent)
         return NewOutcome::Stored;
     if (!startWhenIdle) {
-        g_nRunState.exchange(RUN_WAITING);
+        g_runState.exchange(RUN_WAITING);
         CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
         return NewOutcome::Stored;
     }
@@ -101,18 +101,18 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
 }
 
 bool OpenProject(std::string_view title) {
-    if (g_nRunState == RUN_RUNNING)
+    if (g_runState == RUN_RUNNING)
         return false;
     if (LoadProjectByTitle(g_CurrentProject, title) == 0)
         return false;
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-    g_nRunState.exchange(RUN_WAITING);
+    g_runState.exchange(RUN_WAITING);
     DataUnit([] { CountQueues(); });
     return true;
 }
 
 ChangeOutcome DeleteCurrentProject() {
-    const int state = g_nRunState;
+    const int state = g_runState;
     if (state == RUN_NONE)
         return ChangeOutcome::Failed;
     WaitCursor wait;
@@ -125,17 +125,17 @@ ChangeOutcome DeleteCurrentProject() {
     }
     if (DropProject(g_CurrentProject.title)) {
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
-        g_nRunState.exchange(RUN_NONE);
+        g_runState.exchange(RUN_NONE);
         return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-    g_nRunState.exchange(RUN_WAITING);
+    g_runState.exchange(RUN_WAITING);
     return ChangeOutcome::Failed;
 }
 
 bool ManageRun(std::string_view title) {
-    if (g_nRunState == RUN_RUNNING)
+    if (g_runState == RUN_RUNNING)
         return false;
     if (LoadProjectByTitle(g_CurrentProject, title) == 0)
         return false;
@@ -144,8 +144,8 @@ bool ManageRun(std::string_view title) {
 }
 
 ChangeOutcome DeleteListedProject(std::string_view title) {
-    const bool isCurrent = g_nRunState != RUN_NONE && SameTitle(title, g_CurrentProject.title);
-    if (isCurrent && g_nRunState == RUN_RUNNING)
+    const bool isCurrent = g_runState != RUN_NONE && SameTitle(title, g_CurrentProject.title);
+    if (isCurrent && g_runState == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
     const ProjectChangeLock lock(DataDirectory());
     if (!lock.held()) {
@@ -155,7 +155,7 @@ ChangeOutcome DeleteListedProject(std::string_view title) {
     DropProject(title);
     if (isCurrent) {
         // The current project is gone: nothing is left to run or report.
-        g_nRunState.exchange(RUN_NONE);
+        g_runState.exchange(RUN_NONE);
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
     }
     return ChangeOutcome::Done;
@@ -183,16 +183,15 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
         if (sheet.makeDefault)
             StoreAsDefaults(values);
     });
-    const bool isCurrent =
-        g_nRunState != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
-    if (stored && isCurrent && g_nRunState != RUN_RUNNING) {
+    const bool isCurrent = g_runState != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
+    if (stored && isCurrent && g_runState != RUN_RUNNING) {
         LoadProjectByTitle(g_CurrentProject, sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
 bool CompactData() {
-    if (g_nRunState == RUN_RUNNING)
+    if (g_runState == RUN_RUNNING)
         return false;
     // Compaction replaces the file: no other program may be running a project on it.
     const bool heldBefore = HoldsRunLock();

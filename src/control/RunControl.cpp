@@ -30,7 +30,7 @@ constexpr int kDownloadChecks = 21;
 constexpr int kBusyRetryMs = 20;
 
 // Set once a run has been stopped for a store failure; cleared by the next start.
-std::atomic<bool> g_bStoppedByStore{false};
+std::atomic<bool> g_stoppedByStore{false};
 
 bool TakeRunLock() {
     if (AcquireRunLock(DataDirectory()))
@@ -43,7 +43,7 @@ bool TakeRunLock() {
 // for them so that no two schedulers ever work at once.
 void WaitForEarlierRun() {
     BusyScope busy;
-    WaitUntil([] { return g_bSchedulerAlive == 0 && CrawlIsOver(); });
+    WaitUntil([] { return g_schedulerAlive == 0 && CrawlIsOver(); });
     ReleaseScheduler();
     ReleaseCrawlers();
 }
@@ -75,11 +75,11 @@ void StopForStoreFailure() {
     const std::optional<StoreFailure> failure = RunStoreFailure();
     if (!failure)
         return;
-    if (g_nRunState == RUN_RUNNING)
+    if (g_runState == RUN_RUNNING)
         PauseProject();
-    else if (g_bSchedulerAlive != 0 || !CrawlIsOver())
+    else if (g_schedulerAlive != 0 || !CrawlIsOver())
         StopAll();
-    g_bStoppedByStore.store(true);
+    g_stoppedByStore.store(true);
     CurrentFrontEnd().ShowMessage(StoreFailureMessage(*failure), kAppName, MessageIcon::Stop);
 }
 
@@ -116,8 +116,8 @@ bool StartProject(bool withCrawlers) {
     WaitForEarlierRun();
     SetStoreFailureListener(PostStoreFailure);
     ClearStoreFailure();
-    g_bStoppedByStore.store(false);
-    g_nCrawlerCount = kCrawlers;
+    g_stoppedByStore.store(false);
+    g_crawlerCount = kCrawlers;
     if (withCrawlers && !StartCrawlers())
         return false;
     ResetSlotResults();
@@ -132,11 +132,11 @@ bool RunProject() {
         ReleaseRunLock();
         return false;
     }
-    g_bStop.exchange(0);
-    g_nRunState.exchange(RUN_RUNNING);
+    g_stop.exchange(0);
+    g_runState.exchange(RUN_RUNNING);
     if (!StartProject(pendingLinks > 0)) {
         UndoFailedStart();
-        g_nRunState.exchange(RUN_NONE);
+        g_runState.exchange(RUN_NONE);
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
         return false;
     }
@@ -151,13 +151,13 @@ bool StartFromNew() {
         SetNewProjectPositions();
         ClearSlotTexts();
         if (StartProject(true)) {
-            g_nRunState.exchange(RUN_RUNNING);
+            g_runState.exchange(RUN_RUNNING);
             CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
             return true;
         }
         UndoFailedStart();
     }
-    g_nRunState.exchange(RUN_WAITING);
+    g_runState.exchange(RUN_WAITING);
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
     return false;
 }
@@ -166,16 +166,16 @@ void PauseProject() {
     WaitCursor wait;
     StopAll();
     CurrentFrontEnd().ClearList();
-    g_nRunState.exchange(RUN_WAITING);
+    g_runState.exchange(RUN_WAITING);
     CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
 }
 
 void StopAll() {
     BusyScope busy;
     WaitCursor wait;
-    g_bStop.exchange(1);
+    g_stop.exchange(1);
     QuitScheduler();
-    WaitUntil([] { return g_bSchedulerAlive == 0; });
+    WaitUntil([] { return g_schedulerAlive == 0; });
     StopCrawlers();
     WaitUntil([] { return CrawlIsOver(); });
     StopDownloads();
@@ -185,7 +185,7 @@ void StopAll() {
 }
 
 bool StoppedByStoreFailure() {
-    return g_bStoppedByStore.load();
+    return g_stoppedByStore.load();
 }
 
 void ProjectFinished() {
@@ -207,7 +207,7 @@ CommandStates CommandStatesFor(int runState, int masterRowCount) {
 }
 
 CommandStates QueryCommandStates(const CommandStates& previous) {
-    const int runState = g_nRunState;
+    const int runState = g_runState;
     int rows = 0;
     if (!DataUnit([&] { rows = MasterRowCount(); })) {
         CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);

@@ -57,10 +57,10 @@ bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::stri
             RetryFailedRows(db, files);
         }
         const int queuedLinks = static_cast<int>(CountRows(db, SelectByStatus(links, 'D')));
-        g_nQueued = queuedLinks;
+        g_queued = queuedLinks;
         pendingLinks = queuedLinks;
-        g_nQueued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
-        g_nDownloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
+        g_queued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
+        g_downloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
     });
 }
 
@@ -70,9 +70,9 @@ bool SetLinkPositions(const ProjectRecord& project, std::string& failure) {
         const std::string links = LinkTableName(project.title);
         const int count = RowCount(db, links);
         const std::optional<int> first = FirstPendingID(db, links);
-        g_nLinkPos = first ? *first - 1 : count;
-        g_nLinkCount = count;
-        g_nLastLinkID = count;
+        g_linkPos = first ? *first - 1 : count;
+        g_linkCount = count;
+        g_lastLinkID = count;
     });
 }
 
@@ -82,17 +82,17 @@ bool SetFilePositions(const ProjectRecord& project, std::string& failure) {
         const std::string files = FileTableName(project.title);
         const int count = RowCount(db, files);
         const std::optional<int> first = FirstPendingID(db, files);
-        g_nFileScanPos = first ? *first : count;
-        g_nLastFileID = count - 1;
+        g_fileScanPos = first ? *first : count;
+        g_lastFileID = count - 1;
     });
 }
 
 void SetNewProjectPositions() {
-    g_nLinkPos = 0;
-    g_nLinkCount = 1;
-    g_nQueued = 1;
-    g_nLastFileID = 0;
-    g_nLastLinkID = 1;
-    g_nDownloaded = 0;
-    g_nFileScanPos = 1;
+    g_linkPos = 0;
+    g_linkCount = 1;
+    g_queued = 1;
+    g_lastFileID = 0;
+    g_lastLinkID = 1;
+    g_downloaded = 0;
+    g_fileScanPos = 1;
 }

@@ -9,16 +9,16 @@
 #include "store/ProjectRecord.h"
 
 // Turns "F" rows of both tables back into "D" when the project retries failed items, then
-// sets g_nQueued and g_nDownloaded; pendingLinks is the number of pending links (0 when it
+// sets g_queued and g_downloaded; pendingLinks is the number of pending links (0 when it
 // was not counted).
 bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::string& failure);
 
-// g_nLinkPos = ID - 1 of the first pending link, or the row count when none is pending;
-// g_nLinkCount = g_nLastLinkID = the row count.
+// g_linkPos = ID - 1 of the first pending link, or the row count when none is pending;
+// g_linkCount = g_lastLinkID = the row count.
 bool SetLinkPositions(const ProjectRecord& project, std::string& failure);
 
-// g_nFileScanPos = ID of the first pending file, or the row count when none is pending;
-// g_nLastFileID = the row count - 1.
+// g_fileScanPos = ID of the first pending file, or the row count when none is pending;
+// g_lastFileID = the row count - 1.
 bool SetFilePositions(const ProjectRecord& project, std::string& failure);
 
 // The positions of a project just created: only its start link is pending.

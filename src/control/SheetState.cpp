@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-std::atomic<int> g_bEditSettings{0};
+std::atomic<int> g_editSettings{0};
 
 namespace {
 

@@ -45,13 +45,13 @@ struct SheetState {
 };
 
 // 1 while the Settings command of the managing dialog runs (edit mode), 0 otherwise.
-extern std::atomic<int> g_bEditSettings;
+extern std::atomic<int> g_editSettings;
 
-// Sets g_bEditSettings for the lifetime of the Settings command, whatever its outcome.
+// Sets g_editSettings for the lifetime of the Settings command, whatever its outcome.
 class EditSettingsScope {
   public:
-    EditSettingsScope() { g_bEditSettings = 1; }
-    ~EditSettingsScope() { g_bEditSettings = 0; }
+    EditSettingsScope() { g_editSettings = 1; }
+    ~EditSettingsScope() { g_editSettings = 0; }
     EditSettingsScope(const EditSettingsScope&) = delete;
     EditSettingsScope& operator=(const EditSettingsScope&) = delete;
 };

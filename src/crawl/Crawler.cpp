@@ -42,7 +42,7 @@ enum class LinkChoice { None, Skip, Take };
 // Links that crawlers have taken and not yet finished (walked, failed or dropped by a stop).
 // A queued row behind the shared position that nobody holds can never be taken in this run
 // (its status update failed, e.g. on a full disk), so it must not keep the crawlers waiting.
-std::atomic<int> g_nLinksInWork{0};
+std::atomic<int> g_linksInWork{0};
 
 }  // namespace
 
@@ -70,7 +70,7 @@ int Crawler::Finish() {
 bool Crawler::event(QEvent* event) {
     switch (static_cast<int>(event->type())) {
         case static_cast<int>(CrawlerEvent::TakeNext):
-            if (g_bStop.load() == 0)
+            if (g_stop.load() == 0)
                 TakeNextLink();
             return true;
         case static_cast<int>(CrawlerEvent::PageLoaded):
@@ -112,33 +112,33 @@ void Crawler::TakeNextLink() {
     bool othersOnPages = false;
     bool scanned = false;
     {
-        const std::lock_guard lock(g_csLinkTable);
-        if (g_bStop.load() != 0)
+        const std::lock_guard lock(g_linkTableMutex);
+        if (g_stop.load() != 0)
             return;
         const ProjectRecord& project = g_CurrentProject;
         LinkScan scan;
-        scanned = RunReadUnit([&] { scan = ScanForQueuedLink(project.title, g_nLinkPos.load()); });
-        g_nLinkPos += scan.rowsPassed;
-        if (scan.queued && g_nLinkPos.load() < g_nLinkCount.load()) {
+        scanned = RunReadUnit([&] { scan = ScanForQueuedLink(project.title, g_linkPos.load()); });
+        g_linkPos += scan.rowsPassed;
+        if (scan.queued && g_linkPos.load() < g_linkCount.load()) {
             m_loadUrl = LoadUrlFor(scan.queued->url, project);
             // The length limit is the stored URL's: credentials do not count.
             if (scan.queued->depth == project.depth || !FitsLength(scan.queued->url)) {
                 choice = LinkChoice::Skip;
-                const int row = g_nLinkPos.load();
+                const int row = g_linkPos.load();
                 if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
-                    --g_nQueued;
+                    --g_queued;
             } else {
                 choice = LinkChoice::Take;
                 m_linkUrl = scan.queued->url;
                 m_depth = scan.queued->depth;
-                m_row = g_nLinkPos.load();
+                m_row = g_linkPos.load();
                 HoldLink();
             }
-            ++g_nLinkPos;
+            ++g_linkPos;
         }
-        othersOnPages = g_nLinksInWork.load() > 0;
+        othersOnPages = g_linksInWork.load() > 0;
     }
-    if (g_bStop.load() != 0)
+    if (g_stop.load() != 0)
         return;
     switch (choice) {
         case LinkChoice::Take:
@@ -192,7 +192,7 @@ void Crawler::LoadCurrentLink() {
 }
 
 void Crawler::OnPageLoaded(int load) {
-    if (g_bStop.load() != 0 || m_timedOut || !m_load)
+    if (g_stop.load() != 0 || m_timedOut || !m_load)
         return;
     if (m_load->serial() != load)
         return;  // from a load that has been replaced
@@ -219,7 +219,7 @@ void Crawler::OnPageLoaded(int load) {
 
 void Crawler::OnPageTimer() {
     StopPageTimer();
-    if (g_bStop.load() != 0 || m_walking)
+    if (g_stop.load() != 0 || m_walking)
         return;
     HandleTimeout();
 }
@@ -240,9 +240,9 @@ void Crawler::HandleTimeout() {
 }
 
 void Crawler::MarkLinkFailed() {
-    const std::lock_guard lock(g_csLinkTable);
+    const std::lock_guard lock(g_linkTableMutex);
     if (RunWriteUnit([&] { SetLinkStatus(g_CurrentProject.title, m_row, "F"); }))
-        --g_nQueued;
+        --g_queued;
 }
 
 void Crawler::StopPageTimer() {
@@ -253,14 +253,14 @@ void Crawler::StopPageTimer() {
 
 void Crawler::HoldLink() {
     m_holdsLink = true;
-    ++g_nLinksInWork;
+    ++g_linksInWork;
 }
 
 void Crawler::ReleaseLink() {
     if (!m_holdsLink)
         return;
     m_holdsLink = false;
-    --g_nLinksInWork;
+    --g_linksInWork;
     WakeWaitingCrawlers();
 }
 

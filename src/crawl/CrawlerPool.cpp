@@ -20,7 +20,7 @@ std::mutex g_CrawlerThreadsMutex;
 std::array<std::unique_ptr<CrawlerThread>, MAX_CRAWLERS> g_CrawlerThreads;
 
 int CrawlerCount() {
-    return std::clamp(g_nCrawlerCount.load(), 0, MAX_CRAWLERS);
+    return std::clamp(g_crawlerCount.load(), 0, MAX_CRAWLERS);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // control thread.
 #pragma once
 
-// Starts crawler threads 0..g_nCrawlerCount-1 for g_CurrentProject (loading the known-URL sets of
+// Starts crawler threads 0..g_crawlerCount-1 for g_CurrentProject (loading the known-URL sets of
 // the project's tables first). For each: create the Crawler, set g_CrawlerAlive[i] = 1, start it
 // at below-normal priority. Returns false when one cannot be created (those started before keep
 // running).

@@ -59,15 +59,15 @@ LoadResult PageLoad::WalkDocument(int depth, int row) {
             const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
             // A stop or pause ends even the parse of a big page at once.
             walked = WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
-                              WalkLimits{.stop = &g_bStop});
+                              WalkLimits{.stop = &g_stop});
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }
     const ProjectRecord& project = g_CurrentProject;
     RecordPage(walked, project, depth, row);
-    if (g_bStop.load() == 0) {
+    if (g_stop.load() == 0) {
         if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
-            --g_nQueued;
+            --g_queued;
     }
     return LoadResult::Ok;
 }

@@ -25,7 +25,7 @@ class SizePlanner : public RuleTables {
     }
     void AddFileRow(const std::string&) override {}
     void AddLinkRow(const std::string&, int, int) override {}
-    bool Stopped() override { return g_bStop.load() != 0; }
+    bool Stopped() override { return g_stop.load() != 0; }
 
     const std::vector<std::string>& urls() const { return m_urls; }
 
@@ -34,7 +34,7 @@ class SizePlanner : public RuleTables {
     std::vector<std::string> m_urls;
 };
 
-// Second pass, under g_csLinkTable: the look-ups and the insertions. An ID counter moves on
+// Second pass, under g_linkTableMutex: the look-ups and the insertions. An ID counter moves on
 // only when its insert succeeded, so IDs stay gapless and row indexes valid.
 class RowRecorder : public RuleTables {
   public:
@@ -48,24 +48,23 @@ class RowRecorder : public RuleTables {
         return found != m_sizes.end() ? found->second : ::CheckFileSize(url, m_project);
     }
     void AddFileRow(const std::string& url) override {
-        const int id = g_nLastFileID.load() + 1;
+        const int id = g_lastFileID.load() + 1;
         if (!RunWriteUnit([&] { InsertFileRow(m_project.title, url, id); }))
             return;
-        g_nLastFileID.store(id);
+        g_lastFileID.store(id);
         g_KnownUrls.AddFile(url);
-        ++g_nQueued;
+        ++g_queued;
     }
     void AddLinkRow(const std::string& url, int depth, int row) override {
-        const NewLinkRow link{url, row, g_nLinkCount.load() + 1, depth + 1,
-                              g_nLastLinkID.load() + 1};
+        const NewLinkRow link{url, row, g_linkCount.load() + 1, depth + 1, g_lastLinkID.load() + 1};
         if (!RunWriteUnit([&] { InsertLinkRow(m_project.title, link); }))
             return;
-        g_nLastLinkID.store(link.id);
+        g_lastLinkID.store(link.id);
         g_KnownUrls.AddLink(url);
-        ++g_nLinkCount;
-        ++g_nQueued;
+        ++g_linkCount;
+        ++g_queued;
     }
-    bool Stopped() override { return g_bStop.load() != 0; }
+    bool Stopped() override { return g_stop.load() != 0; }
 
   private:
     const ProjectRecord& m_project;
@@ -76,8 +75,7 @@ std::unordered_map<std::string, SizeVerdict> PlanSizes(const WalkedPage& page,
                                                        const RulePage& rules) {
     SizePlanner planner;
     ApplyRules(page.elements, rules, planner);
-    const std::vector<SizeVerdict> verdicts =
-        CheckFileSizes(planner.urls(), rules.project, g_bStop);
+    const std::vector<SizeVerdict> verdicts = CheckFileSizes(planner.urls(), rules.project, g_stop);
     std::unordered_map<std::string, SizeVerdict> sizes;
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         sizes.emplace(planner.urls()[i], verdicts[i]);
@@ -92,9 +90,9 @@ void RecordPage(const WalkedPage& page, const ProjectRecord& project, int depth,
     std::unordered_map<std::string, SizeVerdict> sizes;
     if (HasSizeLimits(project))
         sizes = PlanSizes(page, rules);
-    if (g_bStop.load() != 0)
+    if (g_stop.load() != 0)
         return;
     RowRecorder recorder(project, std::move(sizes));
-    const std::lock_guard lock(g_csLinkTable);
+    const std::lock_guard lock(g_linkTableMutex);
     ApplyRules(page.elements, rules, recorder);
 }

@@ -6,10 +6,10 @@
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {
     m_session = HttpSession::Open();
-    g_SlotInet[m_slot].Publish(m_session);
+    g_SlotSession[m_slot].Publish(m_session);
     if (!m_session)
         return ATTEMPT_FAILED;
-    if (g_bStop.load() != 0) {
+    if (g_stop.load() != 0) {
         Close();
         return ATTEMPT_STOPPED;
     }
@@ -19,7 +19,7 @@ std::optional<int> AttemptConnection::Open(const std::string& url) {
         Close();
         return ATTEMPT_FAILED;
     }
-    if (g_bStop.load() != 0) {
+    if (g_stop.load() != 0) {
         Close();
         return ATTEMPT_STOPPED;
     }
@@ -32,7 +32,7 @@ std::uint64_t AttemptConnection::Length() const {
 
 void AttemptConnection::Close() {
     g_SlotRequest[m_slot].CloseIfPublished();
-    g_SlotInet[m_slot].CloseIfPublished();
+    g_SlotSession[m_slot].CloseIfPublished();
     m_request.reset();
     m_session.reset();
 }

@@ -72,10 +72,10 @@ void DownloadScheduler::Finish() {
             if (g_SlotResult[s].load() != SLOT_DONE)
                 continue;
             SetFileStatus(db, m_settings.fileTable, g_SlotRow[s].load(), kFileOver);
-            g_nQueued.fetch_sub(1);
+            g_queued.fetch_sub(1);
         }
     });
-    g_bSchedulerAlive.exchange(0);
+    g_schedulerAlive.exchange(0);
 }
 
 // The file table learns to remember local paths, and every path a row of the project has

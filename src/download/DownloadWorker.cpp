@@ -17,7 +17,7 @@ constexpr int kAttempts = 3;
 constexpr std::size_t kBlockSize = 512;
 
 bool StopRequested() {
-    return g_bStop.load() != 0;
+    return g_stop.load() != 0;
 }
 
 void ShowProgress(int slot, std::uint64_t total, std::uint64_t length, std::string_view status) {
@@ -70,7 +70,7 @@ void DownloadWorker::Run() {
 // ended it: the old file stays as it was.
 bool DownloadWorker::Start() {
     g_SlotRequest[m_slot].Take();
-    g_SlotInet[m_slot].Take();
+    g_SlotSession[m_slot].Take();
     g_DownloadSlots[m_slot].BeginDownload(m_type);
     NotifySlotChanged(m_slot);
     m_result = Download();
@@ -86,7 +86,7 @@ int DownloadWorker::Download() {
         if (StopRequested())
             return SLOT_IDLE;
         if (outcome == ATTEMPT_COMPLETE) {
-            g_nDownloaded.fetch_add(1);
+            g_downloaded.fetch_add(1);
             return SLOT_DONE;
         }
         if (outcome == ATTEMPT_TOO_BIG)

@@ -10,7 +10,7 @@
 namespace {
 
 std::mutex g_schedulerMutex;
-std::unique_ptr<DownloadScheduler> g_pScheduler;  // the run's scheduler, under g_schedulerMutex
+std::unique_ptr<DownloadScheduler> g_scheduler;  // the run's scheduler, under g_schedulerMutex
 
 bool WasStarted(const DownloadScheduler& scheduler) {
     return scheduler.isRunning() || scheduler.isFinished();
@@ -21,32 +21,32 @@ bool WasStarted(const DownloadScheduler& scheduler) {
 bool StartScheduler() {
     ReleaseScheduler();
     const std::lock_guard lock(g_schedulerMutex);
-    if (g_pScheduler)
+    if (g_scheduler)
         return false;
     auto scheduler = std::make_unique<DownloadScheduler>(SchedulerSettings::Of(g_CurrentProject));
-    g_bSchedulerAlive.exchange(1);
+    g_schedulerAlive.exchange(1);
     scheduler->start(QThread::NormalPriority);
     if (!WasStarted(*scheduler)) {
-        g_bSchedulerAlive.exchange(0);
+        g_schedulerAlive.exchange(0);
         return false;
     }
-    g_pScheduler = std::move(scheduler);
+    g_scheduler = std::move(scheduler);
     return true;
 }
 
 void QuitScheduler() {
     const std::lock_guard lock(g_schedulerMutex);
-    if (g_pScheduler)
-        g_pScheduler->quit();
+    if (g_scheduler)
+        g_scheduler->quit();
 }
 
 void ReleaseScheduler() {
     std::unique_ptr<DownloadScheduler> ended;
     {
         const std::lock_guard lock(g_schedulerMutex);
-        if (g_bSchedulerAlive.load() != 0)
+        if (g_schedulerAlive.load() != 0)
             return;
-        ended = std::move(g_pScheduler);
+        ended = std::move(g_scheduler);
     }
     ended.reset();  // its thread has run Finish; this waits for the last instructions
     DownloadWorkers().JoinAll();
@@ -54,6 +54,6 @@ void ReleaseScheduler() {
 
 void WakeScheduler() {
     const std::lock_guard lock(g_schedulerMutex);
-    if (g_pScheduler)
-        g_pScheduler->Wake();
+    if (g_scheduler)
+        g_scheduler->Wake();
 }

@@ -19,7 +19,7 @@
 namespace {
 
 bool StopRequested() {
-    return g_bStop.load() != 0;
+    return g_stop.load() != 0;
 }
 
 bool HasOutcome(int result) {
@@ -44,7 +44,7 @@ void DownloadScheduler::OnTick() {
 bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
     if (!m_names)
         LoadLocalNames(db);
-    FileRowCursor rows(db, m_settings.fileTable, g_nFileScanPos.load());
+    FileRowCursor rows(db, m_settings.fileTable, g_fileScanPos.load());
     if (rows.AtEnd()) {
         const bool anyRunning = WriteBackFinished(db);
         return crawlIsOver && !anyRunning;
@@ -72,14 +72,14 @@ void DownloadScheduler::ScheduleRows(Database& db, FileRowCursor& rows) {
     while (slot < m_settings.maxDownloads && !StopRequested() && !rows.AtEnd()) {
         while (!rows.AtEnd() && rows.Current().status != kFilePending) {
             rows.Next();
-            g_nFileScanPos.fetch_add(1);
+            g_fileScanPos.fetch_add(1);
         }
         if (rows.AtEnd())
             break;
         if (PlaceRow(db, rows.Current(), slot) == RowStep::Wait)
             break;
         rows.Next();
-        g_nFileScanPos.fetch_add(1);
+        g_fileScanPos.fetch_add(1);
         ++slot;
     }
 }
@@ -126,7 +126,7 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
 // claim is continued, not replaced.
 bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalChoice& local,
                                     const std::string& type) {
-    g_SlotRow[slot].store(g_nFileScanPos.load());
+    g_SlotRow[slot].store(g_fileScanPos.load());
     g_SlotResult[slot].store(SLOT_RUNNING);
     g_DownloadSlots[slot].SetUrl(row.url);
     NotifySlotChanged(slot);
@@ -143,8 +143,8 @@ bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalCho
 
 void DownloadScheduler::DropRow(Database& db, std::string_view status) {
     if (RunWriteUnit(
-            [&] { SetFileStatus(db, m_settings.fileTable, g_nFileScanPos.load(), status); }))
-        g_nQueued.fetch_sub(1);
+            [&] { SetFileStatus(db, m_settings.fileTable, g_fileScanPos.load(), status); }))
+        g_queued.fetch_sub(1);
 }
 
 // An outcome that cannot be written (the database is full or locked) stops the run as a
@@ -158,7 +158,7 @@ void DownloadScheduler::WriteBackSlot(Database& db, int slot) {
     });
     if (!written)
         return;
-    g_nQueued.fetch_sub(1);
+    g_queued.fetch_sub(1);
     g_SlotResult[slot].store(SLOT_IDLE);
 }
 
@@ -169,10 +169,10 @@ void DownloadScheduler::FinishProject() {
     bool acknowledged = true;
     if (receiver != nullptr) {
         receiver->PostProjectDone(m_settings.maxDownloads);
-        acknowledged = receiver->ShowAccomplished(g_bStop);
+        acknowledged = receiver->ShowAccomplished(g_stop);
     }
     if (acknowledged) {
-        g_nRunState.exchange(RUN_DONE);
+        g_runState.exchange(RUN_DONE);
         if (receiver != nullptr)
             receiver->PostDoneCaption(m_settings.title);
     }

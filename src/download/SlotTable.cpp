@@ -6,7 +6,7 @@
 std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
 std::array<std::atomic<int>, MAX_SLOTS> g_SlotResult{};
 std::array<std::atomic<int>, MAX_SLOTS> g_SlotRow{};
-std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotInet;
+std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotSession;
 std::array<SlotHandle<HttpRequest>, MAX_SLOTS> g_SlotRequest;
 
 namespace {
@@ -65,7 +65,7 @@ void CloseRunningSlotHandles() {
         if (g_SlotResult[s].load() != SLOT_RUNNING)
             continue;
         g_SlotRequest[s].CloseIfPublished();
-        g_SlotInet[s].CloseIfPublished();
+        g_SlotSession[s].CloseIfPublished();
     }
 }
 

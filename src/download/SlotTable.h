@@ -59,7 +59,7 @@ class DownloadSlot {
 extern std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
 extern std::array<std::atomic<int>, MAX_SLOTS> g_SlotResult;
 extern std::array<std::atomic<int>, MAX_SLOTS> g_SlotRow;  // file row index of the slot
-extern std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotInet;
+extern std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotSession;
 extern std::array<SlotHandle<HttpRequest>, MAX_SLOTS> g_SlotRequest;
 
 void ResetSlotResults();         // every result to SLOT_IDLE (start of every run)

@@ -7,12 +7,12 @@
 #include "platform/Settings.h"
 #include "store/StoreStartup.h"
 
-std::unique_ptr<Database> g_pConnection;
+std::unique_ptr<Database> g_connection;
 
 Database& Connection() {
-    if (!g_pConnection)
+    if (!g_connection)
         throw DbError(0, "the database is not open");
-    return *g_pConnection;
+    return *g_connection;
 }
 
 std::string DatabasePath(const std::string& dataDirectory) {
@@ -22,14 +22,14 @@ std::string DatabasePath(const std::string& dataDirectory) {
 }
 
 void OpenConnection(const std::string& dataDirectory) {
-    g_pConnection.reset();
+    g_connection.reset();
     auto db = Database::Open(DatabasePath(dataDirectory), DatabasePassword());
     db->UseWriteAheadLog();
-    g_pConnection = std::move(db);
+    g_connection = std::move(db);
 }
 
 void CloseConnection() {
-    g_pConnection.reset();
+    g_connection.reset();
 }
 
 bool IsStoreFile(const std::string& path) {

@@ -6,7 +6,7 @@
 
 #include "platform/Database.h"
 
-extern std::unique_ptr<Database> g_pConnection;
+extern std::unique_ptr<Database> g_connection;
 
 // The shared connection; throws DbError when it is not open (so a data unit ends).
 Database& Connection();
@@ -14,7 +14,7 @@ Database& Connection();
 // The database file in a data directory: dir + "/QJfenn.qjf".
 std::string DatabasePath(const std::string& dataDirectory);
 
-// Opens g_pConnection on the database of dataDirectory with the password of the settings.
+// Opens g_connection on the database of dataDirectory with the password of the settings.
 void OpenConnection(const std::string& dataDirectory);
 
 // True when path names the database file of the data directory in use, or one of the files

@@ -53,9 +53,9 @@ int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
 void CountQueues() {
     Database& db = Connection();
     const std::string& title = g_CurrentProject.title;
-    g_nQueued = static_cast<int>(CountRows(db, SelectByStatus(LinkTableName(title), 'D')));
-    g_nQueued += static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'D')));
-    g_nDownloaded = static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'O'))) - 1;
+    g_queued = static_cast<int>(CountRows(db, SelectByStatus(LinkTableName(title), 'D')));
+    g_queued += static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'D')));
+    g_downloaded = static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'O'))) - 1;
 }
 
 ProjectRecord ReadMasterRowByID(int id) {

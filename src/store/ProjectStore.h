@@ -24,7 +24,7 @@ bool IsMasterTableTitle(std::string_view title);
 // folded) into record. Nonzero when found; 0 leaves record unchanged (also on any error).
 int LoadProjectByTitle(ProjectRecord& record, std::string_view title);
 
-// Recomputes g_nQueued and g_nDownloaded for g_CurrentProject. Throws on the first failure;
+// Recomputes g_queued and g_downloaded for g_CurrentProject. Throws on the first failure;
 // the counters keep the values reached so far.
 void CountQueues();
 

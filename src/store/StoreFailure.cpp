@@ -30,9 +30,9 @@ void NoteStoreFailure(StoreAccess access, std::string_view reason) {
     std::function<void()> listener;
     {
         const std::lock_guard lock(g_failureMutex);
-        // A failure is recorded together with g_bStop, and only a new start lowers the flag:
+        // A failure is recorded together with g_stop, and only a new start lowers the flag:
         // a record under a lowered flag belongs to an earlier run.
-        if (g_failure && g_bStop.load() == 0)
+        if (g_failure && g_stop.load() == 0)
             g_failure.reset();
         if (g_failure) {
             ++g_failure->count;
@@ -41,7 +41,7 @@ void NoteStoreFailure(StoreAccess access, std::string_view reason) {
         if (!stops)
             return;
         g_failure = StoreFailure{access, std::string(reason), 1};
-        g_bStop.exchange(1);
+        g_stop.exchange(1);
         listener = g_listener;
     }
     if (listener)

@@ -25,7 +25,7 @@ struct StoreFailure {
 constexpr int kReadFailuresInRow = 5;
 
 // A data unit of an engine thread failed. A write failure, or the kReadFailuresInRow-th read
-// failure in a row on this thread, becomes the run's failure when it has none yet: g_bStop is
+// failure in a row on this thread, becomes the run's failure when it has none yet: g_stop is
 // raised and the listener called. A URL that its table holds already (the unique index
 // refuses the row) is no failure of the store.
 void NoteStoreFailure(StoreAccess access, const DbError& error);

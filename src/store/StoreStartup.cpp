@@ -45,7 +45,7 @@ StoreStart StartStore() {
     if (!path)
         return StoreStart::MissingPath;
     g_dataDirectory = *path;
-    g_bStop = 0;
+    g_stop = 0;
 
     const int check = CheckDatabase(g_dataDirectory);
     {
@@ -62,7 +62,7 @@ StoreStart StartStore() {
     DataUnit([&] {
         OpenConnection(g_dataDirectory);
         if (check == DATABASE_CREATED)
-            CreateSchema(*g_pConnection);
+            CreateSchema(*g_connection);
     });
     return StoreStart::Ready;
 }

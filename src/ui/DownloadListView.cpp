@@ -18,7 +18,7 @@ constexpr int kRedrawMilliseconds = 300;
 }  // namespace
 
 DownloadListView::DownloadListView(QWidget* parent) : QTreeView(parent), m_model(this) {
-    g_nRunState.exchange(RUN_NONE);
+    g_runState.exchange(RUN_NONE);
     setModel(&m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -64,7 +64,7 @@ bool DownloadListView::event(QEvent* event) {
 void DownloadListView::DrainSlotNotices() {
     for (const int slot : m_notices.Take()) {
         // No row comes back while a stop is in progress or after Pause emptied the list.
-        if (g_bStop.load() != 0)
+        if (g_stop.load() != 0)
             continue;
         m_model.ApplySlot(slot, g_DownloadSlots[static_cast<std::size_t>(slot)].Snapshot());
     }

@@ -7,7 +7,7 @@
 #include "ui/ProjectSettingsDialog.h"
 
 void DownloadListView::OnNew() {
-    g_bEditSettings = 0;
+    g_editSettings = 0;
     const SheetState initial = BeginNewProject();
     ProjectSettingsDialog sheet(initial, false, window());
     if (sheet.exec() != QDialog::Accepted)

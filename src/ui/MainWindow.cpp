@@ -188,11 +188,11 @@ void MainWindow::RefreshCommandStates() {
 }
 
 QString MainWindow::FilesPaneText() const {
-    return QStringLiteral("%1 file(s)").arg(g_nDownloaded.load());
+    return QStringLiteral("%1 file(s)").arg(g_downloaded.load());
 }
 
 QString MainWindow::QueuePaneText() const {
-    return QStringLiteral("%1 link(s) in queue").arg(g_nQueued.load());
+    return QStringLiteral("%1 link(s) in queue").arg(g_queued.load());
 }
 
 void MainWindow::UpdateStatusPanes() {
@@ -239,7 +239,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     const WaitCursor wait;
-    if (g_nRunState.load() == RUN_RUNNING)
+    if (g_runState.load() == RUN_RUNNING)
         StopAll();
     event->accept();
 }

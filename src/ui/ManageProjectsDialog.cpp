@@ -15,14 +15,14 @@
 namespace {
 
 bool ProjectRuns() {
-    return g_nRunState.load() == RUN_RUNNING;
+    return g_runState.load() == RUN_RUNNING;
 }
 
-// g_bEditSettings is 1 exactly while the Settings command runs, whatever its outcome.
+// g_editSettings is 1 exactly while the Settings command runs, whatever its outcome.
 class EditModeScope {
   public:
-    EditModeScope() { g_bEditSettings = 1; }
-    ~EditModeScope() { g_bEditSettings = 0; }
+    EditModeScope() { g_editSettings = 1; }
+    ~EditModeScope() { g_editSettings = 0; }
     EditModeScope(const EditModeScope&) = delete;
     EditModeScope& operator=(const EditModeScope&) = delete;
 };

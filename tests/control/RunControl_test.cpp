@@ -59,9 +59,9 @@ std::string StatusOf(const std::string& title, const std::string& url) {
 class RunControlTest : public testing::Test {
   protected:
     void TearDown() override {
-        if (g_bSchedulerAlive != 0 || !CrawlIsOver())
+        if (g_schedulerAlive != 0 || !CrawlIsOver())
             StopAll();
-        g_nRunState = RUN_NONE;
+        g_runState = RUN_NONE;
     }
 
     SheetState NewSheet(const std::string& title) {
@@ -100,9 +100,9 @@ class RunControlTest : public testing::Test {
     // A run that the store stopped: paused like Pause, every thread ended, the lock given back.
     void ExpectStoppedAsAPause(const std::string& title) {
         EXPECT_TRUE(StoppedByStoreFailure());
-        EXPECT_EQ(g_nRunState, RUN_WAITING);
+        EXPECT_EQ(g_runState, RUN_WAITING);
         EXPECT_EQ(m_frontEnd.LastCaption(), "Project " + title + " is paused");
-        EXPECT_EQ(g_bSchedulerAlive, 0);
+        EXPECT_EQ(g_schedulerAlive, 0);
         EXPECT_TRUE(CrawlIsOver());
         EXPECT_FALSE(HoldsRunLock());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
@@ -134,10 +134,10 @@ TEST_F(RunControlTest, NewHarvestsASmallSiteToTheEnd) {
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project site is running");
     ASSERT_TRUE(m_frontEnd.WaitForDone());
 
-    EXPECT_EQ(g_nRunState, RUN_DONE);
+    EXPECT_EQ(g_runState, RUN_DONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project site is done");
     EXPECT_EQ(m_frontEnd.AccomplishedCount(), 1);
-    EXPECT_EQ(g_nDownloaded, 3);
+    EXPECT_EQ(g_downloaded, 3);
     // The zip anchor is a link as well as a file.
     EXPECT_EQ(CountRows(Connection(), SelectByStatus(LinkTableName("site"), 'O')), 3);
     EXPECT_EQ(CountRows(Connection(), SelectByStatus(FileTableName("site"), 'O')), 4);
@@ -156,7 +156,7 @@ TEST_F(RunControlTest, PendingFilesWithoutPendingLinksStartNoCrawler) {
     EXPECT_EQ(m_server.RequestCount("/start.html"), 0);
     EXPECT_EQ(StatusOf("files", m_server.Url("/x.jpg")), "O");
     EXPECT_EQ(StatusOf("files", m_server.Url("/y.jpg")), "O");
-    EXPECT_EQ(g_nRunState, RUN_DONE);
+    EXPECT_EQ(g_runState, RUN_DONE);
 }
 
 TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
@@ -169,10 +169,10 @@ TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
 
     PauseProject();
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project pause is paused");
-    EXPECT_EQ(g_nRunState, RUN_WAITING);
+    EXPECT_EQ(g_runState, RUN_WAITING);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
-    EXPECT_EQ(g_bSchedulerAlive, 0);
+    EXPECT_EQ(g_schedulerAlive, 0);
     EXPECT_EQ(StatusOf("pause", m_server.Url("/slow.jpg")), "D");
 
     m_server.Route("/slow.jpg", File(40000));
@@ -192,13 +192,13 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
 
     DeleteCurrentProject();
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
-    EXPECT_EQ(g_nRunState, RUN_NONE);
+    EXPECT_EQ(g_runState, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
-    EXPECT_EQ(g_bSchedulerAlive, 0);
+    EXPECT_EQ(g_schedulerAlive, 0);
     EXPECT_EQ(MasterRowCount(), 3);
     EXPECT_FALSE(
         DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
-    EXPECT_EQ(CommandStatesFor(g_nRunState, MasterRowCount()),
+    EXPECT_EQ(CommandStatesFor(g_runState, MasterRowCount()),
               (CommandStates{false, false, false, false, false, true, false}));
 }
 
@@ -207,8 +207,8 @@ TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
     QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_FALSE(RunProject());
-    EXPECT_EQ(g_nRunState, RUN_WAITING);
-    EXPECT_EQ(g_bSchedulerAlive, 0);
+    EXPECT_EQ(g_runState, RUN_WAITING);
+    EXPECT_EQ(g_schedulerAlive, 0);
     ASSERT_FALSE(m_frontEnd.Messages().empty());
     EXPECT_EQ(m_frontEnd.Messages().back().text, RunLockHeldMessage());
 }
@@ -219,9 +219,9 @@ TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_EQ(CreateProject(NewSheet("later")), NewOutcome::NotStarted);
     EXPECT_EQ(g_CurrentProject.title, "later");
-    EXPECT_EQ(g_nRunState, RUN_WAITING);
+    EXPECT_EQ(g_runState, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
-    EXPECT_EQ(g_bSchedulerAlive, 0);
+    EXPECT_EQ(g_schedulerAlive, 0);
 }
 
 // An outcome that cannot be written stops the run at once, as a pause: the outcomes written
@@ -329,8 +329,8 @@ TEST_F(RunControlTest, ATableThatCannotBeReadAtTheStartKeepsTheRunFromStarting) 
         ASSERT_FALSE(m_frontEnd.Messages().empty()) << title;
         const std::string text = m_frontEnd.Messages().back().text;
         EXPECT_TRUE(Contains(text, m_dir.database() + " cannot be read (no such table")) << text;
-        EXPECT_EQ(g_nRunState, RUN_WAITING);
-        EXPECT_EQ(g_bSchedulerAlive, 0);
+        EXPECT_EQ(g_runState, RUN_WAITING);
+        EXPECT_EQ(g_schedulerAlive, 0);
         EXPECT_TRUE(CrawlIsOver());
         EXPECT_FALSE(HoldsRunLock());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);

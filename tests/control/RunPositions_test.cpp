@@ -43,15 +43,15 @@ TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
     ASSERT_TRUE(SetLinkPositions(g_CurrentProject, failure)) << failure;
     ASSERT_TRUE(SetFilePositions(g_CurrentProject, failure)) << failure;
     EXPECT_EQ(pendingLinks, retry ? 3 : 2);
-    EXPECT_EQ(g_nQueued, retry ? 5 : 3);
-    EXPECT_EQ(g_nDownloaded, 2);
+    EXPECT_EQ(g_queued, retry ? 5 : 3);
+    EXPECT_EQ(g_downloaded, 2);
     EXPECT_EQ(Count("posL", 'F'), retry ? 0 : 1);
     EXPECT_EQ(Count("posF", 'F'), retry ? 0 : 1);
-    EXPECT_EQ(g_nLinkPos, retry ? 1 : 2);  // ID - 1 of the first pending link
-    EXPECT_EQ(g_nLinkCount, 4);
-    EXPECT_EQ(g_nLastLinkID, 4);
-    EXPECT_EQ(g_nFileScanPos, retry ? 2 : 4);  // ID of the first pending file
-    EXPECT_EQ(g_nLastFileID, 4);
+    EXPECT_EQ(g_linkPos, retry ? 1 : 2);  // ID - 1 of the first pending link
+    EXPECT_EQ(g_linkCount, 4);
+    EXPECT_EQ(g_lastLinkID, 4);
+    EXPECT_EQ(g_fileScanPos, retry ? 2 : 4);  // ID of the first pending file
+    EXPECT_EQ(g_lastFileID, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(RetryFailed, RunPositionsTest, testing::Values(0, 1));
@@ -66,10 +66,10 @@ TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     ASSERT_TRUE(SetLinkPositions(g_CurrentProject, failure)) << failure;
     ASSERT_TRUE(SetFilePositions(g_CurrentProject, failure)) << failure;
     EXPECT_EQ(pendingLinks, 0);
-    EXPECT_EQ(g_nLinkPos, 1);
-    EXPECT_EQ(g_nFileScanPos, 1);
-    EXPECT_EQ(g_nLastFileID, 0);
-    EXPECT_EQ(g_nQueued, 0);
+    EXPECT_EQ(g_linkPos, 1);
+    EXPECT_EQ(g_fileScanPos, 1);
+    EXPECT_EQ(g_lastFileID, 0);
+    EXPECT_EQ(g_queued, 0);
 }
 
 }  // namespace

@@ -53,13 +53,13 @@ ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
 }
 
 void CrawlHarness::Start(int crawlers) {
-    g_bStop.store(0);
-    g_nLinkPos.store(0);
-    g_nLinkCount.store(1);
-    g_nQueued.store(1);
-    g_nLastFileID.store(0);
-    g_nLastLinkID.store(1);
-    g_nCrawlerCount.store(crawlers);
+    g_stop.store(0);
+    g_linkPos.store(0);
+    g_linkCount.store(1);
+    g_queued.store(1);
+    g_lastFileID.store(0);
+    g_lastLinkID.store(1);
+    g_crawlerCount.store(crawlers);
     ASSERT_TRUE(StartCrawlers());
 }
 
@@ -75,7 +75,7 @@ bool CrawlHarness::WaitUntilOver(std::chrono::seconds limit) {
 }
 
 void CrawlHarness::Stop() {
-    g_bStop.store(1);
+    g_stop.store(1);
     StopCrawlers();
     WaitUntilOver();
 }

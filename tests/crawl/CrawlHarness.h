@@ -42,7 +42,7 @@ class CrawlHarness {
     void Start(int crawlers);
     // Waits until every crawler has ended; false when they did not end in time.
     bool WaitUntilOver(std::chrono::seconds limit = std::chrono::seconds(45));
-    // As a stop does: raises g_bStop, stops the crawlers and waits for them.
+    // As a stop does: raises g_stop, stops the crawlers and waits for them.
     void Stop();
     // Start, wait, release.
     bool Crawl(int crawlers = 1);

@@ -90,10 +90,10 @@ TEST_F(Crawl, SiteGivesExpectedRows) {
                                     {OtherUrl("/f.jpg"), "D", 4}}));
     EXPECT_EQ(site.RequestCount("/a/page3.htm"), 0);  // at the depth limit: not loaded
     EXPECT_EQ(site.RequestCount("/a/pack.zip"), 1);   // loaded once as a page, no size check
-    EXPECT_EQ(g_nQueued.load(), 4);                   // the four pending files
+    EXPECT_EQ(g_queued.load(), 4);                    // the four pending files
     EXPECT_EQ(site.RequestCount("/z/a/deep.htm"), 0);
-    EXPECT_EQ(g_nLastLinkID.load(), 5);
-    EXPECT_EQ(g_nLastFileID.load(), 4);
+    EXPECT_EQ(g_lastLinkID.load(), 5);
+    EXPECT_EQ(g_lastFileID.load(), 4);
 }
 
 struct DepthCase {
@@ -116,7 +116,7 @@ TEST_P(CrawlDepth, LinksAtTheLimitAreSetOverWithoutLoading) {
     EXPECT_EQ(statuses, GetParam().statuses);
     EXPECT_EQ(site.RequestCount("/index.htm"), GetParam().depth == 0 ? 0 : 1);
     EXPECT_EQ(site.RequestCount("/p1.htm"), GetParam().p1Requests);
-    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_EQ(g_queued.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CrawlDepth,
@@ -177,7 +177,7 @@ TEST_F(Crawl, StartPageThatNeverCompletesFailsAfterFiveAttempts) {
     ASSERT_TRUE(crawl.Crawl(5));
     EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "F", 0, 1, 0, 1}}));
     EXPECT_EQ(site.RequestCount("/index.htm"), 5);
-    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_EQ(g_queued.load(), 0);
 }
 
 TEST_F(Crawl, ServerErrorsEndEachAttemptAtOnce) {
@@ -238,7 +238,7 @@ TEST_F(Crawl, ARowThatCannotBeMarkedStopsTheRun) {
     ASSERT_TRUE(RunStoreFailure().has_value());
     EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
     EXPECT_EQ(RunStoreFailure()->reason, "disk full");
-    EXPECT_EQ(g_bStop.load(), 1);
+    EXPECT_EQ(g_stop.load(), 1);
     crawl.Stop();
     const Links links = crawl.Links();
     ASSERT_EQ(links.size(), 3u);

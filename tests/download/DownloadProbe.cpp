@@ -123,18 +123,18 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
 }
 
 void ResetDownloadState() {
-    g_bStop.store(0);
-    g_nDownloaded.store(0);
-    g_nQueued.store(0);
-    g_nFileScanPos.store(0);
-    g_nRunState.store(RUN_RUNNING);
-    g_nCrawlerCount.store(1);
+    g_stop.store(0);
+    g_downloaded.store(0);
+    g_queued.store(0);
+    g_fileScanPos.store(0);
+    g_runState.store(RUN_RUNNING);
+    g_crawlerCount.store(1);
     for (auto& alive : g_CrawlerAlive)
         alive.store(0);
     ResetSlotResults();
     ClearSlotTexts();
     for (int s = 0; s < MAX_SLOTS; ++s) {
-        g_SlotInet[s].Take();
+        g_SlotSession[s].Take();
         g_SlotRequest[s].Take();
     }
 }

@@ -118,7 +118,7 @@ class FailedReplacementTest : public ReplacementTest,
         const bool started =
             WaitFor([&] { return !g_DownloadSlots[0].Snapshot().progress.empty(); });
         oldIntactMeanwhile = started && ReadWholeFile(m_local) == kOldBytes;
-        g_bStop.store(1);
+        g_stop.store(1);
         CloseRunningSlotHandles();
         thread.join();
         return g_SlotResult[0].load();
@@ -134,7 +134,7 @@ TEST_P(FailedReplacementTest, LeavesTheOldFileAsItWasAndNoTemporary) {
     EXPECT_EQ(ReadWholeFile(m_local), kOldBytes);
     EXPECT_EQ(OriginAttribute(m_local), kOldOrigin);
     EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
-    EXPECT_EQ(g_nDownloaded.load(), 0);
+    EXPECT_EQ(g_downloaded.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -245,7 +245,7 @@ TEST_F(ReplacementTest, OwnPartialFileIsStartedAgainInPlace) {
         const std::string bytes = ReadWholeFile(m_local);
         return bytes.size() > 1000 && bytes.size() < 20000;
     });
-    g_bStop.store(1);
+    g_stop.store(1);
     CloseRunningSlotHandles();
     thread.join();
     EXPECT_TRUE(started);

@@ -26,9 +26,9 @@ void SchedulerTest::TearDown() {
 }
 
 void SchedulerTest::StopEverything() {
-    g_bStop.store(1);
+    g_stop.store(1);
     QuitScheduler();
-    EXPECT_TRUE(WaitFor([] { return g_bSchedulerAlive.load() == 0; }));
+    EXPECT_TRUE(WaitFor([] { return g_schedulerAlive.load() == 0; }));
     CloseRunningSlotHandles();
     EXPECT_TRUE(WaitFor([] { return !AnySlotRunning(); }));
     ReleaseScheduler();
@@ -62,17 +62,17 @@ std::string SchedulerTest::LocalPathOf(int id) const {
 }
 
 void SchedulerTest::PrepareNextRun() {
-    g_bStop.store(0);
-    g_nFileScanPos.store(0);
-    g_nRunState.store(RUN_RUNNING);
+    g_stop.store(0);
+    g_fileScanPos.store(0);
+    g_runState.store(RUN_RUNNING);
     ResetSlotResults();
 }
 
 bool SchedulerTest::RunToTheEnd() {
     if (!StartScheduler())
         return false;
-    if (!WaitFor([] { return g_nRunState.load() == RUN_DONE; }) ||
-        !WaitFor([] { return g_bSchedulerAlive.load() == 0; }))
+    if (!WaitFor([] { return g_runState.load() == RUN_DONE; }) ||
+        !WaitFor([] { return g_schedulerAlive.load() == 0; }))
         return false;
     ReleaseScheduler();
     return true;

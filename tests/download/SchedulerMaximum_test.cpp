@@ -7,7 +7,7 @@ namespace {
 
 TEST_F(SchedulerTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
     g_CurrentProject.maximumsize = 1;  // KB
-    g_nQueued.store(2);
+    g_queued.store(2);
     TestRoute big;
     big.body = PatternBytes(30 * 1024);
     big.sendContentLength = false;  // only the transfer itself can tell

@@ -40,17 +40,17 @@ TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
     scheduler.OnTick();
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_RUNNING);
     EXPECT_EQ(g_SlotRow[0].load(), 1);
-    EXPECT_EQ(g_nFileScanPos.load(), 2);
+    EXPECT_EQ(g_fileScanPos.load(), 2);
     EXPECT_EQ(g_DownloadSlots[0].Snapshot().url, m_server.Url("/slow.bin"));
     scheduler.OnTick();  // the only slot runs: row 3 waits, the "O" row before it is passed
-    EXPECT_EQ(g_nFileScanPos.load(), 3);
+    EXPECT_EQ(g_fileScanPos.load(), 3);
     EXPECT_EQ(FileStatus(3), "D");
     EXPECT_EQ(m_server.RequestCount("/next.bin"), 0);
 }
 
 TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
     g_CurrentProject.maxDownloads = 1;
-    g_nQueued.store(2);
+    g_queued.store(2);
     m_server.Route("/ok.bin", Body("fine"));
     AddFileRow(1, m_server.Url("/missing.bin"));
     AddFileRow(2, m_server.Url("/ok.bin"));
@@ -61,16 +61,16 @@ TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
     scheduler.OnTick();
     EXPECT_EQ(FileStatus(1), "F");
     EXPECT_EQ(g_SlotRow[0].load(), 2);
-    EXPECT_EQ(g_nQueued.load(), 1);
+    EXPECT_EQ(g_queued.load(), 1);
     ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_DONE; }));
     scheduler.OnTick();  // table exhausted: the success is written back, the project finishes
     EXPECT_EQ(FileStatus(2), "O");
-    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_EQ(g_queued.load(), 0);
     EXPECT_TRUE(scheduler.IsFinished());
 }
 
 TEST_F(SchedulerTest, UnusableRowsAreDroppedWithoutDownload) {
-    g_nQueued.store(3);
+    g_queued.store(3);
     AddFileRow(1, "no url at all");
     AddFileRow(2, m_server.Url("/folder/"));  // no file name
     AddFileRow(3, m_server.Url("/"));
@@ -81,13 +81,13 @@ TEST_F(SchedulerTest, UnusableRowsAreDroppedWithoutDownload) {
     EXPECT_EQ(FileStatus(3), "D");
     scheduler.OnTick();
     EXPECT_EQ(FileStatus(3), "F");
-    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_EQ(g_queued.load(), 0);
     EXPECT_FALSE(AnySlotRunning());
     EXPECT_TRUE(m_server.Requests().empty());
 }
 
 TEST_F(SchedulerTest, FinishWaitsForTheCrawlersAndTheSlots) {
-    g_nCrawlerCount.store(2);
+    g_crawlerCount.store(2);
     g_CrawlerAlive[1].store(1);
     DownloadScheduler scheduler(Settings());
     scheduler.OnTick();  // passes the placeholder row
@@ -103,7 +103,7 @@ TEST_F(SchedulerTest, FinishWaitsForTheCrawlersAndTheSlots) {
     EXPECT_TRUE(scheduler.IsFinished());
     EXPECT_EQ(m_receiver.ProjectDone(), std::vector<int>{2});
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
-    EXPECT_EQ(g_nRunState.load(), RUN_DONE);
+    EXPECT_EQ(g_runState.load(), RUN_DONE);
 }
 
 TEST_F(SchedulerTest, StopDuringTheFinishLeavesTheRunState) {
@@ -112,16 +112,16 @@ TEST_F(SchedulerTest, StopDuringTheFinishLeavesTheRunState) {
     scheduler.OnTick();  // passes the placeholder row
     std::thread tick([&] { scheduler.OnTick(); });
     const bool shown = WaitFor([&] { return m_receiver.AccomplishedShown() == 1; });
-    g_bStop.store(1);
+    g_stop.store(1);
     tick.join();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(scheduler.IsFinished());
-    EXPECT_EQ(g_nRunState.load(), RUN_RUNNING);
+    EXPECT_EQ(g_runState.load(), RUN_RUNNING);
     EXPECT_TRUE(m_receiver.Captions().empty());
 }
 
 TEST_F(SchedulerTest, WholeRunDownloadsEveryPendingFile) {
-    g_nQueued.store(4);
+    g_queued.store(4);
     m_server.Route("/a/one.jpg", Body(PatternBytes(200)));
     m_server.Route("/a/b/two.png", Body(PatternBytes(1500)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
@@ -137,8 +137,8 @@ TEST_F(SchedulerTest, WholeRunDownloadsEveryPendingFile) {
     EXPECT_EQ(FileStatus(5), "O");
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(200));
     EXPECT_EQ(ReadWholeFile(Dl("a/b/two.png")), PatternBytes(1500));
-    EXPECT_EQ(g_nDownloaded.load(), 2);
-    EXPECT_EQ(g_nQueued.load(), 0);
+    EXPECT_EQ(g_downloaded.load(), 2);
+    EXPECT_EQ(g_queued.load(), 0);
     EXPECT_EQ(m_server.RequestCount("/done-before.jpg"), 0);
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
     EXPECT_EQ(DownloadWorkers().Count(), 0);
@@ -155,11 +155,11 @@ TEST_F(SchedulerTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingI
         "'full'); END");
     ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
-    EXPECT_EQ(g_bStop.load(), 1);
+    EXPECT_EQ(g_stop.load(), 1);
     EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
     EXPECT_EQ(RunStoreFailure()->reason, "full");
     StopEverything();
-    EXPECT_NE(g_nRunState.load(), RUN_DONE);
+    EXPECT_NE(g_runState.load(), RUN_DONE);
     EXPECT_EQ(m_receiver.AccomplishedShown(), 0);
     EXPECT_EQ(FileStatus(1), "D");  // downloaded again by the next run
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(300));
@@ -215,7 +215,7 @@ TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
     AddFileRow(1, m_server.Url("/x/img.jpg"));
     AddFileRow(2, m_server.Url("/y/img.jpg"));
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_runState.load() == RUN_DONE; }));
     EXPECT_EQ(ReadWholeFile(Dl("img.jpg")), "from x");
     EXPECT_EQ(ReadWholeFile(Dl("img1.jpg")), "from y");
 }
@@ -236,11 +236,11 @@ TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
     ASSERT_LT(partial, slow.body.size());
 
     m_server.Route("/big.bin", Body(slow.body));
-    g_bStop.store(0);
-    g_nFileScanPos.store(0);
+    g_stop.store(0);
+    g_fileScanPos.store(0);
     ResetSlotResults();
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_runState.load() == RUN_DONE; }));
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(ReadWholeFile(Dl("big.bin")), slow.body);
     EXPECT_EQ(m_server.Requests().back().headers.at("range"),
@@ -258,7 +258,7 @@ TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
     AddFileRow(1, m_server.Url("/own.bin"));
     AddFileRow(2, foreign);
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return g_nRunState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([] { return g_runState.load() == RUN_DONE; }));
     for (const auto& request : m_server.Requests()) {
         EXPECT_EQ(request.headers.count("authorization"), request.target == "/own.bin" ? 1u : 0u)
             << request.target;

@@ -75,7 +75,7 @@ TEST_F(WorkerTest, SixHundredBytesShowEachBlockThenComplete) {
     };
     EXPECT_EQ(m_receiver.TextsOf(5), expected);
     EXPECT_EQ(ReadWholeFile(m_local), route.body);
-    EXPECT_EQ(g_nDownloaded.load(), 1);
+    EXPECT_EQ(g_downloaded.load(), 1);
     EXPECT_TRUE(m_receiver.TextsOf(0).empty());
 }
 
@@ -143,7 +143,7 @@ TEST_F(WorkerTest, ExactLengthFileIsLeftAloneAndCounts) {
     EXPECT_EQ(ReadWholeFile(m_local), local);
     EXPECT_EQ(LastTexts().status, kStatusComplete);
     EXPECT_EQ(LastTexts().progress, "600 bytes of 600 ");
-    EXPECT_EQ(g_nDownloaded.load(), 1);
+    EXPECT_EQ(g_downloaded.load(), 1);
 }
 
 TEST_F(WorkerTest, ErrorPageIsNeverSavedAsTheFile) {
@@ -155,7 +155,7 @@ TEST_F(WorkerTest, ErrorPageIsNeverSavedAsTheFile) {
     EXPECT_EQ(LastTexts().status, kStatusFailed);
     EXPECT_EQ(ReadWholeFile(m_local), "");
     EXPECT_EQ(m_server.RequestCount("/gone"), 3);
-    EXPECT_EQ(g_nDownloaded.load(), 0);
+    EXPECT_EQ(g_downloaded.load(), 0);
 }
 
 TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
@@ -169,7 +169,7 @@ TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
 
 // A stop: the flag first, then the running slots' handles, as StopAll does.
 void StopLikeStopAll() {
-    g_bStop.store(1);
+    g_stop.store(1);
     CloseRunningSlotHandles();
 }
 
@@ -252,7 +252,7 @@ TEST_P(AnswerWithoutFileTest, FailsAndWritesNothing) {
     EXPECT_EQ(RunWorker("/a.zip", OVERWRITE), SLOT_FAILED);
     EXPECT_FALSE(FileExists(m_local));
     EXPECT_EQ(LastTexts().status, kStatusFailed);
-    EXPECT_EQ(g_nDownloaded.load(), 0);
+    EXPECT_EQ(g_downloaded.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,7 +281,7 @@ TEST_P(CutEveryTimeTest, IsAFailedDownload) {
     m_server.Route("/cut", route);
     EXPECT_EQ(RunWorker("/cut", OVERWRITE), SLOT_FAILED);
     EXPECT_EQ(LastTexts().status, kStatusFailed);
-    EXPECT_EQ(g_nDownloaded.load(), 0);
+    EXPECT_EQ(g_downloaded.load(), 0);
     EXPECT_EQ(ReadWholeFile(m_local), route.body.substr(0, 300));  // kept for a later resume
 }
 
@@ -510,9 +510,9 @@ TEST_F(WorkerTest, StopInTheMiddleEndsWithOutcomeZero) {
     ASSERT_TRUE(started);
     EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
     EXPECT_EQ(LastTexts().status, kStatusDownloading);
-    EXPECT_EQ(g_nDownloaded.load(), 0);
+    EXPECT_EQ(g_downloaded.load(), 0);
     EXPECT_LT(ReadWholeFile(m_local).size(), route.body.size());
-    EXPECT_FALSE(g_SlotInet[0].IsPublished());
+    EXPECT_FALSE(g_SlotSession[0].IsPublished());
     EXPECT_FALSE(g_SlotRequest[0].IsPublished());
 }
 

@@ -52,8 +52,8 @@ TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("pics"))), 2);
     g_CurrentProject.title = "pics";
     CountQueues();
-    EXPECT_EQ(g_nQueued, 2);
-    EXPECT_EQ(g_nDownloaded, 0);
+    EXPECT_EQ(g_queued, 2);
+    EXPECT_EQ(g_downloaded, 0);
 
     // Still encrypted, and a new project can be made at once.
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);

@@ -105,8 +105,8 @@ TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
     TempDataDir dir;
     CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
     CountQueues();
-    EXPECT_EQ(g_nQueued, 1);
-    EXPECT_EQ(g_nDownloaded, 0);
+    EXPECT_EQ(g_queued, 1);
+    EXPECT_EQ(g_downloaded, 0);
 }
 
 TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
@@ -125,8 +125,8 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/d2.jpg', 'D', 5)");
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/f1.jpg', 'F', 6)");
     CountQueues();
-    EXPECT_EQ(g_nQueued, 3);
-    EXPECT_EQ(g_nDownloaded, 3);
+    EXPECT_EQ(g_queued, 3);
+    EXPECT_EQ(g_downloaded, 3);
 }
 
 TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {

@@ -114,7 +114,7 @@ TEST(StoreStartup, MissingPathEndsWithoutWritingAFile) {
     UseSettingsDirectory(config);
     EXPECT_FALSE(ReadDataPath().has_value());
     EXPECT_EQ(StartStore(), StoreStart::MissingPath);
-    EXPECT_FALSE(g_pConnection);
+    EXPECT_FALSE(g_connection);
     const std::string message = MissingPathMessage();
     EXPECT_NE(message.find(SettingsFileName()), std::string::npos);
     EXPECT_NE(message.find("\"Path\""), std::string::npos);

@@ -43,7 +43,7 @@ class ListDialogsTest : public QObject {
     void init() { m_data = std::make_unique<TempDataDir>(); }
     void cleanup() {
         m_data.reset();
-        g_nRunState = RUN_NONE;
+        g_runState = RUN_NONE;
     }
 
     void bothListsAreSortedAndSelectTheFirstTitle() {
@@ -141,7 +141,7 @@ class ListDialogsTest : public QObject {
     void theRunningProjectCanBeNeitherDeletedNorEdited() {
         CreateProjects({"p", "q"});
         g_CurrentProject.title = "p";
-        g_nRunState = RUN_RUNNING;
+        g_runState = RUN_RUNNING;
         ManageProjectsDialog managing;
         QCOMPARE(managing.Title(), QStringLiteral("p"));
         QVERIFY(!managing.DeleteButton()->isEnabled());
@@ -155,7 +155,7 @@ class ListDialogsTest : public QObject {
 
     void aCurrentProjectThatWaitsCanBeManaged() {
         CreateProjects({"p"});
-        g_nRunState = RUN_WAITING;
+        g_runState = RUN_WAITING;
         ManageProjectsDialog managing;
         QVERIFY(managing.RunButton()->isEnabled());
         QVERIFY(managing.DeleteButton()->isEnabled());

@@ -66,7 +66,7 @@ class ListViewTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        g_bStop = 0;
+        g_stop = 0;
         for (int slot = 0; slot < MAX_SLOTS; ++slot)
             FillSlot(slot);
         m_frame = std::make_unique<MainWindow>();
@@ -74,8 +74,8 @@ class ListViewTest : public QObject {
     void cleanup() {
         m_frame.reset();
         m_data.reset();
-        g_nRunState = RUN_NONE;
-        g_bStop = 0;
+        g_runState = RUN_NONE;
+        g_stop = 0;
     }
 
     void theListHasItsFourColumns() {
@@ -128,7 +128,7 @@ class ListViewTest : public QObject {
 
     void noticesAreIgnoredWhileStopping() {
         Notify(0);
-        g_bStop = 1;
+        g_stop = 1;
         Notify(1);
         g_DownloadSlots[0].SetStatus(kStatusFailed);
         Notify(0);
@@ -188,7 +188,7 @@ class ListViewTest : public QObject {
         QFETCH(QList<bool>, enabled);
         if (project)
             CreateTestProject("p", "http://127.0.0.1:1/", m_data->file("p"));
-        g_nRunState = state;
+        g_runState = state;
         m_frame->RefreshCommandStates();
         const Command commands[] = {ID_PROJECT_OPEN,   ID_PROJECT_RUN,    ID_PROJECT_PAUSE,
                                     ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT,
@@ -229,8 +229,8 @@ class ListViewTest : public QObject {
     }
 
     void theStatusPanesShowTheCounters() {
-        g_nDownloaded = 0;
-        g_nQueued = 1;
+        g_downloaded = 0;
+        g_queued = 1;
         QTRY_COMPARE(m_frame->findChildren<QLabel*>().size() >= 2, true);
         QStringList texts;
         QTRY_VERIFY([&] {
@@ -239,7 +239,7 @@ class ListViewTest : public QObject {
                 texts << label->text();
             return texts.contains("0 file(s)") && texts.contains("1 link(s) in queue");
         }());
-        g_nDownloaded = 12;
+        g_downloaded = 12;
         QTRY_VERIFY([&] {
             for (const QLabel* label : m_frame->findChildren<QLabel*>()) {
                 if (label->text() == "12 file(s)")
@@ -247,7 +247,7 @@ class ListViewTest : public QObject {
             }
             return false;
         }());
-        g_nQueued = 0;
+        g_queued = 0;
     }
 };
 

@@ -112,8 +112,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
         QCOMPARE(AccomplishedTexts(),
                  QStringList{kAccomplished + QStringLiteral("\n3 file(s) downloaded, 0 failed.")});
-        QCOMPARE(g_nRunState.load(), int(RUN_DONE));
-        QCOMPARE(g_nDownloaded.load(), 3);
+        QCOMPARE(g_runState.load(), int(RUN_DONE));
+        QCOMPARE(g_downloaded.load(), 3);
         const std::string downloads = m_data->file("dl-site");
         QCOMPARE(std::distance(std::filesystem::directory_iterator(downloads), {}), 3);
 
@@ -173,16 +173,16 @@ class MainWindowTest : public QObject {
         WhenModal<OpenProjectDialog>([](OpenProjectDialog* dialog) { dialog->accept(); });
         m_frame->Action(ID_PROJECT_OPEN)->trigger();
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project keys is waiting"));
-        QCOMPARE(g_nRunState.load(), int(RUN_WAITING));
+        QCOMPARE(g_runState.load(), int(RUN_WAITING));
 
         m_frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
         QTest::keyClick(m_frame.get(), Qt::Key_R, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(g_nRunState.load(), int(RUN_WAITING));
+        QCOMPARE(g_runState.load(), int(RUN_WAITING));
 
         QTest::keyClick(m_frame.get(), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(g_nRunState.load() != RUN_WAITING);
+        QVERIFY(g_runState.load() != RUN_WAITING);
         QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
         QCOMPARE(AccomplishedCount(), 2);
@@ -204,7 +204,7 @@ class MainWindowTest : public QObject {
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project slow is running"));
         QTRY_VERIFY_WITH_TIMEOUT(m_frame->View()->Rows().rowCount() > 0, kRunTimeoutMs);
         QVERIFY(m_frame->close());
-        QCOMPARE(g_bSchedulerAlive.load(), 0);
+        QCOMPARE(g_schedulerAlive.load(), 0);
         QVERIFY(CrawlIsOver());
         QCOMPARE(AccomplishedCount(), 0);
     }

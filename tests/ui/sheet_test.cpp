@@ -309,7 +309,7 @@ class SheetTest : public QObject {
         });
         QTest::mouseClick(dialog.SettingsButton(), Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
-        QCOMPARE(g_bEditSettings.load(), 0);
+        QCOMPARE(g_editSettings.load(), 0);
 
         const auto sheet = NewSheet();
         QCOMPARE(sheet->windowTitle(), QStringLiteral("New project"));
