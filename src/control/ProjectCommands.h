@@ -29,8 +29,8 @@ enum class NewOutcome {
 // stores the project (the command line's --no-run).
 NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle = true);
 
-// Open: loads the project, caption "Project %s is waiting", run state 2, counts the queues.
-// False when no project has that title (then nothing changes).
+// Open: loads the project, caption "Project %s is waiting", run state RUN_WAITING, counts
+// the queues. False when no project has that title (then nothing changes).
 bool OpenProject(std::string_view title);
 
 // The outcome of a command that changes a stored project (Delete, Settings).
@@ -44,8 +44,8 @@ enum class ChangeOutcome {
 };
 
 // Delete of the current project: pauses it when it runs, then, under the run lock, drops
-// what exists of its tables and its master row, caption "No project", run state 0. Never
-// ends the program; when a step fails, the caption tells what is left. While another
+// what exists of its tables and its master row, caption "No project", run state RUN_NONE.
+// Never ends the program; when a step fails, the caption tells what is left. While another
 // program runs a project on the database nothing is dropped (RunningElsewhere).
 ChangeOutcome DeleteCurrentProject();
 

@@ -9,7 +9,7 @@
 // and starts nothing when another program holds the run lock. True when started.
 bool RunProject();
 
-// Pause: StopAll, empty the download list, run state 2, caption "Project %s is paused".
+// Pause: StopAll, empty the download list, run state RUN_WAITING, caption "Project %s is paused".
 void PauseProject();
 
 // The start of a project right after New (the start link is the only pending item).

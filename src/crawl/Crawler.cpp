@@ -175,14 +175,14 @@ void Crawler::WaitForQueuedLinks(bool othersOnPages) {
 
 void Crawler::LoadCurrentLink() {
     m_load = std::make_unique<PageLoad>(this, NextLoadSerial());
-    if (m_load->CreateDocument(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
+    if (m_load->Prepare(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
         ReleaseLoad();
         MarkLinkFailed();
         ReleaseLink();
         PostToSelf(CrawlerEvent::TakeNext);
         return;
     }
-    const LoadResult result = m_load->LoadDocument();
+    const LoadResult result = m_load->Start();
     StopPageTimer();
     m_pageTimer = startTimer(ScaledMilliseconds(m_timeout));
     m_timedOut = false;
@@ -207,7 +207,7 @@ void Crawler::OnPageLoaded(int load) {
     StopPageTimer();
     if (m_loadStarted) {
         m_walking = true;
-        if (m_load->WalkDocument(m_depth, m_row) != LoadResult::Ok)
+        if (m_load->Walk(m_depth, m_row) != LoadResult::Ok)
             MarkLinkFailed();
     } else {
         MarkLinkFailed();
@@ -267,7 +267,7 @@ void Crawler::ReleaseLink() {
 void Crawler::ReleaseLoad() {
     if (!m_load)
         return;
-    m_load->ReleaseDocument();
+    m_load->Release();
     m_load.reset();
 }
 

@@ -13,17 +13,17 @@
 PageLoad::PageLoad(QObject* crawler, int serial) : m_crawler(crawler), m_serial(serial) {}
 
 PageLoad::~PageLoad() {
-    ReleaseDocument();
+    Release();
 }
 
-LoadResult PageLoad::CreateDocument(const std::string& loadUrl, const std::string& storedUrl) {
+LoadResult PageLoad::Prepare(const std::string& loadUrl, const std::string& storedUrl) {
     m_url = loadUrl;
     m_storedUrl = storedUrl;
     m_scheme = loadUrl.empty() ? SCHEME_INVALID : SchemeOf(loadUrl);
     return loadUrl.empty() ? LoadResult::Failed : LoadResult::Ok;
 }
 
-LoadResult PageLoad::LoadDocument() {
+LoadResult PageLoad::Start() {
     if (m_scheme == SCHEME_NEWS || m_scheme == SCHEME_MAILTO || m_scheme == SCHEME_SOCKS) {
         return LoadResult::Failed;
     }
@@ -48,7 +48,7 @@ void PageLoad::OnPageFetched(PageResult result) {
     PostCrawlerEvent(m_crawler, CrawlerEvent::PageLoaded, m_serial);
 }
 
-LoadResult PageLoad::WalkDocument(int depth, int row) {
+LoadResult PageLoad::Walk(int depth, int row) {
     if (m_status.load() != LoadStatus::Complete)
         return LoadResult::NotComplete;
     WalkedPage walked;
@@ -72,7 +72,7 @@ LoadResult PageLoad::WalkDocument(int depth, int row) {
     return LoadResult::Ok;
 }
 
-void PageLoad::ReleaseDocument() {
+void PageLoad::Release() {
     if (m_fetch) {
         m_fetch->Cancel();
         m_fetch.reset();

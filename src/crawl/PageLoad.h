@@ -33,15 +33,15 @@ class PageLoad {
 
     // Keeps the URL to load (loadUrl, which may carry credentials) and the stored URL of the
     // link (what the page's references resolve against when the load is not redirected).
-    LoadResult CreateDocument(const std::string& loadUrl, const std::string& storedUrl);
+    LoadResult Prepare(const std::string& loadUrl, const std::string& storedUrl);
     // Starts the load: http, https, ftp and file URLs, and plain local paths. news, mailto and
     // socks URLs fail without loading.
-    LoadResult LoadDocument();
+    LoadResult Start();
     // Walks the complete page of the link with that depth and row index: records its links and
     // files, then sets the link's row to "O" (unless the run is being stopped).
-    LoadResult WalkDocument(int depth, int row);
+    LoadResult Walk(int depth, int row);
     // Cancels a load still running and drops the page.
-    void ReleaseDocument();
+    void Release();
 
     int serial() const { return m_serial; }
     // True when the load ended without a page (transport failure, server error).
