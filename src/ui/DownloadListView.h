@@ -26,7 +26,7 @@ class DownloadListView final : public QTreeView {
     void ClearBackgroundImage();
     const QString& BackgroundImage() const { return m_backgroundPath; }
 
-    // The commands of the menus and the toolbar (their enabling is the frame's).
+    // The commands of the menus and the toolbar (their enabling is the main window's).
     void OnNew();
     void OnOpen();
     void OnRun();

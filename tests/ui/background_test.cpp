@@ -46,30 +46,30 @@ class BackgroundTest : public QObject {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<MainWindow> m_window;
 
     void Restart() {
-        m_frame.reset();
+        m_window.reset();
         StopStore();
         QCOMPARE(StartStore(), StoreStart::Ready);
-        m_frame = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>();
     }
     void Choose(const QString& path) {
         TestHooks().openFile = [path](const FileDialogRequest& request) {
             return request.title == QStringLiteral("Select background") ? path : QString();
         };
-        m_frame->Action(ID_BACKGROUND_SELECT)->trigger();
+        m_window->Action(ID_BACKGROUND_SELECT)->trigger();
         TestHooks() = UiHooks{};
     }
-    DownloadListView* View() const { return m_frame->View(); }
+    DownloadListView* View() const { return m_window->View(); }
 
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        m_frame = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>();
     }
     void cleanup() {
-        m_frame.reset();
+        m_window.reset();
         m_data.reset();
     }
 
@@ -97,7 +97,7 @@ class BackgroundTest : public QObject {
 
     void restoringTheWhiteScreenLastsOverARestart() {
         Choose(WritePicture(m_data->file("back.png"), "png"));
-        m_frame->Action(ID_BACKGROUND_RESTORE)->trigger();
+        m_window->Action(ID_BACKGROUND_RESTORE)->trigger();
         QVERIFY(!ShowsTexture(View()));
         QCOMPARE(ReadBackgroundPath(), std::string());
         Restart();

@@ -1,4 +1,4 @@
-// The main window's list view and frame: the row rules of the slot notices, the merging of
+// The main window and its list view: the row rules of the slot notices, the merging of
 // notices from many threads, the command states and the status panes.
 #include <QAction>
 #include <QLabel>
@@ -54,9 +54,9 @@ class ListViewTest : public QObject {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<MainWindow> m_window;
 
-    DownloadListView* View() const { return m_frame->View(); }
+    DownloadListView* View() const { return m_window->View(); }
     int Rows() const { return View()->Rows().rowCount(); }
     void Notify(int slot) {
         View()->PostSlotChanged(slot);
@@ -69,10 +69,10 @@ class ListViewTest : public QObject {
         g_stop = 0;
         for (int slot = 0; slot < MAX_SLOTS; ++slot)
             FillSlot(slot);
-        m_frame = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>();
     }
     void cleanup() {
-        m_frame.reset();
+        m_window.reset();
         m_data.reset();
         g_runState = RUN_NONE;
         g_stop = 0;
@@ -89,7 +89,7 @@ class ListViewTest : public QObject {
             QCOMPARE(View()->columnWidth(column), widths[column]);
         }
         QCOMPARE(Rows(), 0);
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("No project"));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("No project"));
     }
 
     void slotNoticesCreateRowsByTheRowRule_data() {
@@ -189,21 +189,22 @@ class ListViewTest : public QObject {
         if (project)
             CreateTestProject("p", "http://127.0.0.1:1/", m_data->file("p"));
         g_runState = state;
-        m_frame->RefreshCommandStates();
+        m_window->RefreshCommandStates();
         const Command commands[] = {ID_PROJECT_OPEN,   ID_PROJECT_RUN,    ID_PROJECT_PAUSE,
                                     ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT,
                                     ID_TOOL_REPORT};
         for (int i = 0; i < 7; ++i)
-            QCOMPARE(m_frame->Action(commands[i])->isEnabled(), enabled[i]);
-        QVERIFY(m_frame->Action(ID_PROJECT_NEW)->isEnabled());
-        QVERIFY(m_frame->Action(ID_BACKGROUND_SELECT)->isEnabled());
+            QCOMPARE(m_window->Action(commands[i])->isEnabled(), enabled[i]);
+        QVERIFY(m_window->Action(ID_PROJECT_NEW)->isEnabled());
+        QVERIFY(m_window->Action(ID_BACKGROUND_SELECT)->isEnabled());
     }
 
     void menusShowTheirKeysButOnlyTheListedKeysAreBound() {
-        QCOMPARE(m_frame->Action(ID_PROJECT_RUN)->text(), QStringLiteral("&Run\tCtrl+R"));
-        QCOMPARE(m_frame->Action(ID_TOOL_COMPACT)->text(), QStringLiteral("&Compact Data\tCtrl+C"));
+        QCOMPARE(m_window->Action(ID_PROJECT_RUN)->text(), QStringLiteral("&Run\tCtrl+R"));
+        QCOMPARE(m_window->Action(ID_TOOL_COMPACT)->text(),
+                 QStringLiteral("&Compact Data\tCtrl+C"));
         QStringList bound;
-        for (const QShortcut* shortcut : m_frame->findChildren<QShortcut*>())
+        for (const QShortcut* shortcut : m_window->findChildren<QShortcut*>())
             bound << shortcut->key().toString();
         bound.sort();
         QStringList expected{"Ctrl+N",        "Ctrl+O", "Ctrl+S",  "Ctrl+Z",
@@ -211,13 +212,13 @@ class ListViewTest : public QObject {
         expected.sort();
         QCOMPARE(bound, expected);
         QStringList menus;
-        for (const QAction* menu : m_frame->menuBar()->actions())
+        for (const QAction* menu : m_window->menuBar()->actions())
             menus << menu->text();
         QCOMPARE(menus, (QStringList{"&Project", "&View", "&Tool", "&Help"}));
     }
 
     void theToolbarHasItsButtonsInOrder() {
-        const QToolBar* bar = m_frame->findChild<QToolBar*>();
+        const QToolBar* bar = m_window->findChild<QToolBar*>();
         QVERIFY(bar != nullptr);
         QStringList tips;
         for (const QAction* action : bar->actions())
@@ -231,17 +232,17 @@ class ListViewTest : public QObject {
     void theStatusPanesShowTheCounters() {
         g_downloaded = 0;
         g_queued = 1;
-        QTRY_COMPARE(m_frame->findChildren<QLabel*>().size() >= 2, true);
+        QTRY_COMPARE(m_window->findChildren<QLabel*>().size() >= 2, true);
         QStringList texts;
         QTRY_VERIFY([&] {
             texts.clear();
-            for (const QLabel* label : m_frame->findChildren<QLabel*>())
+            for (const QLabel* label : m_window->findChildren<QLabel*>())
                 texts << label->text();
             return texts.contains("0 file(s)") && texts.contains("1 link(s) in queue");
         }());
         g_downloaded = 12;
         QTRY_VERIFY([&] {
-            for (const QLabel* label : m_frame->findChildren<QLabel*>()) {
+            for (const QLabel* label : m_window->findChildren<QLabel*>()) {
                 if (label->text() == "12 file(s)")
                     return true;
             }

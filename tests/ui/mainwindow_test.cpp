@@ -51,7 +51,7 @@ class MainWindowTest : public QObject {
 
   private:
     std::unique_ptr<TempDataDir> m_data;
-    std::unique_ptr<MainWindow> m_frame;
+    std::unique_ptr<MainWindow> m_window;
     std::unique_ptr<MessageRecorder> m_messages;
 
     // New through the menu, the sheet filled in as a user would.
@@ -64,7 +64,7 @@ class MainWindowTest : public QObject {
             sheet->FileType()->MinTicked()->setChecked(false);
             sheet->accept();
         });
-        m_frame->Action(ID_PROJECT_NEW)->trigger();
+        m_window->Action(ID_PROJECT_NEW)->trigger();
     }
     // The finish boxes: "Accomplished!" on the first line, the counts below it.
     QStringList AccomplishedTexts() const {
@@ -83,13 +83,13 @@ class MainWindowTest : public QObject {
     void init() {
         m_data = std::make_unique<TempDataDir>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_frame = std::make_unique<MainWindow>();
-        m_frame->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+        m_window = std::make_unique<MainWindow>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
     void cleanup() {
-        m_frame->close();
-        m_frame.reset();
+        m_window->close();
+        m_window.reset();
         m_messages.reset();
         m_data.reset();
     }
@@ -98,18 +98,18 @@ class MainWindowTest : public QObject {
         TestHttpServer server;
         ServeSite(server, 5);
         int rowsShown = 0;
-        connect(&m_frame->View()->Rows(), &QAbstractItemModel::rowsInserted, this,
+        connect(&m_window->View()->Rows(), &QAbstractItemModel::rowsInserted, this,
                 [&rowsShown](const QModelIndex&, int first, int last) {
                     rowsShown += last - first + 1;
                 });
 
         CreateThroughTheSheet(server.Url("/"), QStringLiteral("site"));
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project site is running"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project site is done"),
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Project site is running"));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project site is done"),
                                   kRunTimeoutMs);
 
         QVERIFY(rowsShown > 0);
-        QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
+        QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCOMPARE(AccomplishedTexts(),
                  QStringList{kAccomplished + QStringLiteral("\n3 file(s) downloaded, 0 failed.")});
         QCOMPARE(g_runState.load(), int(RUN_DONE));
@@ -117,9 +117,9 @@ class MainWindowTest : public QObject {
         const std::string downloads = m_data->file("dl-site");
         QCOMPARE(std::distance(std::filesystem::directory_iterator(downloads), {}), 3);
 
-        m_frame->RefreshCommandStates();
-        QVERIFY(m_frame->Action(ID_TOOL_REPORT)->isEnabled());
-        QVERIFY(!m_frame->Action(ID_PROJECT_RUN)->isEnabled());
+        m_window->RefreshCommandStates();
+        QVERIFY(m_window->Action(ID_TOOL_REPORT)->isEnabled());
+        QVERIFY(!m_window->Action(ID_PROJECT_RUN)->isEnabled());
         const QString report = QString::fromStdString(m_data->file("report"));
         TestHooks().saveFile = [report](const FileDialogRequest& request) {
             return request.title == QStringLiteral("Save Report As") &&
@@ -127,7 +127,7 @@ class MainWindowTest : public QObject {
                        ? report
                        : QString();
         };
-        m_frame->Action(ID_TOOL_REPORT)->trigger();
+        m_window->Action(ID_TOOL_REPORT)->trigger();
         QFile file(report);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
@@ -146,7 +146,7 @@ class MainWindowTest : public QObject {
         unavailable.status = 503;
         server.Route("/next.html", unavailable);
         CreateThroughTheSheet(server.Url("/"), QStringLiteral("holes"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project holes is done"),
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project holes is done"),
                                   kRunTimeoutMs);
         QCOMPARE(AccomplishedTexts(),
                  QStringList{kAccomplished + QStringLiteral("\n1 file(s) downloaded, 1 failed.\n"
@@ -155,8 +155,8 @@ class MainWindowTest : public QObject {
 
     void theFinishBoxSaysWhenTheStartPageFailed() {
         CreateThroughTheSheet("http://127.0.0.1:1/", QStringLiteral("refused"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project refused is done"),
-                                  kRunTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(),
+                                  QStringLiteral("Project refused is done"), kRunTimeoutMs);
         QCOMPARE(
             AccomplishedTexts(),
             QStringList{kAccomplished + QStringLiteral("\n0 file(s) downloaded, 0 failed.\n"
@@ -167,23 +167,23 @@ class MainWindowTest : public QObject {
         TestHttpServer server;
         ServeSite(server, 0);
         CreateThroughTheSheet(server.Url("/"), QStringLiteral("keys"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project keys is done"),
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
 
         WhenModal<OpenProjectDialog>([](OpenProjectDialog* dialog) { dialog->accept(); });
-        m_frame->Action(ID_PROJECT_OPEN)->trigger();
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project keys is waiting"));
+        m_window->Action(ID_PROJECT_OPEN)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Project keys is waiting"));
         QCOMPARE(g_runState.load(), int(RUN_WAITING));
 
-        m_frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
-        QTest::keyClick(m_frame.get(), Qt::Key_R, Qt::ControlModifier);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(g_runState.load(), int(RUN_WAITING));
 
-        QTest::keyClick(m_frame.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(g_runState.load() != RUN_WAITING);
-        QTRY_COMPARE_WITH_TIMEOUT(m_frame->windowTitle(), QStringLiteral("Project keys is done"),
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
         QCOMPARE(AccomplishedCount(), 2);
     }
@@ -192,18 +192,18 @@ class MainWindowTest : public QObject {
         TestHttpServer server;
         ServeSite(server, 200);
         CreateThroughTheSheet(server.Url("/"), QStringLiteral("slow"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->View()->Rows().rowCount() > 0, kRunTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
 
-        m_frame->Action(ID_PROJECT_PAUSE)->trigger();
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project slow is paused"));
-        QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
+        m_window->Action(ID_PROJECT_PAUSE)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is paused"));
+        QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCoreApplication::processEvents();
-        QCOMPARE(m_frame->View()->Rows().rowCount(), 0);
+        QCOMPARE(m_window->View()->Rows().rowCount(), 0);
 
-        m_frame->Action(ID_PROJECT_RUN)->trigger();
-        QCOMPARE(m_frame->windowTitle(), QStringLiteral("Project slow is running"));
-        QTRY_VERIFY_WITH_TIMEOUT(m_frame->View()->Rows().rowCount() > 0, kRunTimeoutMs);
-        QVERIFY(m_frame->close());
+        m_window->Action(ID_PROJECT_RUN)->trigger();
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is running"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
+        QVERIFY(m_window->close());
         QCOMPARE(g_schedulerAlive.load(), 0);
         QVERIFY(CrawlIsOver());
         QCOMPARE(AccomplishedCount(), 0);
