@@ -73,7 +73,7 @@ int ListCommand() {
 int NewCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
     SheetState sheet = BeginNewProject();
     sheet.title = invocation.arguments[0];
-    sheet.starturl = invocation.arguments[1];
+    sheet.startUrl = invocation.arguments[1];
     if (auto status = PrepareSheet(invocation, sheet, false))
         return *status;
     if (HasOption(invocation, "--no-run")) {

@@ -41,7 +41,7 @@ bool EnsureDownloadDirectory(const std::string& path) {
 bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
     const ProjectRecord values = ValuesToStore(sheet);
     return DataUnit([&] {
-        CreateProjectTables(values.title, values.starturl);
+        CreateProjectTables(values.title, values.startUrl);
         const int id = AppendMasterRow(values);
         if (g_runState != RUN_RUNNING) {
             g_CurrentProject = ReadMasterRowByID(id);

@@ -110,7 +110,7 @@ std::optional<std::string> CheckNumber(std::string_view text, long long min, lon
 }
 
 std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode) {
-    if (auto failure = Length(state.starturl, kMaxStartUrl, SheetField::StartUrl))
+    if (auto failure = Length(state.startUrl, kMaxStartUrl, SheetField::StartUrl))
         return failure;
     if (auto failure =
             Length(state.downloadDirectory, kMaxDirectory, SheetField::DestinationPath)) {

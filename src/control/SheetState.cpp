@@ -7,19 +7,19 @@ std::atomic<int> g_editSettings{0};
 namespace {
 
 void CopyFileTypes(const ProjectRecord& record, SheetState& state) {
-    state.pictures = record.ifpicture != 0;
+    state.pictures = record.pictureFilter != 0;
     state.pictureFilter = state.pictures;
-    state.pictureFilterText = record.picturereletext;
+    state.pictureFilterText = record.pictureFilterText;
     for (int row = 0; row < kSheetTypeRows; ++row) {
         state.typeTicked[row] = record.fileTypes[row].enabled != 0;
         state.extension[row] = record.fileTypes[row].extension;
         state.filterText[row] = record.fileTypes[row].filterText;
         state.otherTypes = state.otherTypes || state.typeTicked[row];
     }
-    state.maxTicked = record.maximumsize != 0;
-    state.maxKb = std::to_string(record.maximumsize);
-    state.minTicked = record.minimumsize != 0;
-    state.minKb = std::to_string(record.minimumsize);
+    state.maxTicked = record.maximumKb != 0;
+    state.maxKb = std::to_string(record.maximumKb);
+    state.minTicked = record.minimumKb != 0;
+    state.minKb = std::to_string(record.minimumKb);
 }
 
 void CopyOptions(const ProjectRecord& record, SheetState& state) {
@@ -52,11 +52,11 @@ SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
                              const std::string& dataDirectory) {
     SheetState state;
     if (editMode) {
-        state.starturl = defaults.starturl;
+        state.startUrl = defaults.startUrl;
         state.downloadDirectory = defaults.downloadDirectory;
         state.title = defaults.title;
     } else {
-        state.starturl = "http://";
+        state.startUrl = "http://";
         state.downloadDirectory = dataDirectory + "/files";
     }
     CopyFileTypes(defaults, state);
@@ -67,12 +67,12 @@ SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
 ProjectRecord ValuesToStore(const SheetState& state) {
     ProjectRecord record;
     record.title = state.title;
-    record.starturl = state.starturl;
+    record.startUrl = state.startUrl;
     record.downloadDirectory = state.downloadDirectory;
-    record.ifpicture = state.pictures ? 1 : 0;
-    record.picturereletext = state.pictureFilter ? state.pictureFilterText : std::string();
-    record.maximumsize = state.maxTicked ? NumberOf(state.maxKb) : 0;
-    record.minimumsize = state.minTicked ? NumberOf(state.minKb) : 0;
+    record.pictureFilter = state.pictures ? 1 : 0;
+    record.pictureFilterText = state.pictureFilter ? state.pictureFilterText : std::string();
+    record.maximumKb = state.maxTicked ? NumberOf(state.maxKb) : 0;
+    record.minimumKb = state.minTicked ? NumberOf(state.minKb) : 0;
     for (int row = 0; row < kSheetTypeRows; ++row) {
         record.fileTypes[row].extension = state.extension[row];
         record.fileTypes[row].filterText = state.filterText[row];
@@ -81,8 +81,8 @@ ProjectRecord ValuesToStore(const SheetState& state) {
         record.fileTypes[row].enabled = used ? 1 : 0;
     }
     record.fileTypes[5].enabled = 0;
-    record.minimumwidth = 0;
-    record.minimumheight = 0;
+    record.minimumWidth = 0;
+    record.minimumHeight = 0;
     record.linkhead = 0;
     record.linktail = 1;
     record.filehead = 0;

@@ -17,7 +17,7 @@ constexpr int kSheetTypeRows = 5;
 // Every control of the three pages ("General", "File type", "Option").
 struct SheetState {
     // General
-    std::string starturl;
+    std::string startUrl;
     std::string downloadDirectory;
     std::string title;
     // File type

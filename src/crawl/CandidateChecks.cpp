@@ -17,7 +17,7 @@ bool FilterTextApplies(std::string_view filter, std::string_view pageText) {
 }
 
 bool UsesFilterText(const ProjectRecord& project) {
-    if (project.ifpicture != 0 && !project.picturereletext.empty())
+    if (project.pictureFilter != 0 && !project.pictureFilterText.empty())
         return true;
     for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
         if (project.fileTypes[k].enabled != 0 && !project.fileTypes[k].filterText.empty())
@@ -61,7 +61,7 @@ bool InLinkScope(const ProjectRecord& project, std::string_view url) {
         return true;
     const std::optional<CrackedUrl> link = CrackUrl(url);
     // A start given as a local path is compared as its file URL.
-    const std::string start = WalkBaseFor(project.starturl, "");
+    const std::string start = WalkBaseFor(project.startUrl, "");
     const std::optional<CrackedUrl> origin = CrackUrl(start);
     if (!link || !origin)
         return false;
@@ -100,7 +100,7 @@ bool StartsFromLocalFile(std::string_view startUrl) {
 }
 
 bool HasSizeLimits(const ProjectRecord& project) {
-    return project.maximumsize != 0 || project.minimumsize != 0;
+    return project.maximumKb != 0 || project.minimumKb != 0;
 }
 
 SizeVerdict JudgeSize(std::optional<std::uint64_t> length, const ProjectRecord& project) {
@@ -109,11 +109,11 @@ SizeVerdict JudgeSize(std::optional<std::uint64_t> length, const ProjectRecord& 
     if (!length)
         return SIZE_UNKNOWN;
     // The limits are read as unsigned numbers, as the size is.
-    const std::uint64_t maximum = static_cast<std::uint32_t>(project.maximumsize) * 1024ULL;
-    const std::uint64_t minimum = static_cast<std::uint32_t>(project.minimumsize) * 1024ULL;
-    if (project.maximumsize != 0 && *length > maximum)
+    const std::uint64_t maximum = static_cast<std::uint32_t>(project.maximumKb) * 1024ULL;
+    const std::uint64_t minimum = static_cast<std::uint32_t>(project.minimumKb) * 1024ULL;
+    if (project.maximumKb != 0 && *length > maximum)
         return SIZE_OUTSIDE;
-    if (project.minimumsize != 0 && *length < minimum)
+    if (project.minimumKb != 0 && *length < minimum)
         return SIZE_OUTSIDE;
     return SIZE_WITHIN;
 }

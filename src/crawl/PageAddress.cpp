@@ -8,7 +8,7 @@
 std::string LoadUrlFor(std::string_view storedUrl, const ProjectRecord& project) {
     if (project.username.empty() && project.password.empty())
         return std::string(storedUrl);
-    if (!SameOrigin(storedUrl, project.starturl))
+    if (!SameOrigin(storedUrl, project.startUrl))
         return std::string(storedUrl);
     return InsertCredentials(storedUrl, project.username, project.password);
 }

@@ -17,11 +17,11 @@ void RecordFileIfWanted(const std::string& url, const RulePage& page, RuleTables
 }  // namespace
 
 RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int depth, int row) {
-    return RulePage{project, text, depth, row, StartsFromLocalFile(project.starturl)};
+    return RulePage{project, text, depth, row, StartsFromLocalFile(project.startUrl)};
 }
 
 void PictureRule(const std::string& src, const RulePage& page, RuleTables& tables) {
-    if (!FilterTextApplies(page.project.picturereletext, page.text))
+    if (!FilterTextApplies(page.project.pictureFilterText, page.text))
         return;
     if (src.empty())
         return;
@@ -61,7 +61,7 @@ void ApplyRules(const std::vector<PageElement>& elements, const RulePage& page,
         const std::string url = StripFragment(element.url);
         switch (element.kind) {
             case PageElementKind::Image:
-                if (page.project.ifpicture != 0)
+                if (page.project.pictureFilter != 0)
                     PictureRule(url, page, tables);
                 break;
             case PageElementKind::Anchor:

@@ -26,10 +26,10 @@ SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project) {
     settings.title = project.title;
     settings.fileTable = FileTableName(project.title);
     settings.naming = NamingOptionsOf(project);
-    settings.starturl = project.starturl;
+    settings.startUrl = project.startUrl;
     settings.username = project.username;
     settings.password = project.password;
-    settings.maximumBytes = static_cast<std::uint32_t>(project.maximumsize) * 1024ULL;
+    settings.maximumBytes = static_cast<std::uint32_t>(project.maximumKb) * 1024ULL;
     return settings;
 }
 

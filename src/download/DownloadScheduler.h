@@ -27,10 +27,10 @@ struct SchedulerSettings {
     std::string title;
     std::string fileTable;  // quoted name of the file table
     NamingOptions naming;
-    std::string starturl;
+    std::string startUrl;
     std::string username;
     std::string password;
-    std::uint64_t maximumBytes = 0;  // maximumsize in bytes: a larger file is not kept; 0 = none
+    std::uint64_t maximumBytes = 0;  // maximumKb as bytes: a larger file is not kept; 0 = none
 
     static SchedulerSettings Of(const ProjectRecord& project);
 };

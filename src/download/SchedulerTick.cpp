@@ -131,7 +131,7 @@ bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalCho
     g_DownloadSlots[slot].SetUrl(row.url);
     NotifySlotChanged(slot);
     const std::string url =
-        MakeDownloadUrl(row.url, m_settings.starturl, m_settings.username, m_settings.password);
+        MakeDownloadUrl(row.url, m_settings.startUrl, m_settings.username, m_settings.password);
     auto worker = std::make_unique<DownloadWorker>(
         url, local.path, slot, type, m_settings.naming.existingFiles, m_settings.maximumBytes,
         local.ownFile, SourceKey(row.url));

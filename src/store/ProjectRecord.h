@@ -9,7 +9,7 @@
 struct FileType {
     int enabled = 0;
     std::string extension;
-    std::string filterText;  // the type's filter text; "" = none
+    std::string filterText;  // wanted only on pages whose text contains it; "" = any page
 
     bool operator==(const FileType&) const = default;
 };
@@ -24,12 +24,12 @@ struct ProjectRecord {
     int filetail = 0;
     // File types 1 to 6 (index 0 is type 1).
     std::array<FileType, 6> fileTypes{};
-    int ifpicture = 0;
-    int maximumsize = 0;
-    int minimumsize = 0;
-    int minimumwidth = 0;
-    int minimumheight = 0;
-    std::string picturereletext;
+    int pictureFilter = 0;  // nonzero: pictures are wanted only where pictureFilterText applies
+    int maximumKb = 0;      // file size limits in KiB; 0 = none
+    int minimumKb = 0;
+    int minimumWidth = 0;
+    int minimumHeight = 0;
+    std::string pictureFilterText;
     int depth = 0;
     int maxDownloads = 0;
     int linkScope = 0;
@@ -38,7 +38,7 @@ struct ProjectRecord {
     std::string username;
     std::string password;
     int retryFailed = 0;
-    std::string starturl;
+    std::string startUrl;
 
     bool operator==(const ProjectRecord&) const = default;
 };

@@ -30,7 +30,7 @@ QGroupBox* Group(const QString& title, QWidget* content, QWidget* extra = nullpt
 
 GeneralPage::GeneralPage(const SheetState& initial, bool editMode, QWidget* parent)
     : SheetPage(parent),
-      m_startUrl(LimitedEdit(initial.starturl, kStartUrlChars, this)),
+      m_startUrl(LimitedEdit(initial.startUrl, kStartUrlChars, this)),
       m_directory(LimitedEdit(initial.downloadDirectory, kDirectoryChars, this)),
       m_title(LimitedEdit(initial.title, kTitleChars, this)),
       m_browse(new QPushButton(CommandIcon("browse"), QStringLiteral("&Browse..."), this)) {
@@ -67,7 +67,7 @@ void GeneralPage::Browse() {
 }
 
 void GeneralPage::Store(SheetState& state) const {
-    state.starturl = m_startUrl->text().toStdString();
+    state.startUrl = m_startUrl->text().toStdString();
     state.downloadDirectory = m_directory->text().toStdString();
     state.title = m_title->text().toStdString();
 }

@@ -135,15 +135,15 @@ TEST_F(CliTest, SettingsChangeOnlyWhatIsGiven) {
     const ProjectRecord p = store.Project("p");
     EXPECT_EQ(p.depth, 9);
     EXPECT_EQ(p.maxDownloads, 7);
-    EXPECT_EQ(p.ifpicture, 0);
+    EXPECT_EQ(p.pictureFilter, 0);
     EXPECT_EQ(p.fileTypes[0].enabled, 1);
     EXPECT_EQ(p.fileTypes[0].extension, "zip");
     EXPECT_EQ(p.fileTypes[0].filterText, "manual");
-    EXPECT_EQ(p.minimumsize, 0);
+    EXPECT_EQ(p.minimumKb, 0);
     EXPECT_EQ(p.password, "s3cret");
     EXPECT_EQ(p.username, "me");
     EXPECT_EQ(p.linkScope, SCAN_SUBFOLDER);
-    EXPECT_EQ(p.starturl, "http://127.0.0.1:9/");
+    EXPECT_EQ(p.startUrl, "http://127.0.0.1:9/");
     EXPECT_EQ(p.downloadDirectory, Data() + "/files");
 }
 

@@ -28,7 +28,7 @@ class ProjectCommandsTest : public testing::Test {
     SheetState Sheet(const std::string& title) {
         SheetState sheet = BeginNewProject();
         sheet.title = title;
-        sheet.starturl = "http://127.0.0.1:9/" + title + "/";
+        sheet.startUrl = "http://127.0.0.1:9/" + title + "/";
         sheet.downloadDirectory = m_dir.file("dl/" + title);
         return sheet;
     }

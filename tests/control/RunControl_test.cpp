@@ -67,7 +67,7 @@ class RunControlTest : public testing::Test {
     SheetState NewSheet(const std::string& title) {
         SheetState sheet = BeginNewProject();
         sheet.title = title;
-        sheet.starturl = m_server.Url("/");
+        sheet.startUrl = m_server.Url("/");
         sheet.downloadDirectory = m_dir.file("dl");
         sheet.minTicked = false;
         sheet.otherTypes = true;

@@ -44,7 +44,7 @@ class GeneralPageTest : public testing::Test {
     void SetUp() override {
         CreateTestProject("Pics", "http://127.0.0.1/", m_dir.file("files"));
         m_state = InitialSheetState(ReadMasterRowByID(kDefaultsRowID), false, m_dir.path());
-        m_state.starturl = "http://127.0.0.1/";
+        m_state.startUrl = "http://127.0.0.1/";
     }
     std::string MessageFor(const std::string& title, bool editMode = false) {
         m_state.title = title;
@@ -77,7 +77,7 @@ TEST_F(GeneralPageTest, ChecksRunInTheirOrder) {
     auto failure = CheckGeneralPage(m_state, false);
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0}));
-    m_state.starturl = "http://" + std::string(248, 'x');  // 255 characters
+    m_state.startUrl = "http://" + std::string(248, 'x');  // 255 characters
     failure = CheckGeneralPage(m_state, false);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->field, SheetField::StartUrl);
@@ -163,9 +163,9 @@ TEST(ValuesToStoreTest, TypeRowsNeedTheirBoxAndAnExtension) {
     EXPECT_EQ(enabled, (std::array<int, 6>{0, 0, 1, 0, 0, 0}));
     EXPECT_EQ(record.fileTypes[1].extension, "zip");
     EXPECT_EQ(record.fileTypes[1].filterText, "b");
-    EXPECT_EQ(record.picturereletext, "");
-    EXPECT_EQ(record.maximumsize, 0);
-    EXPECT_EQ(record.minimumsize, 16);
+    EXPECT_EQ(record.pictureFilterText, "");
+    EXPECT_EQ(record.maximumKb, 0);
+    EXPECT_EQ(record.minimumKb, 16);
     EXPECT_EQ(record.linktail, 1);
 }
 
@@ -173,7 +173,7 @@ TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
     TempDataDir dir;
     const SheetState state =
         InitialSheetState(ReadMasterRowByID(kDefaultsRowID), false, dir.path());
-    EXPECT_EQ(state.starturl, "http://");
+    EXPECT_EQ(state.startUrl, "http://");
     EXPECT_EQ(state.downloadDirectory, dir.path() + "/files");
     EXPECT_EQ(state.title, "");
     EXPECT_TRUE(state.pictures);
@@ -195,12 +195,12 @@ TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
 TEST(InitialSheetStateTest, EditModeRoundTripsTheStoredValues) {
     ProjectRecord record;
     record.title = "t";
-    record.starturl = "http://h/";
+    record.startUrl = "http://h/";
     record.downloadDirectory = "/d";
-    record.ifpicture = 0;
+    record.pictureFilter = 0;
     record.fileTypes[1] = {.enabled = 1, .extension = "zip"};
     record.fileTypes[4] = {.enabled = 1, .extension = "pdf"};
-    record.maximumsize = 900;
+    record.maximumKb = 900;
     record.maxDownloads = 3;
     record.depth = 7;
     record.linkScope = SCAN_SUBFOLDER;

@@ -10,7 +10,7 @@ namespace {
 
 ProjectRecord ScopedProject(int scope) {
     ProjectRecord project;
-    project.starturl = "http://site.test/a/index.htm";
+    project.startUrl = "http://site.test/a/index.htm";
     project.linkScope = scope;
     return project;
 }
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
 // The folder of a start URL with a query is taken from its path alone.
 TEST(LinkScope, StartFolderIgnoresTheStartQuery) {
     ProjectRecord project = ScopedProject(SCAN_SUBFOLDER);
-    project.starturl = "http://site.test/docs/index.htm?from=/x/";
+    project.startUrl = "http://site.test/docs/index.htm?from=/x/";
     EXPECT_TRUE(InLinkScope(project, "http://site.test/docs/page.htm"));
     EXPECT_TRUE(InLinkScope(project, "http://site.test/docs/index.htm?from=/y/"));
     EXPECT_FALSE(InLinkScope(project, "http://site.test/x/page.htm"));
@@ -70,7 +70,7 @@ TEST(LinkScope, StartFolderIgnoresTheStartQuery) {
 
 TEST(LinkScope, LocalStartPathIsComparedAsItsFileUrl) {
     ProjectRecord project = ScopedProject(SCAN_SUBFOLDER);
-    project.starturl = "/tmp/site/a/index.html";
+    project.startUrl = "/tmp/site/a/index.html";
     EXPECT_TRUE(InLinkScope(project, "file:///tmp/site/a/b/page.html"));
     EXPECT_FALSE(InLinkScope(project, "file:///tmp/site/other/page.html"));
     EXPECT_FALSE(InLinkScope(project, "http://example.test/a/page.html"));
@@ -126,8 +126,8 @@ class SizeLimits : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(SizeLimits, AreInclusiveKilobytes) {
     ProjectRecord project;
-    project.maximumsize = 100;
-    project.minimumsize = 10;
+    project.maximumKb = 100;
+    project.minimumKb = 10;
     EXPECT_EQ(JudgeSize(GetParam().length, project), GetParam().expected);
 }
 
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SizeLimits,
 TEST(SizeLimits, NoLimitsNeedNoLength) {
     ProjectRecord project;
     EXPECT_EQ(JudgeSize(std::nullopt, project), SIZE_WITHIN);
-    project.minimumsize = 1;
+    project.minimumKb = 1;
     EXPECT_EQ(JudgeSize(1u << 30, project), SIZE_WITHIN);  // only a minimum
 }
 

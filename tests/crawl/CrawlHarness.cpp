@@ -42,11 +42,11 @@ CrawlHarness::~CrawlHarness() {
 ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
     CreateTestProject(kTitle, startUrl, m_dir.file("download"));
     ProjectRecord& project = g_CurrentProject;
-    project.ifpicture = 0;
+    project.pictureFilter = 0;
     for (FileType& type : project.fileTypes)
         type.enabled = 0;
-    project.minimumsize = 0;
-    project.maximumsize = 0;
+    project.minimumKb = 0;
+    project.maximumKb = 0;
     project.depth = 2;
     project.linkScope = SCAN_ALL;
     return project;

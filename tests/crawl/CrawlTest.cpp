@@ -72,7 +72,7 @@ TEST_F(Crawl, SiteGivesExpectedRows) {
     other.Page("/frame.htm", "<a href='/a/x.htm'>x</a><img src='/f.jpg'>");
     ProjectRecord& project = crawl.Prepare(site.Url("/a/index.htm"));
     project.linkScope = SCAN_SUBFOLDER;
-    project.ifpicture = 1;
+    project.pictureFilter = 1;
     project.fileTypes[0].enabled = 1;
     project.fileTypes[0].extension = "zip";
 
@@ -138,9 +138,9 @@ TEST_F(Crawl, SizeLimitsAreInclusive) {
     noLength.sendContentLength = false;
     site.Route("/nolength.jpg", noLength);
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
-    project.ifpicture = 1;
-    project.maximumsize = 100;
-    project.minimumsize = 10;
+    project.pictureFilter = 1;
+    project.maximumKb = 100;
+    project.minimumKb = 10;
     ASSERT_TRUE(crawl.Crawl());
     EXPECT_EQ(crawl.Files(), (Files{{site.Url("/max.jpg"), "D", 1},
                                     {site.Url("/min.jpg"), "D", 2},
@@ -207,8 +207,8 @@ TEST_F(Crawl, StopDuringTheWalkLeavesTheRowQueued) {
     site.Route("/slow.jpg", hang);
     site.Page("/index.htm", "<img src='/slow.jpg'><a href='/next.htm'>n</a>");
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
-    project.ifpicture = 1;
-    project.maximumsize = 100;
+    project.pictureFilter = 1;
+    project.maximumKb = 100;
     crawl.Start(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (site.RequestCount("/slow.jpg") == 0 && std::chrono::steady_clock::now() < deadline) {
@@ -255,8 +255,8 @@ TEST_F(Crawl, CredentialsGoOnlyToTheStartHost) {
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
     project.username = "user";
     project.password = "secret";
-    project.ifpicture = 1;
-    project.maximumsize = 1;
+    project.pictureFilter = 1;
+    project.maximumKb = 1;
     ASSERT_TRUE(crawl.Crawl());
     for (const RecordedRequest& request : site.Requests()) {
         EXPECT_EQ(request.headers.count("authorization"), 1u) << request.target;
@@ -292,8 +292,8 @@ TEST_F(Crawl, CredentialsStayWithTheStartOrigin) {
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
     project.username = "user";
     project.password = "secret";
-    project.ifpicture = 1;
-    project.maximumsize = 1;
+    project.pictureFilter = 1;
+    project.maximumKb = 1;
     project.depth = 3;
     ASSERT_TRUE(crawl.Crawl());
     for (const RecordedRequest& request : site.Requests())

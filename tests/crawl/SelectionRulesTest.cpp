@@ -36,9 +36,9 @@ class FakeTables : public RuleTables {
 
 ProjectRecord Project() {
     ProjectRecord project;
-    project.starturl = "http://site.test/a/index.htm";
+    project.startUrl = "http://site.test/a/index.htm";
     project.linkScope = SCAN_ALL;
-    project.ifpicture = 1;
+    project.pictureFilter = 1;
     project.fileTypes[0].enabled = 1;
     project.fileTypes[0].extension = "zip";
     return project;
@@ -59,7 +59,7 @@ TEST(SelectionRules, WantedAnchorGivesFileRowThenLinkRow) {
 
 TEST(SelectionRules, RepeatedUrlIsRecordedAtItsFirstOccurrence) {
     ProjectRecord project = Project();
-    project.maximumsize = 100;
+    project.maximumKb = 100;
     FakeTables tables;
     ApplyRules({{Kind::Image, "http://site.test/p.jpg", ""},
                 Anchor("http://site.test/p.jpg", "/p.jpg"),
@@ -75,7 +75,7 @@ TEST(SelectionRules, RepeatedUrlIsRecordedAtItsFirstOccurrence) {
 
 TEST(SelectionRules, KnownFileCausesNoSizeRequest) {
     ProjectRecord project = Project();
-    project.minimumsize = 1;
+    project.minimumKb = 1;
     FakeTables tables;
     tables.files.insert("http://site.test/p.jpg");
     ApplyRules({{Kind::Image, "http://site.test/p.jpg", ""}}, MakeRulePage(project, "", 0, 0),
@@ -86,7 +86,7 @@ TEST(SelectionRules, KnownFileCausesNoSizeRequest) {
 
 TEST(SelectionRules, FileOutsideSizeLimitsIsNotRecordedButItsLinkIs) {
     ProjectRecord project = Project();
-    project.maximumsize = 1;
+    project.maximumKb = 1;
     FakeTables tables;
     ApplyRules({Anchor("http://site.test/big.zip", "/big.zip")}, MakeRulePage(project, "", 0, 0),
                tables);
@@ -108,7 +108,7 @@ TEST(SelectionRules, FramesIgnoreTheScopeButLinksDoNot) {
 
 TEST(SelectionRules, PicturesOnlyWhenWantedAndTheirFilterTextApplies) {
     ProjectRecord project = Project();
-    project.picturereletext = "Gallery";
+    project.pictureFilterText = "Gallery";
     const std::vector<PageElement> image{{Kind::Image, "http://site.test/p.jpg", ""}};
     FakeTables lowercase;
     ApplyRules(image, MakeRulePage(project, "a gallery", 0, 0), lowercase);
@@ -116,7 +116,7 @@ TEST(SelectionRules, PicturesOnlyWhenWantedAndTheirFilterTextApplies) {
     FakeTables matching;
     ApplyRules(image, MakeRulePage(project, "the Gallery", 0, 0), matching);
     EXPECT_EQ(matching.rows.size(), 1u);
-    project.ifpicture = 0;
+    project.pictureFilter = 0;
     FakeTables unwanted;
     ApplyRules(image, MakeRulePage(project, "the Gallery", 0, 0), unwanted);
     EXPECT_TRUE(unwanted.rows.empty());
@@ -152,7 +152,7 @@ TEST(SelectionRules, UnfetchableUrlsAreIgnored) {
 
 TEST(SelectionRules, FileUrlsWhenTheStartIsALocalFile) {
     ProjectRecord project = Project();
-    project.starturl = "/tmp/site/index.htm";
+    project.startUrl = "/tmp/site/index.htm";
     FakeTables tables;
     ApplyRules({Anchor("file:///tmp/site/b.htm", "/tmp/site/b.htm")},
                MakeRulePage(project, "", 0, 0), tables);

@@ -6,7 +6,7 @@
 namespace {
 
 TEST_F(SchedulerTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
-    g_CurrentProject.maximumsize = 1;  // KB
+    g_CurrentProject.maximumKb = 1;  // KB
     g_queued.store(2);
     TestRoute big;
     big.body = PatternBytes(30 * 1024);

@@ -29,9 +29,9 @@ TEST_P(OddTitle, GetsItsTablesAndRowAndLoadsOnlyItself) {
     ProjectRecord loaded;
     ASSERT_NE(LoadProjectByTitle(loaded, title), 0);
     EXPECT_EQ(loaded.title, title);
-    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/odd/");
+    EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/odd/");
     EXPECT_EQ(LoadProjectByTitle(loaded, "plain"), 1);
-    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/plain/");
+    EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/plain/");
 
     DropLinkTable(title);
     DropFileTable(title);
@@ -50,9 +50,9 @@ TEST(ProjectStore, PatternCharactersMatchOnlyTheExactTitle) {
     CreateTestProject("a%", "http://127.0.0.1/3/", dir.file("f"));
     ProjectRecord loaded;
     ASSERT_EQ(LoadProjectByTitle(loaded, "a_c"), 1);
-    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/1/");
+    EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/1/");
     ASSERT_EQ(LoadProjectByTitle(loaded, "a%"), 1);
-    EXPECT_EQ(loaded.starturl, "http://127.0.0.1/3/");
+    EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/3/");
     EXPECT_EQ(LoadProjectByTitle(loaded, "a*"), 0);
 }
 
@@ -158,7 +158,7 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
     changed.mirrorDirectories = 0;
     changed.existingFiles = 2;
     changed.retryFailed = 0;
-    changed.minimumsize = 0;
+    changed.minimumKb = 0;
     changed.username = "u";
     changed.DefaultPath = "ignored";
     UpdateMasterRow(changed);
@@ -176,7 +176,7 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
     EXPECT_EQ(defaults.mirrorDirectories, 0);
     EXPECT_EQ(defaults.existingFiles, 2);
     EXPECT_EQ(defaults.retryFailed, 0);
-    EXPECT_EQ(defaults.minimumsize, 16);  // sizes and credentials never become defaults
+    EXPECT_EQ(defaults.minimumKb, 16);  // sizes and credentials never become defaults
     EXPECT_EQ(defaults.username, "");
 }
 

@@ -43,9 +43,9 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
 
     const ProjectRecord defaults = ReadMasterRowByID(0);
     EXPECT_EQ(defaults.title, "quorvane");
-    EXPECT_EQ(defaults.ifpicture, 1);
-    EXPECT_EQ(defaults.maximumsize, 0);
-    EXPECT_EQ(defaults.minimumsize, 16);
+    EXPECT_EQ(defaults.pictureFilter, 1);
+    EXPECT_EQ(defaults.maximumKb, 0);
+    EXPECT_EQ(defaults.minimumKb, 16);
     EXPECT_EQ(defaults.depth, 2);
     EXPECT_EQ(defaults.maxDownloads, 20);
     EXPECT_EQ(defaults.linkScope, 1);
@@ -53,7 +53,7 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     EXPECT_EQ(defaults.existingFiles, 1);
     EXPECT_EQ(defaults.retryFailed, 1);
     EXPECT_EQ(defaults.linktail, 1);
-    EXPECT_EQ(defaults.minimumwidth, 100);
+    EXPECT_EQ(defaults.minimumWidth, 100);
     EXPECT_EQ(defaults.username, "");
 
     const ProjectRecord reserved = ReadMasterRowByID(1);

@@ -32,7 +32,7 @@ void CreateTestProject(const std::string& title, const std::string& startUrl,
                        const std::string& downloadDirectory) {
     ProjectRecord record = ReadMasterRowByID(kDefaultsRowID);
     record.title = title;
-    record.starturl = startUrl;
+    record.startUrl = startUrl;
     record.downloadDirectory = downloadDirectory;
     CreateProjectTables(title, startUrl);
     AppendMasterRow(record);
