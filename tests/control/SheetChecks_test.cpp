@@ -198,8 +198,8 @@ TEST(InitialSheetStateTest, EditModeRoundTripsTheStoredValues) {
     record.startUrl = "http://h/";
     record.downloadDirectory = "/d";
     record.pictureFilter = 0;
-    record.fileTypes[1] = {.enabled = 1, .extension = "zip"};
-    record.fileTypes[4] = {.enabled = 1, .extension = "pdf"};
+    record.fileTypes[1] = {.enabled = 1, .extension = "zip", .filterText = ""};
+    record.fileTypes[4] = {.enabled = 1, .extension = "pdf", .filterText = ""};
     record.maximumKb = 900;
     record.maxDownloads = 3;
     record.depth = 7;
