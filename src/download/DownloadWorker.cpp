@@ -179,6 +179,17 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
     }
 }
 
+// The transfer into a file just opened (or not), total bytes being there already.
+int DownloadWorker::BeginTransfer(int slot, AttemptConnection& connection, LocalFile& file,
+                                  std::uint64_t total) {
+    if (!file.IsOpen())
+        return EndAttempt(ATTEMPT_FAILED, connection, file);
+    if (StopRequested())
+        return EndAttempt(ATTEMPT_STOPPED, connection, file);
+    ShowStatus(slot, kStatusDownloading);
+    return Transfer(slot, connection, file, total);
+}
+
 int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
                                       const LocalFilePath& localPath) {
     if (StopRequested())
@@ -191,12 +202,7 @@ int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
         return ATTEMPT_TOO_BIG;
     }
     LocalFile file = StartLocalFile(localPath, connection.Request());
-    if (!file.IsOpen())
-        return EndAttempt(ATTEMPT_FAILED, connection, file);
-    if (StopRequested())
-        return EndAttempt(ATTEMPT_STOPPED, connection, file);
-    ShowStatus(slot, kStatusDownloading);
-    return Transfer(slot, connection, file, 0);
+    return BeginTransfer(slot, connection, file, 0);
 }
 
 // Continues the local file only from the version that started it, and only when the
@@ -236,10 +242,5 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
     }
     LocalFile file =
         append ? LocalFile(localPath, LocalFile::Mode::Append) : StartLocalFile(localPath, request);
-    if (!file.IsOpen())
-        return EndAttempt(ATTEMPT_FAILED, connection, file);
-    if (StopRequested())
-        return EndAttempt(ATTEMPT_STOPPED, connection, file);
-    ShowStatus(slot, kStatusDownloading);
-    return Transfer(slot, connection, file, append ? local : 0);
+    return BeginTransfer(slot, connection, file, append ? local : 0);
 }

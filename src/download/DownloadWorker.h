@@ -52,6 +52,8 @@ class DownloadWorker {
     int PutInPlace();
     bool TooBig(std::uint64_t size) const { return m_maxBytes != 0 && size > m_maxBytes; }
     int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total);
+    int BeginTransfer(int slot, AttemptConnection& connection, LocalFile& file,
+                      std::uint64_t total);
 
     int m_result = 0;  // SLOT_IDLE (stopped), SLOT_FAILED or SLOT_DONE
     int m_slot;

@@ -20,20 +20,26 @@ constexpr std::string_view kTemporarySuffix = ".fennwick-part";
 // What is kept of a name too long for its temporary sibling, before the hash.
 constexpr std::size_t kKeptNameBytes = 200;
 
+// The parent directory of path, opened beneath its root, and the entry's name in it; a
+// closed descriptor (errno EINVAL) for a path without a plain name.
+std::pair<FileDescriptor, std::string> ParentAndName(const LocalFilePath& path) {
+    const auto [directory, name] = SplitRelativePath(path.relative);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EINVAL;
+        return {FileDescriptor(), std::string()};
+    }
+    return {OpenDirectoryBeneath(path.root, directory, false), std::string(name)};
+}
+
 // The file below its root, opened with flags plus O_NOFOLLOW; closed unless it is a
 // regular file. O_NONBLOCK keeps a planted FIFO from blocking the open; it is cleared
 // again for the regular file that remains.
 FileDescriptor OpenBeneath(const LocalFilePath& path, int flags) {
-    const auto [directory, name] = SplitRelativePath(path.relative);
-    if (name.empty() || name == "." || name == "..") {
-        errno = EINVAL;
-        return FileDescriptor();
-    }
-    const FileDescriptor parent = OpenDirectoryBeneath(path.root, directory, false);
+    const auto [parent, name] = ParentAndName(path);
     if (!parent.IsOpen())
         return FileDescriptor();
-    FileDescriptor fd(::openat(parent.Get(), std::string(name).c_str(),
-                               flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
+    FileDescriptor fd(
+        ::openat(parent.Get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat info {};
     if (!fd.IsOpen() || ::fstat(fd.Get(), &info) != 0)
         return FileDescriptor();
@@ -51,14 +57,6 @@ std::string DirectoryOf(const std::string& fullPath) {
     if (slash == std::string::npos)
         return std::string(1, '.');
     return fullPath.substr(0, slash == 0 ? 1 : slash);
-}
-
-// The parent directory of path, opened beneath its root, and the entry's name in it.
-std::pair<FileDescriptor, std::string> ParentAndName(const LocalFilePath& path) {
-    const auto [directory, name] = SplitRelativePath(path.relative);
-    if (name.empty() || name == "." || name == "..")
-        return {FileDescriptor(), std::string()};
-    return {OpenDirectoryBeneath(path.root, directory, false), std::string(name)};
 }
 
 // FNV-1a: stable from run to run, so a shortened name always gets the same sibling.
