@@ -7,6 +7,10 @@
 #include "platform/HtmlScan.h"
 
 std::size_t MarkupBudgetEnd(std::string_view html, std::size_t maxItems) {
+    // Every start tag and every attribute takes at least a byte of its own: a page no longer
+    // than the budget fits it, and most pages are spared the scan.
+    if (html.size() <= maxItems)
+        return html.size();
     std::size_t items = 0;
     std::size_t pos = 0;
     while ((pos = NextMarkup(html, pos)) != std::string_view::npos) {
