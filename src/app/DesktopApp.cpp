@@ -14,7 +14,8 @@ DesktopApp::~DesktopApp() = default;
 bool DesktopApp::Start() {
     LoadProgramResources();
     // The data directory comes first: without it there is no window and no file.
-    if (StartStore() == StoreStart::MissingPath) {
+    m_store = StartStore();
+    if (!m_store) {
         std::fprintf(stderr, "%s\n", MissingPathMessage().c_str());
         return false;
     }
@@ -27,6 +28,6 @@ bool DesktopApp::Start() {
 
 int DesktopApp::Finish(int status) {
     m_window.reset();
-    StopStore();
+    m_store.reset();
     return status;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class MainWindow;
+class Store;
 
 class DesktopApp {
   public:
@@ -15,11 +16,12 @@ class DesktopApp {
 
     // Start-up; false ends the program at once (the reason is already printed).
     bool Start();
-    // Program end: closes the shared connection. Returns the exit status.
+    // Program end: closes the window, then the store. Returns the exit status.
     int Finish(int status);
 
     MainWindow* Window() const { return m_window.get(); }
 
   private:
+    std::unique_ptr<Store> m_store;  // outlives the window, which works on it
     std::unique_ptr<MainWindow> m_window;
 };

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,16 +91,16 @@ int RunWithStore(const Invocation& invocation) {
     TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0);
     SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;
-    if (StartStore() == StoreStart::MissingPath) {
+    std::unique_ptr<Store> store = StartStore();
+    if (!store) {
         PrintError(MissingPathMessage());
     } else if (!StoreIsReadable()) {
         PrintError("the database " + DatabasePath(DataDirectory()) + " cannot be opened");
-        StopStore();
     } else {
         status = DispatchGuarded(invocation, frontEnd);
         EndRemainingThreads();
-        StopStore();
     }
+    store.reset();
     SetFrontEnd(nullptr);
     return status;
 }

@@ -2,9 +2,13 @@
 
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
+#include "store/Store.h"
 
 bool DropProject(std::string_view title) {
     if (IsMasterTableTitle(title))
+        return false;
+    // The tables are not dropped from under a thread that is still reading or writing them.
+    if (!DataUnit([] { OpenStore().RequireOtherThreadsIdle(); }))
         return false;
     DataUnit([&] { DropLinkTable(title); });
     DataUnit([&] { DropFileTable(title); });

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Database.h"
+#include "platform/LogCategories.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
 #include "store/RunState.h"
@@ -35,11 +36,11 @@ bool ReadUnit(std::string& failure, Step&& step) noexcept {
         std::forward<Step>(step)();
         return true;
     } catch (const DbError& error) {
+        qCInfo(lcStore).noquote() << "the run positions cannot be read:" << error.what();
         failure = error.reason();
     } catch (const std::exception& error) {
+        qCInfo(lcStore).noquote() << "the run positions cannot be read:" << error.what();
         failure = error.what();
-    } catch (...) {
-        failure = "unknown error";
     }
     return false;
 }

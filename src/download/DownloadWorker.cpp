@@ -1,6 +1,7 @@
 #include "download/DownloadWorker.h"
 
 #include <array>
+#include <exception>
 #include <utility>
 
 #include "download/AttemptConnection.h"
@@ -8,6 +9,7 @@
 #include "download/LocalFile.h"
 #include "download/SlotTable.h"
 #include "download/TransferMath.h"
+#include "platform/LogCategories.h"
 #include "store/ProjectRecord.h"
 #include "store/RunState.h"
 
@@ -111,7 +113,8 @@ int DownloadWorker::Attempt(bool firstAttempt) {
         const int outcome = resume ? DownloadWithResume(m_slot, m_url, WritePath())
                                    : DownloadFromStart(m_slot, m_url, WritePath());
         return outcome == ATTEMPT_COMPLETE ? PutInPlace() : outcome;
-    } catch (...) {
+    } catch (const std::exception& error) {
+        qCInfo(lcDownload).noquote() << "a download attempt failed:" << error.what();
         return ATTEMPT_FAILED;
     }
 }

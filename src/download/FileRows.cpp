@@ -16,16 +16,22 @@ std::string SelectFrom(const std::string& quotedTable) {
 }  // namespace
 
 FileRowCursor::FileRowCursor(Database& db, const std::string& quotedTable, int firstIndex)
-    : m_statement(db, SelectFrom(quotedTable)) {
-    m_statement.Bind(1, firstIndex);
+    : m_statement(db.Cached(SelectFrom(quotedTable))), m_nextIndex(firstIndex) {
     Next();
 }
 
+// Each row is read on its own: the read ends before the scheduler writes (a status, a local
+// path), so a write never has to turn this connection's read into a write, which fails at
+// once when another connection has written in the meantime, instead of waiting its turn.
 void FileRowCursor::Next() {
     if (m_atEnd)
         return;
-    if (!m_statement.Step()) {
+    m_statement.Reset();
+    m_statement.Bind(1, m_nextIndex);
+    const bool found = m_statement.Step();
+    if (!found) {
         m_atEnd = true;
+        m_statement.Reset();
         return;
     }
     m_row.url = m_statement.ColumnText(kUrlColumn);
@@ -34,18 +40,20 @@ void FileRowCursor::Next() {
     m_row.localPath = m_statement.ColumnCount() > kLocalPathColumn
                           ? m_statement.ColumnText(kLocalPathColumn)
                           : std::string();
+    m_nextIndex = m_row.index + 1;
+    m_statement.Reset();
 }
 
 void SetFileStatus(Database& db, const std::string& quotedTable, int rowIndex,
                    std::string_view status) {
-    Statement update(db, "UPDATE " + quotedTable + " SET Status = ? WHERE ID = ?");
+    Statement update = db.Cached("UPDATE " + quotedTable + " SET Status = ? WHERE ID = ?");
     update.Bind(1, status).Bind(2, rowIndex);
     update.Run();
 }
 
 void SetFileLocalPath(Database& db, const std::string& quotedTable, int rowIndex,
                       std::string_view localPath) {
-    Statement update(db, "UPDATE " + quotedTable + " SET LocalPath = ? WHERE ID = ?");
+    Statement update = db.Cached("UPDATE " + quotedTable + " SET LocalPath = ? WHERE ID = ?");
     update.Bind(1, localPath).Bind(2, rowIndex);
     update.Run();
 }

@@ -17,7 +17,8 @@ struct FileRow {
 
 class FileRowCursor {
   public:
-    // The rows of quotedTable whose index is at least firstIndex, in order.
+    // The rows of quotedTable whose index is at least firstIndex, in order; between two rows
+    // no read of the table is open.
     FileRowCursor(Database& db, const std::string& quotedTable, int firstIndex);
     bool AtEnd() const { return m_atEnd; }
     const FileRow& Current() const { return m_row; }
@@ -25,6 +26,7 @@ class FileRowCursor {
 
   private:
     Statement m_statement;
+    int m_nextIndex = 0;
     FileRow m_row;
     bool m_atEnd = false;
 };

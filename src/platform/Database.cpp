@@ -9,12 +9,28 @@
 
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
+// Write-ahead logging lets one writer in at a time; the others wait for it. Writes are short
+// (a row, a status), so a wait this long only ends in failure when the database is stuck.
+constexpr int kBusyTimeoutMs = 60000;
+// Statements kept per connection: the hot ones of a run are a handful per project table.
+constexpr std::size_t kMaxCachedStatements = 64;
 constexpr mode_t kOwnerReadWrite = 0600;
 constexpr mode_t kGroupAndOthers = 0077;
 
 // The files SQLite keeps beside a database.
 constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
+
+// Counts a user of a connection for as long as it lives.
+class UseOf {
+  public:
+    explicit UseOf(std::atomic<int>& users) : m_users(users) { ++m_users; }
+    ~UseOf() { --m_users; }
+    UseOf(const UseOf&) = delete;
+    UseOf& operator=(const UseOf&) = delete;
+
+  private:
+    std::atomic<int>& m_users;
+};
 
 }  // namespace
 
@@ -44,7 +60,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
     for (const char* suffix : kCompanionSuffixes)
         RestrictToOwner(path + suffix);
     sqlite3* raw = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
     std::unique_ptr<Database> db(new Database(raw, path));
     if (rc != SQLITE_OK)
@@ -62,8 +78,52 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
 }
 
 Database::~Database() {
+    FinalizeCached();
     if (m_sqlite != nullptr)
         sqlite3_close_v2(m_sqlite);
+}
+
+void Database::FinalizeCached() {
+    for (auto& [sql, slot] : m_cache)
+        sqlite3_finalize(slot.statement);
+    m_cache.clear();
+}
+
+void Database::TrimCache() {
+    if (m_cache.size() < kMaxCachedStatements)
+        return;
+    for (auto slot = m_cache.begin(); slot != m_cache.end();) {
+        if (slot->second.lent) {
+            ++slot;
+            continue;
+        }
+        sqlite3_finalize(slot->second.statement);
+        slot = m_cache.erase(slot);
+    }
+}
+
+Statement Database::Cached(std::string_view sql) {
+    std::string text(sql);
+    const auto found = m_cache.find(text);
+    if (found != m_cache.end()) {
+        if (found->second.lent)
+            return Statement(*this, sql);
+        found->second.lent = true;
+        return Statement(*this, found->second.statement, &found->second.lent);
+    }
+    TrimCache();
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(m_sqlite, text.data(), static_cast<int>(text.size()),
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK)
+        Fail(rc, "prepare");
+    ++m_cachedPrepares;
+    const auto slot = m_cache.emplace(std::move(text), CachedSlot{statement, true}).first;
+    return Statement(*this, statement, &slot->second.lent);
+}
+
+bool Database::InUse() const {
+    return m_users.load() > 0 || (m_sqlite != nullptr && sqlite3_get_autocommit(m_sqlite) == 0);
 }
 
 void Database::Fail(int code, std::string_view context) const {
@@ -78,6 +138,7 @@ void Database::FailWith(int code, std::string_view context, const std::string& r
 }
 
 void Database::Exec(std::string_view sql) {
+    const UseOf use(m_users);
     const std::string text(sql);
     char* error = nullptr;
     const int rc = sqlite3_exec(m_sqlite, text.c_str(), nullptr, nullptr, &error);
@@ -97,28 +158,43 @@ void Database::Checkpoint() {
     Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
-Statement::Statement(Database& db, std::string_view sql) : m_db(db) {
-    sqlite3_mutex* lock = sqlite3_db_mutex(db.handle());
-    sqlite3_mutex_enter(lock);
+Statement::Statement(Database& db, std::string_view sql) : m_db(&db) {
     const int rc =
         sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        sqlite3_mutex_leave(lock);
-        return;
-    }
-    const std::string reason = sqlite3_errmsg(db.handle());
-    sqlite3_mutex_leave(lock);
-    Database::FailWith(rc, "prepare", reason);
+    if (rc != SQLITE_OK)
+        db.Fail(rc, "prepare");
+    ++db.m_users;
+}
+
+Statement::Statement(Database& db, sqlite3_stmt* statement, bool* lent)
+    : m_db(&db), m_stmt(statement), m_lent(lent) {
+    ++db.m_users;
+}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_db(other.m_db), m_stmt(other.m_stmt), m_lent(other.m_lent) {
+    other.m_stmt = nullptr;
+    other.m_lent = nullptr;
 }
 
 Statement::~Statement() {
-    sqlite3_finalize(m_stmt);
+    if (m_stmt == nullptr)
+        return;
+    if (m_lent != nullptr) {
+        // Back to the cache, ready for the next handle: no open read, no old values.
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        *m_lent = false;
+    } else {
+        sqlite3_finalize(m_stmt);
+    }
+    --m_db->m_users;
 }
 
 Statement& Statement::Bind(int index, std::int64_t value) {
     const int rc = sqlite3_bind_int64(m_stmt, index, value);
     if (rc != SQLITE_OK)
-        m_db.Fail(rc, "bind");
+        m_db->Fail(rc, "bind");
     return *this;
 }
 
@@ -126,23 +202,15 @@ Statement& Statement::Bind(int index, std::string_view text) {
     const int rc = sqlite3_bind_text(m_stmt, index, text.data(), static_cast<int>(text.size()),
                                      SQLITE_TRANSIENT);
     if (rc != SQLITE_OK)
-        m_db.Fail(rc, "bind");
+        m_db->Fail(rc, "bind");
     return *this;
 }
 
 bool Statement::Step() {
-    // The connection is shared by several threads: its error text is read under its own
-    // lock, before another thread's call can replace it.
-    sqlite3_mutex* lock = sqlite3_db_mutex(m_db.handle());
-    sqlite3_mutex_enter(lock);
     const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
-        sqlite3_mutex_leave(lock);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
         return rc == SQLITE_ROW;
-    }
-    const std::string reason = sqlite3_errmsg(m_db.handle());
-    sqlite3_mutex_leave(lock);
-    Database::FailWith(rc, "step", reason);
+    m_db->Fail(rc, "step");
 }
 
 void Statement::Run() {
@@ -174,8 +242,29 @@ bool Statement::ColumnIsNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
+Transaction::Transaction(Database& db) : m_db(db) {
+    db.Exec("BEGIN IMMEDIATE");
+    m_open = true;
+    ++db.m_users;
+}
+
+Transaction::~Transaction() {
+    if (!m_open)
+        return;
+    // A COMMIT that failed may have ended the transaction already; then there is nothing
+    // left to roll back.
+    sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    --m_db.m_users;
+}
+
+void Transaction::Commit() {
+    m_db.Exec("COMMIT");
+    m_open = false;
+    --m_db.m_users;
+}
+
 std::int64_t CountRows(Database& db, std::string_view sql) {
-    Statement statement(db, sql);
+    Statement statement = db.Cached(sql);
     std::int64_t rows = 0;
     while (statement.Step())
         ++rows;

@@ -1,14 +1,17 @@
-// A thin RAII layer over SQLCipher (encrypted SQLite). One Database is one connection,
-// opened in serialized mode, so several threads may use it at once. Every failure is a
+// A thin RAII layer over SQLCipher (encrypted SQLite). One Database is one connection, used
+// by one thread at a time (it is opened without SQLite's own mutex). Every failure is a
 // DbError, which the data units of the store catch.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +39,8 @@ void CreateOwnerOnlyFile(const std::string& path);
 // The same for a file that exists; a missing one stays missing.
 void RestrictToOwner(const std::string& path);
 
+class Statement;
+
 class Database {
   public:
     // Opens (and creates when missing) the file at path, readable by its owner only, as are
@@ -55,6 +60,17 @@ class Database {
     // Moves everything of the write-ahead log into the database file.
     void Checkpoint();
 
+    // The statement of this SQL text, prepared once per connection and kept: it comes reset,
+    // with its bindings cleared, and goes back to the connection when the handle ends. A
+    // text whose statement is out already gets one of its own for that handle.
+    Statement Cached(std::string_view sql);
+    // Statements prepared for Cached since the connection was opened (a reuse prepares none).
+    std::size_t CachedPrepareCount() const { return m_cachedPrepares; }
+
+    // True while a statement or a transaction of this connection is open: closing it now
+    // would pull the connection from under its user.
+    bool InUse() const;
+
     sqlite3* handle() const { return m_sqlite; }
     const std::string& path() const { return m_path; }
     [[noreturn]] void Fail(int code, std::string_view context) const;
@@ -62,16 +78,35 @@ class Database {
                                       const std::string& reason);
 
   private:
+    friend class Statement;
+    friend class Transaction;
+
+    struct CachedSlot {
+        sqlite3_stmt* statement = nullptr;
+        bool lent = false;
+    };
+
     Database(sqlite3* db, std::string path) : m_sqlite(db), m_path(std::move(path)) {}
+    void FinalizeCached();
+    // Makes room for one more cached statement: drops those not lent out when the cache is full.
+    void TrimCache();
+
     sqlite3* m_sqlite;
     std::string m_path;
+    std::unordered_map<std::string, CachedSlot> m_cache;
+    std::size_t m_cachedPrepares = 0;
+    // Open statements and transactions; read by other threads (InUse), changed by the owner.
+    std::atomic<int> m_users{0};
 };
 
-// A prepared statement; bind indexes are 1-based, column indexes 0-based.
+// A prepared statement; bind indexes are 1-based, column indexes 0-based. Either its own
+// (prepared here, finalized at its end) or lent by its connection's cache (Database::Cached).
 class Statement {
   public:
     Statement(Database& db, std::string_view sql);
     ~Statement();
+    Statement(Statement&& other) noexcept;
+    Statement& operator=(Statement&&) = delete;
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -94,12 +129,38 @@ class Statement {
     std::string ColumnText(int column) const;
     bool ColumnIsNull(int column) const;
 
+    // SQLite's statement: the same one each time the cache lends it.
+    sqlite3_stmt* handle() const { return m_stmt; }
+
   private:
-    Database& m_db;
+    friend class Database;
+    // A statement lent by the cache: slot takes it back at the end.
+    Statement(Database& db, sqlite3_stmt* statement, bool* lent);
+
+    Database* m_db;
     sqlite3_stmt* m_stmt = nullptr;
+    bool* m_lent = nullptr;  // the cache slot's flag; null for a statement of its own
 };
 
-// The number of rows a query returns (all of them are stepped through).
+// A write transaction: BEGIN IMMEDIATE takes the write lock at once (waiting for another
+// writer up to the busy timeout), so it never has to upgrade a read, which could only fail.
+// Rolled back at its end unless committed.
+class Transaction {
+  public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void Commit();
+
+  private:
+    Database& m_db;
+    bool m_open = false;
+};
+
+// The number of rows a query returns (all of them are stepped through); the query's
+// statement is the connection's cached one.
 std::int64_t CountRows(Database& db, std::string_view sql);
 
 // An SQL identifier in double quotes, with every double quote inside doubled.

@@ -1,5 +1,6 @@
-// Every database step runs in a data unit: any error abandons the rest of the unit
-// silently, and the caller goes on after it. What the unit wrote before stays written.
+// Every database step runs in a data unit: any error abandons the rest of the unit, and the
+// caller goes on after it; the user is not told, the error goes to the log (fennwick.store).
+// What the unit wrote before stays written.
 //
 // The units of a running project's engine threads are not silent about the store: an outcome
 // or a row that cannot be written, or a read that keeps failing, stops the run (StoreFailure.h).
@@ -11,13 +12,17 @@
 #include "platform/Database.h"
 #include "store/StoreFailure.h"
 
+// Writes what abandoned a data unit to the log.
+void LogDataUnitFailure(const std::exception& error) noexcept;
+
 // Runs step; true when it ran to its end, false when an error abandoned it.
 template <class Step>
 bool DataUnit(Step&& step) noexcept {
     try {
         std::forward<Step>(step)();
         return true;
-    } catch (...) {
+    } catch (const std::exception& error) {
+        LogDataUnitFailure(error);
         return false;
     }
 }
@@ -30,11 +35,11 @@ bool RunDataUnit(StoreAccess access, Step&& step) noexcept {
         NoteStoreSuccess();
         return true;
     } catch (const DbError& error) {
+        LogDataUnitFailure(error);
         NoteStoreFailure(access, error);
     } catch (const std::exception& error) {
+        LogDataUnitFailure(error);
         NoteStoreFailure(access, error.what());
-    } catch (...) {
-        NoteStoreFailure(access, "unknown error");
     }
     return false;
 }

@@ -6,8 +6,8 @@
 
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
+#include "store/Store.h"
 
 namespace fs = std::filesystem;
 
@@ -129,8 +129,10 @@ bool CompactDatabase(const std::string& dataDirectory) {
     RemoveStaleTemporaries(dataDirectory);
     if (!ChooseTemporaryName(dataDirectory))
         return false;
-    CloseConnection();
-    const bool replaced = Compact(dataDirectory, DatabasePassword());
-    DataUnit([&] { OpenConnection(dataDirectory); });
-    return replaced;
+    // The file is replaced under the connections of the open store: they are closed first and
+    // open again on their next use. A connection still in use leaves the file as it is.
+    Store* store = CurrentStore();
+    if (store != nullptr && !DataUnit([&] { store->CloseAllConnections(); }))
+        return false;
+    return Compact(dataDirectory, DatabasePassword());
 }

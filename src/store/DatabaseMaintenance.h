@@ -27,12 +27,13 @@ bool IsCompactionTemporary(std::string_view name);
 // compaction holds.
 void RemoveStaleTemporaries(const std::string& dataDirectory);
 
-// Encrypts a newly created file with the database password (before the shared connection
-// exists). Silent on failure: the file then stays as it was.
+// Encrypts a newly created file with the database password (before the store has a
+// connection). Silent on failure: the file then stays as it was.
 void CompactNewDatabase(const std::string& dataDirectory);
 
-// Compact Data: removes stale temporaries, closes the shared connection, writes a compacted
-// encrypted copy, puts it in place of the database file and opens the connection again.
+// Compact Data: removes stale temporaries, closes every connection of the open store
+// (refused, with nothing changed, while one is in use), writes a compacted encrypted copy
+// and puts it in place of the database file; the connections open again on their next use.
 // Silent on failure. True when the compacted copy replaced the file. The caller holds the
-// run lock.
+// run lock, and no thread of a run works on the store.
 bool CompactDatabase(const std::string& dataDirectory);

@@ -69,7 +69,7 @@ ProjectRecord ReadMasterRowByID(int id) {
 }
 
 int MasterRowCount() {
-    Statement count(Connection(), "SELECT count(*) FROM quorvane");
+    Statement count = Connection().Cached("SELECT count(*) FROM quorvane");
     count.Step();
     return static_cast<int>(count.ColumnInt(0));
 }

@@ -10,16 +10,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/Database.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/RunState.h"
 #include "store/Schema.h"
 
 namespace {
-
-std::string g_dataDirectory;
 
 // The run lock beside the database, held for the moments of start-up that touch the files of
 // a compaction: every compaction holds it, so while start-up does, none is writing.
@@ -40,35 +38,32 @@ class StartupLock {
 
 }  // namespace
 
-StoreStart StartStore() {
+std::unique_ptr<Store> StartStore() {
     const std::optional<std::string> path = ReadDataPath();
     if (!path)
-        return StoreStart::MissingPath;
-    g_dataDirectory = *path;
+        return nullptr;
+    const std::string& dataDirectory = *path;
     g_stop = 0;
 
-    const int check = CheckDatabase(g_dataDirectory);
+    const int check = CheckDatabase(dataDirectory);
     {
         // Another program that holds the lock may be compacting: its files stay, and a new
         // file is then left to be encrypted by the key of the connection.
-        const StartupLock lock(g_dataDirectory);
+        const StartupLock lock(dataDirectory);
         if (lock.held()) {
-            RemoveStaleTemporaries(g_dataDirectory);
+            RemoveStaleTemporaries(dataDirectory);
             if (check == DATABASE_CREATED)
-                CompactNewDatabase(g_dataDirectory);
+                CompactNewDatabase(dataDirectory);
         }
     }
 
+    auto store = std::make_unique<Store>(dataDirectory, DatabasePassword());
     DataUnit([&] {
-        OpenConnection(g_dataDirectory);
+        Database& db = store->ThisThreadsConnection();
         if (check == DATABASE_CREATED)
-            CreateSchema(*g_connection);
+            CreateSchema(db);
     });
-    return StoreStart::Ready;
-}
-
-const std::string& DataDirectory() {
-    return g_dataDirectory;
+    return store;
 }
 
 std::string MissingPathMessage() {
@@ -103,8 +98,4 @@ std::error_code CreateDataDirectory(const std::string& path) {
     if (!fs::is_directory(target, error))
         return error ? error : std::make_error_code(std::errc::not_a_directory);
     return {};
-}
-
-void StopStore() {
-    CloseConnection();
 }

@@ -2,22 +2,19 @@
 // line both call these.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <system_error>
 
-enum class StoreStart {
-    Ready,        // the shared connection is open (it may still fail later, silently)
-    MissingPath,  // the settings have no "Path": the program must end
-};
+#include "store/Store.h"
 
 // Reads "Path", makes sure the database file exists (creating and encrypting a new one),
-// opens the shared connection and creates the schema in a new database. A database that
-// cannot be created or opened leaves the program running without one, as the data units
-// expect. Resets g_stop.
-StoreStart StartStore();
-
-// The data directory in use (valid after StartStore returned Ready).
-const std::string& DataDirectory();
+// opens this thread's connection and creates the schema in a new database. The program's
+// main owns the store it returns, for as long as the program works on the database; nullptr
+// when the settings have no "Path" (the program must end). A database that cannot be
+// created or opened leaves the program running with a store whose every use fails, as the
+// data units expect. Resets g_stop.
+std::unique_ptr<Store> StartStore();
 
 // The line a program prints when "Path" is missing: names the settings file and the key.
 std::string MissingPathMessage();
@@ -26,6 +23,3 @@ std::string MissingPathMessage();
 // owner only (0700, whatever the umask): the database in it holds the sites' passwords. An
 // existing directory is left as it is.
 std::error_code CreateDataDirectory(const std::string& path);
-
-// Closes the shared connection.
-void StopStore();

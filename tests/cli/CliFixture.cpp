@@ -31,13 +31,12 @@ CliResult CliTest::Cli(const std::vector<std::string>& args) const {
 
 StoreView::StoreView(const std::string& dataDirectory) {
     OverrideDataPath(dataDirectory);
-    if (StartStore() != StoreStart::Ready)
+    m_store = StartStore();
+    if (!m_store)
         throw std::runtime_error("no store");
 }
 
-StoreView::~StoreView() {
-    StopStore();
-}
+StoreView::~StoreView() = default;
 
 ProjectRecord StoreView::Project(const std::string& title) const {
     ProjectRecord record;

@@ -34,6 +34,9 @@ class StoreView {
     ProjectRecord Project(const std::string& title) const;
     // URL -> Status of a project's link or file table.
     std::map<std::string, std::string> Rows(const std::string& quotedTable, bool links) const;
+
+  private:
+    std::unique_ptr<Store> m_store;
 };
 
 // Relative path -> size of every regular file under a directory.

@@ -234,7 +234,10 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
     OnlyFilesPending("full", {"/a.jpg", "/b.jpg"});
     ASSERT_TRUE(RunProject());
     ASSERT_TRUE(WaitUntilTrue([&] { return StatusOf("full", m_server.Url("/a.jpg")) == "O"; }));
-    Connection().Exec("PRAGMA query_only = 1");
+    // Every thread has a connection of its own: the file table refuses writes for all of them
+    // (as a read-only database does) through a trigger.
+    Connection().Exec("CREATE TRIGGER readonly BEFORE UPDATE ON " + FileTableName("full") +
+                      " BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
 
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(Contains(shown.text, m_dir.database())) << shown.text;
@@ -242,7 +245,7 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
         << shown.text;
     EXPECT_EQ(shown.icon, MessageIcon::Stop);
     ExpectStoppedAsAPause("full");
-    Connection().Exec("PRAGMA query_only = 0");
+    Connection().Exec("DROP TRIGGER readonly");
     EXPECT_EQ(StatusOf("full", m_server.Url("/a.jpg")), "O");
     EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "D");
     ASSERT_TRUE(RunStoreFailure().has_value());
@@ -256,7 +259,8 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
     EXPECT_EQ(m_frontEnd.Messages().size(), 1u);
 }
 
-// A database that cannot grow (as on a full disk): the crawl stops at the first row that
+// A database that cannot grow (as on a full disk; for every thread's connection a trigger
+// refuses the link table's rows beyond the 20th): the crawl stops at the first row that
 // cannot be inserted. The rows inserted stay, the page being walked stays queued, and the
 // next run walks it again and records the rest, each URL once.
 TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
@@ -269,9 +273,9 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
     // The links found on the start page are at the depth limit: recorded, never loaded.
     Connection().Exec("UPDATE quorvane SET depth = 1 WHERE title = 'crowd'");
     ASSERT_TRUE(OpenProject("crowd"));
-    Statement pages(Connection(), "PRAGMA page_count");
-    ASSERT_TRUE(pages.Step());
-    Connection().Exec("PRAGMA max_page_count = " + std::to_string(pages.ColumnInt(0)));
+    Connection().Exec("CREATE TRIGGER full BEFORE INSERT ON " + LinkTableName("crowd") +
+                      " WHEN (SELECT count(*) FROM " + LinkTableName("crowd") +
+                      ") >= 20 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     ASSERT_TRUE(RunProject());
 
     const ShownMessage shown = WaitForMessage();
@@ -283,11 +287,16 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
     EXPECT_GT(recorded, 1);
     EXPECT_LT(recorded, kLinks + 1);
     EXPECT_EQ(StatusOf("crowd", "first"), "O");
-    Statement start(Connection(), "SELECT Status FROM " + LinkTableName("crowd") + " WHERE ID = 1");
-    ASSERT_TRUE(start.Step());
-    EXPECT_EQ(start.ColumnText(0), "D");
+    {
+        // An open statement keeps this thread's view of the database where it is: it ends
+        // before the next run writes.
+        Statement start(Connection(),
+                        "SELECT Status FROM " + LinkTableName("crowd") + " WHERE ID = 1");
+        ASSERT_TRUE(start.Step());
+        EXPECT_EQ(start.ColumnText(0), "D");
+    }
 
-    Connection().Exec("PRAGMA max_page_count = 1073741823");
+    Connection().Exec("DROP TRIGGER full");
     ASSERT_TRUE(RunProject());
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(LinkRows("crowd", 'O'), kLinks + 1);

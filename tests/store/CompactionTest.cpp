@@ -83,7 +83,7 @@ TEST(Compaction, TheCommandLineToolOpensTheFileOnlyWithThePassword) {
         GTEST_SKIP() << "no sqlcipher tool";
     TempDataDir dir;
     CompactDatabase(dir.path());
-    StopStore();
+    dir.StopStore();
     const std::string keyed =
         "printf \"PRAGMA key='271543';\\n.tables\\n\" | sqlcipher '" + dir.database() + "' 2>&1";
     const std::string plain = "printf '.tables\\n' | sqlcipher '" + dir.database() + "' 2>&1";

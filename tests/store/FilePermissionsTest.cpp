@@ -108,12 +108,12 @@ TEST(FilePermissionsOfExisting, AnExistingDirectoryKeepsItsMode) {
 TEST(FilePermissionsOfExisting, AnOpenTakesOthersPermissionsOffTheDatabaseAndItsLog) {
     TempDataDir dir;
     CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
-    StopStore();
+    dir.StopStore();
     std::ofstream(dir.database() + "-wal") << "";
     std::ofstream(dir.database() + "-journal") << "";
     for (const char* suffix : {"", "-wal", "-journal"})
         ::chmod((dir.database() + suffix).c_str(), 0644);
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    ASSERT_TRUE(dir.StartStore());
     for (const char* suffix : {"", "-wal", "-journal"})
         EXPECT_EQ(ModeOf(dir.database() + suffix), 0600) << suffix;
     EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"secret"});

@@ -64,9 +64,9 @@ TEST(StaleTemporaries, TheNamesOfThisProgramsCopiesAndNoOthers) {
 TEST(StaleTemporaries, TheNextStartRemovesThem) {
     TempDataDir dir;
     CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
-    StopStore();
+    dir.StopStore();
     PlantAll(dir);
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    ASSERT_TRUE(dir.StartStore());
     ExpectOnlyOthersLeft(dir);
     EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"kept"});
 }
@@ -97,17 +97,17 @@ TEST(StaleTemporaries, LinksAreRemovedWithoutFollowingThemAndDirectoriesStay) {
 // Another program that holds the run lock may be compacting: its copy is live.
 TEST(StaleTemporaries, AStartWhileAnotherProgramHoldsTheRunLockLeavesThem) {
     TempDataDir dir;
-    StopStore();
+    dir.StopStore();
     PlantAll(dir);
     {
         QLockFile other(QString::fromStdString(dir.database() + ".lock"));
         ASSERT_TRUE(other.tryLock(0));
-        ASSERT_EQ(StartStore(), StoreStart::Ready);
+        ASSERT_TRUE(dir.StartStore());
         for (const std::string& name : kStale)
             EXPECT_TRUE(fs::exists(dir.file(name))) << name;
         EXPECT_EQ(MasterRowCount(), 3);
-        StopStore();
+        dir.StopStore();
     }
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    ASSERT_TRUE(dir.StartStore());
     ExpectOnlyOthersLeft(dir);
 }

@@ -67,7 +67,7 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     EXPECT_EQ(ReadBackgroundPath(), "");
 
     // No plain SQLite header: the file is encrypted.
-    StopStore();
+    dir.StopStore();
     EXPECT_NE(ReadFileStart(dir.database(), 16), std::string("SQLite format 3\0", 16));
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
     EXPECT_THROW(Database::Open(dir.database(), std::string("wrong")), DbError);
@@ -81,9 +81,9 @@ TEST(StoreStartup, ANewFileUnderARunLockHeldElsewhereIsEncryptedToo) {
     TempDataDir dir(false);
     QLockFile other(QString::fromStdString(dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    ASSERT_TRUE(dir.StartStore());
     EXPECT_EQ(MasterRowCount(), 3);
-    StopStore();
+    dir.StopStore();
     EXPECT_NE(ReadFileStart(dir.database(), 16), std::string("SQLite format 3\0", 16));
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
     auto keyed = Database::Open(dir.database(), DatabasePassword());
@@ -102,8 +102,8 @@ TEST(StoreStartup, TheFileHoldsNoOtherTables) {
 TEST(StoreStartup, SecondStartInsertsNothing) {
     TempDataDir dir;
     CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
-    StopStore();
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    dir.StopStore();
+    ASSERT_TRUE(dir.StartStore());
     EXPECT_EQ(MasterRowCount(), 4);
     EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"kept"});
 }
@@ -113,8 +113,8 @@ TEST(StoreStartup, MissingPathEndsWithoutWritingAFile) {
     fs::create_directories(config);
     UseSettingsDirectory(config);
     EXPECT_FALSE(ReadDataPath().has_value());
-    EXPECT_EQ(StartStore(), StoreStart::MissingPath);
-    EXPECT_FALSE(g_connection);
+    EXPECT_EQ(StartStore(), nullptr);
+    EXPECT_EQ(CurrentStore(), nullptr);
     const std::string message = MissingPathMessage();
     EXPECT_NE(message.find(SettingsFileName()), std::string::npos);
     EXPECT_NE(message.find("\"Path\""), std::string::npos);
@@ -138,11 +138,11 @@ TEST(StoreStartup, PathReadFromTheSettingsFile) {
 TEST(StoreStartup, TrailingSlashInPathStillFindsTheDatabase) {
     TempDataDir dir(false);
     OverrideDataPath(dir.path() + "/");
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    ASSERT_TRUE(dir.StartStore());
     EXPECT_EQ(MasterRowCount(), 3);
     EXPECT_TRUE(fs::exists(dir.database()));
-    StopStore();
+    dir.StopStore();
     OverrideDataPath(dir.path());
-    ASSERT_EQ(StartStore(), StoreStart::Ready);
+    ASSERT_TRUE(dir.StartStore());
     EXPECT_EQ(MasterRowCount(), 3);
 }

@@ -17,8 +17,18 @@ TempDataDir::TempDataDir(bool start) {
         throw std::runtime_error("mkdtemp failed");
     m_path = made;
     OverrideDataPath(m_path);
-    if (start && StartStore() != StoreStart::Ready)
+    if (start && !StartStore())
         throw std::runtime_error("store did not start");
+}
+
+bool TempDataDir::StartStore() {
+    m_store.reset();
+    m_store = ::StartStore();
+    return m_store != nullptr;
+}
+
+void TempDataDir::StopStore() {
+    m_store.reset();
 }
 
 TempDataDir::~TempDataDir() {

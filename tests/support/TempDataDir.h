@@ -2,7 +2,10 @@
 // (a new encrypted database with its three template rows). Removed again at the end.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "store/Store.h"
 
 class TempDataDir {
   public:
@@ -17,8 +20,16 @@ class TempDataDir {
     // A path inside the directory.
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
+    // Starts the store as a program does (StartStore), on the directory "Path" names; false
+    // when the settings name none. The directory owns the store until StopStore or its end.
+    bool StartStore();
+    // Ends the store: every connection is closed.
+    void StopStore();
+    Store* store() const { return m_store.get(); }
+
   private:
     std::string m_path;
+    std::unique_ptr<Store> m_store;
 };
 
 // A project row and its two tables, stored and made current (g_CurrentProject), the way

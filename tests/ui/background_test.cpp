@@ -50,8 +50,8 @@ class BackgroundTest : public QObject {
 
     void Restart() {
         m_window.reset();
-        StopStore();
-        QCOMPARE(StartStore(), StoreStart::Ready);
+        m_data->StopStore();
+        QVERIFY(m_data->StartStore());
         m_window = std::make_unique<MainWindow>();
     }
     void Choose(const QString& path) {

@@ -1,0 +1,212 @@
+#include "store/Store.h"
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/Database.h"
+#include "store/Connection.h"
+
+namespace {
+
+// One thread's connection. Its owner opens it; CloseAllConnections may close it from the
+// control thread while the owner does not use it, hence the mutex.
+struct ThreadConnection {
+    std::mutex mutex;
+    std::unique_ptr<Database> database;  // under mutex; null until the first use
+};
+
+std::uint64_t NextStoreSerial() {
+    static std::atomic<std::uint64_t> serial{0};
+    return ++serial;
+}
+
+std::atomic<Store*>& CurrentStoreSlot() {
+    static std::atomic<Store*> current{nullptr};
+    return current;
+}
+
+}  // namespace
+
+struct Store::Connections {
+    Connections(std::string directory, std::optional<std::string> databaseKey)
+        : dataDirectory(std::move(directory)), key(std::move(databaseKey)) {}
+
+    // The connection of a thread that ended, taken out and closed on that thread.
+    void Forget(std::thread::id thread) {
+        std::unique_ptr<ThreadConnection> ended;
+        const std::lock_guard lock(mutex);
+        const auto found = byThread.find(thread);
+        if (found == byThread.end())
+            return;
+        ended = std::move(found->second);
+        byThread.erase(found);
+    }
+
+    const std::uint64_t serial = NextStoreSerial();
+    const std::string dataDirectory;
+    const std::optional<std::string> key;
+    mutable std::mutex mutex;
+    std::unordered_map<std::thread::id, std::unique_ptr<ThreadConnection>> byThread;  // under mutex
+};
+
+namespace {
+
+// The stores a thread has a connection of; at the thread's end each of them that still exists
+// closes it.
+class ThreadStores {
+  public:
+    ThreadStores() = default;
+    ThreadStores(const ThreadStores&) = delete;
+    ThreadStores& operator=(const ThreadStores&) = delete;
+    ~ThreadStores() {
+        for (const Link& link : m_links) {
+            if (const auto connections = link.connections.lock())
+                connections->Forget(std::this_thread::get_id());
+        }
+    }
+
+    ThreadConnection* Find(std::uint64_t serial) const {
+        for (const Link& link : m_links) {
+            if (link.serial == serial)
+                return link.connection;
+        }
+        return nullptr;
+    }
+
+    void Add(const std::shared_ptr<Store::Connections>& connections, ThreadConnection* connection) {
+        std::erase_if(m_links, [](const Link& link) { return link.connections.expired(); });
+        m_links.push_back(Link{connections->serial, connections, connection});
+    }
+
+  private:
+    struct Link {
+        std::uint64_t serial;
+        std::weak_ptr<Store::Connections> connections;
+        ThreadConnection* connection;  // owned by connections, valid while it exists
+    };
+    std::vector<Link> m_links;
+};
+
+thread_local ThreadStores t_stores;
+
+std::unique_ptr<Database> OpenDatabase(const Store::Connections& connections) {
+    auto db = Database::Open(DatabasePath(connections.dataDirectory), connections.key);
+    db->UseWriteAheadLog();
+    return db;
+}
+
+// Locks the mutex of every connection of a store (whose own mutex the caller holds).
+std::vector<std::unique_lock<std::mutex>> LockEvery(const Store::Connections& connections) {
+    std::vector<std::unique_lock<std::mutex>> locks;
+    locks.reserve(connections.byThread.size());
+    for (const auto& [thread, connection] : connections.byThread)
+        locks.emplace_back(connection->mutex);
+    return locks;
+}
+
+}  // namespace
+
+Store::Store(std::string dataDirectory, std::optional<std::string> key)
+    : m_connections(std::make_shared<Connections>(std::move(dataDirectory), std::move(key))) {
+    CurrentStoreSlot().store(this);
+}
+
+Store::~Store() {
+    Store* self = this;
+    CurrentStoreSlot().compare_exchange_strong(self, nullptr);
+    std::unordered_map<std::thread::id, std::unique_ptr<ThreadConnection>> all;
+    {
+        const std::lock_guard lock(m_connections->mutex);
+        all.swap(m_connections->byThread);
+    }
+    // Closed here, outside the lock that an ending thread takes to close its own.
+    all.clear();
+}
+
+const std::string& Store::dataDirectory() const {
+    return m_connections->dataDirectory;
+}
+
+std::string Store::databasePath() const {
+    return DatabasePath(m_connections->dataDirectory);
+}
+
+Database& Store::ThisThreadsConnection() {
+    ThreadConnection* connection = t_stores.Find(m_connections->serial);
+    if (connection == nullptr) {
+        auto created = std::make_unique<ThreadConnection>();
+        connection = created.get();
+        {
+            const std::lock_guard lock(m_connections->mutex);
+            m_connections->byThread[std::this_thread::get_id()] = std::move(created);
+        }
+        t_stores.Add(m_connections, connection);
+    }
+    const std::lock_guard lock(connection->mutex);
+    if (!connection->database)
+        connection->database = OpenDatabase(*m_connections);
+    return *connection->database;
+}
+
+void Store::CloseAllConnections() {
+    const std::lock_guard lock(m_connections->mutex);
+    const auto locks = LockEvery(*m_connections);
+    for (const auto& [thread, connection] : m_connections->byThread) {
+        if (connection->database && connection->database->InUse())
+            throw DbError(0, "the database is in use and cannot be closed");
+    }
+    for (const auto& [thread, connection] : m_connections->byThread)
+        connection->database.reset();
+}
+
+void Store::RequireOtherThreadsIdle() const {
+    const std::lock_guard lock(m_connections->mutex);
+    for (const auto& [thread, connection] : m_connections->byThread) {
+        if (thread == std::this_thread::get_id())
+            continue;
+        const std::lock_guard connectionLock(connection->mutex);
+        if (connection->database && connection->database->InUse())
+            throw DbError(0, "the database is in use by another thread");
+    }
+}
+
+int Store::OpenConnectionCount() const {
+    const std::lock_guard lock(m_connections->mutex);
+    const auto locks = LockEvery(*m_connections);
+    int open = 0;
+    for (const auto& [thread, connection] : m_connections->byThread)
+        open += connection->database ? 1 : 0;
+    return open;
+}
+
+Store* CurrentStore() {
+    return CurrentStoreSlot().load();
+}
+
+Store& OpenStore() {
+    Store* store = CurrentStore();
+    if (store == nullptr)
+        throw DbError(0, "the database is not open");
+    return *store;
+}
+
+Database& Connection() {
+    return OpenStore().ThisThreadsConnection();
+}
+
+const std::string& DataDirectory() {
+    static const std::string kNone;
+    const Store* store = CurrentStore();
+    return store != nullptr ? store->dataDirectory() : kNone;
+}
+
+std::string DatabasePath(const std::string& dataDirectory) {
+    // "Path" names the directory without a trailing separator; one given with it still
+    // yields a path the file system accepts.
+    return dataDirectory + "/QJfenn.qjf";
+}

@@ -1,0 +1,57 @@
+// The project store: the database file of a data directory and its key. Every thread that
+// uses the store gets a connection of its own, opened on its first use (write-ahead logging,
+// synchronous NORMAL) and kept for the thread's life, because SQLCipher's key derivation
+// makes each open costly. A thread's connection is closed when the thread ends, and all of
+// them when the Store ends. A thread sees another thread's rows once they are committed.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+class Database;
+
+class Store {
+  public:
+    // Opens nothing yet. While it exists, the store is the program's open store, which the
+    // free functions below reach.
+    Store(std::string dataDirectory, std::optional<std::string> key);
+    ~Store();
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    const std::string& dataDirectory() const;
+    std::string databasePath() const;
+
+    // The calling thread's connection, opened when it has none. Throws DbError when it cannot
+    // be opened; the next call tries again.
+    Database& ThisThreadsConnection();
+
+    // Closes every thread's connection (compaction replaces the file under them); each opens
+    // again on its thread's next use. Only while no other thread works on the store: a
+    // connection with a statement or a transaction open makes it throw DbError and close none.
+    void CloseAllConnections();
+
+    // Throws DbError when another thread's connection has a statement or a transaction open
+    // (dropping a table under it would pull the table from under that thread).
+    void RequireOtherThreadsIdle() const;
+
+    // Connections open now, on all threads.
+    int OpenConnectionCount() const;
+
+    struct Connections;
+
+  private:
+    std::shared_ptr<Connections> m_connections;
+};
+
+// The open store; nullptr when there is none.
+Store* CurrentStore();
+// The open store; throws DbError ("the database is not open") when there is none.
+Store& OpenStore();
+
+// The data directory of the open store; "" when there is none.
+const std::string& DataDirectory();
+
+// The database file in a data directory: dir + "/QJfenn.qjf".
+std::string DatabasePath(const std::string& dataDirectory);
