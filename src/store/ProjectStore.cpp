@@ -96,12 +96,16 @@ bool TitleExists(std::string_view title) {
 int AppendMasterRow(const ProjectRecord& record) {
     RefuseMasterTableTitle(record.title);
     Database& db = Connection();
-    Statement last(db, "SELECT ID, DefaultPath FROM quorvane ORDER BY ID DESC LIMIT 1");
-    if (!last.Step())
-        throw DbError(0, "the master table is empty");
-    const int id = static_cast<int>(last.ColumnInt(0)) + 1;
     ProjectRecord values = record;
-    values.DefaultPath = last.ColumnText(1);
+    int id = 0;
+    {
+        // The read ends before the insert: a write never upgrades an open read.
+        Statement last(db, "SELECT ID, DefaultPath FROM quorvane ORDER BY ID DESC LIMIT 1");
+        if (!last.Step())
+            throw DbError(0, "the master table is empty");
+        id = static_cast<int>(last.ColumnInt(0)) + 1;
+        values.DefaultPath = last.ColumnText(1);
+    }
 
     std::string placeholders;
     for (size_t i = 0; i <= MasterColumns().size(); ++i)
@@ -124,13 +128,15 @@ void UpdateMasterRow(const ProjectRecord& record) {
             assignments += ", ";
         assignments += std::string(column.name) + " = ?";
     }
-    // The row keeps its DefaultPath: bind it from itself.
-    Statement select(db, std::string("SELECT DefaultPath FROM quorvane") + kByTitle);
-    select.Bind(1, record.title);
-    if (!select.Step())
-        throw DbError(0, "no such project");
+    // The row keeps its DefaultPath: bind it from itself. The read ends before the update.
     ProjectRecord values = record;
-    values.DefaultPath = select.ColumnText(0);
+    {
+        Statement select(db, std::string("SELECT DefaultPath FROM quorvane") + kByTitle);
+        select.Bind(1, record.title);
+        if (!select.Step())
+            throw DbError(0, "no such project");
+        values.DefaultPath = select.ColumnText(0);
+    }
 
     Statement update(db, "UPDATE quorvane SET " + assignments +
                              ", DefaultPath = ? WHERE ID = "

@@ -1,0 +1,208 @@
+// A connection per thread: transactions of their own, at the same time; what one thread has
+// not committed the others do not see; connections closed at a thread's end and by
+// compaction, which a connection in use refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <latch>
+#include <string>
+#include <thread>
+
+#include "control/ProjectDeletion.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/DatabaseMaintenance.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+constexpr const char* kCreateRows = "CREATE TABLE rows(thread int, n int)";
+
+std::int64_t RowsOf(int thread) {
+    return CountRows(Connection(), "SELECT * FROM rows WHERE thread = " + std::to_string(thread));
+}
+
+// A thread that opens a transaction, writes a row in it, and holds it open until released:
+// while it holds it, its connection is in use.
+class TransactionHolder {
+  public:
+    TransactionHolder()
+        : m_thread([this] {
+              try {
+                  Transaction transaction(Connection());
+                  Connection().Exec("INSERT INTO rows VALUES(1, 1)");
+                  m_held.set_value();
+                  m_release.get_future().wait();
+                  transaction.Commit();
+                  m_committed.set_value(true);
+              } catch (const DbError&) {
+                  m_committed.set_value(false);
+              }
+          }) {
+        m_held.get_future().wait();
+    }
+    ~TransactionHolder() {
+        Release();
+        m_thread.join();
+    }
+
+    void Release() {
+        if (!m_released) {
+            m_release.set_value();
+            m_released = true;
+        }
+    }
+    bool Committed() { return m_committed.get_future().get(); }
+
+  private:
+    std::promise<void> m_held;
+    std::promise<void> m_release;
+    std::promise<bool> m_committed;
+    bool m_released = false;
+    std::thread m_thread;
+};
+
+class StoreConnectionsTest : public testing::Test {
+  protected:
+    void SetUp() override { Connection().Exec(kCreateRows); }
+
+    TempDataDir m_dir;
+};
+
+// Both threads read, then write, in transactions that overlap: each waits for the other's
+// write lock instead of failing, and every row of both is committed.
+TEST_F(StoreConnectionsTest, TwoThreadsWriteInTransactionsOfTheirOwnAtTheSameTimeAndBothCommit) {
+    constexpr int kTransactions = 20;
+    constexpr int kRowsEach = 50;
+    std::latch start(2);
+    auto writer = [&](int thread) {
+        start.arrive_and_wait();
+        for (int t = 0; t < kTransactions; ++t) {
+            Transaction transaction(Connection());
+            const std::int64_t before = RowsOf(thread);
+            Statement insert = Connection().Cached("INSERT INTO rows VALUES(?, ?)");
+            for (int n = 0; n < kRowsEach; ++n) {
+                insert.Bind(1, thread).Bind(2, static_cast<int>(before) + n);
+                insert.Run();
+                insert.Reset();
+            }
+            transaction.Commit();
+        }
+    };
+    auto first = std::async(std::launch::async, writer, 1);
+    auto second = std::async(std::launch::async, writer, 2);
+    EXPECT_NO_THROW(first.get());
+    EXPECT_NO_THROW(second.get());
+    EXPECT_EQ(RowsOf(1), kTransactions * kRowsEach);
+    EXPECT_EQ(RowsOf(2), kTransactions * kRowsEach);
+    // Each thread numbered its rows from what its own transaction read: no row twice.
+    EXPECT_EQ(CountRows(Connection(), "SELECT DISTINCT thread, n FROM rows"),
+              2 * kTransactions * kRowsEach);
+}
+
+TEST_F(StoreConnectionsTest, AThreadDoesNotSeeRowsAnotherThreadHasNotCommitted) {
+    Database* mine = &Connection();
+    Transaction transaction(*mine);
+    mine->Exec("INSERT INTO rows VALUES(1, 1)");
+    EXPECT_EQ(RowsOf(1), 1);
+
+    auto seenElsewhere = [&] {
+        return std::async(std::launch::async,
+                          [&] {
+                              EXPECT_NE(&Connection(), mine);
+                              return RowsOf(1);
+                          })
+            .get();
+    };
+    EXPECT_EQ(seenElsewhere(), 0);
+    transaction.Commit();
+    EXPECT_EQ(seenElsewhere(), 1);
+}
+
+TEST_F(StoreConnectionsTest, ATransactionEndedWithoutCommitIsRolledBack) {
+    {
+        Transaction transaction(Connection());
+        Connection().Exec("INSERT INTO rows VALUES(1, 1)");
+    }
+    EXPECT_EQ(RowsOf(1), 0);
+    EXPECT_FALSE(Connection().InUse());
+}
+
+TEST_F(StoreConnectionsTest, AThreadsConnectionIsKeptForItsLifeAndClosedAtItsEnd) {
+    Store& store = *m_dir.store();
+    EXPECT_EQ(store.OpenConnectionCount(), 1);
+    std::thread([&] {
+        Database* first = &Connection();
+        RowsOf(1);
+        EXPECT_EQ(&Connection(), first);
+        EXPECT_EQ(store.OpenConnectionCount(), 2);
+    }).join();
+    EXPECT_EQ(store.OpenConnectionCount(), 1);
+}
+
+TEST_F(StoreConnectionsTest, ClosingEveryConnectionIsRefusedWhileAThreadHoldsATransaction) {
+    Store& store = *m_dir.store();
+    {
+        TransactionHolder holder;
+        EXPECT_THROW(store.CloseAllConnections(), DbError);
+        EXPECT_EQ(store.OpenConnectionCount(), 2);
+        holder.Release();
+        EXPECT_TRUE(holder.Committed());
+    }
+    EXPECT_EQ(RowsOf(1), 1);
+    store.CloseAllConnections();
+    EXPECT_EQ(store.OpenConnectionCount(), 0);
+    // The next use opens this thread's connection again.
+    EXPECT_EQ(RowsOf(1), 1);
+    EXPECT_EQ(store.OpenConnectionCount(), 1);
+}
+
+TEST_F(StoreConnectionsTest, ClosingEveryConnectionIsRefusedWhileAStatementIsOpen) {
+    Store& store = *m_dir.store();
+    Connection().Exec("INSERT INTO rows VALUES(1, 1), (1, 2)");
+    {
+        Statement rows(Connection(), "SELECT * FROM rows");
+        ASSERT_TRUE(rows.Step());
+        EXPECT_THROW(store.CloseAllConnections(), DbError);
+        EXPECT_TRUE(rows.Step());
+    }
+    EXPECT_NO_THROW(store.CloseAllConnections());
+}
+
+TEST_F(StoreConnectionsTest, CompactionLeavesTheFileAloneWhileAThreadHoldsATransaction) {
+    const auto written = std::filesystem::last_write_time(m_dir.database());
+    {
+        TransactionHolder holder;
+        EXPECT_FALSE(CompactDatabase(m_dir.path()));
+        holder.Release();
+        EXPECT_TRUE(holder.Committed());
+    }
+    EXPECT_EQ(std::filesystem::last_write_time(m_dir.database()), written);
+    EXPECT_EQ(RowsOf(1), 1);
+    EXPECT_TRUE(CompactDatabase(m_dir.path()));
+    EXPECT_EQ(RowsOf(1), 1);
+}
+
+TEST_F(StoreConnectionsTest, AProjectIsNotDroppedWhileAnotherThreadHoldsATransaction) {
+    CreateTestProject("kept", "http://127.0.0.1/", m_dir.file("files"));
+    {
+        TransactionHolder holder;
+        EXPECT_FALSE(DropProject("kept"));
+        EXPECT_TRUE(TitleExists("kept"));
+        EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("kept"))), 1);
+    }
+    EXPECT_TRUE(DropProject("kept"));
+    EXPECT_FALSE(TitleExists("kept"));
+}
+
+TEST(StoreWithoutStore, TheFreeFunctionsFailWhileNoStoreIsOpen) {
+    ASSERT_EQ(CurrentStore(), nullptr);
+    EXPECT_THROW(Connection(), DbError);
+    EXPECT_EQ(DataDirectory(), "");
+}
+
+}  // namespace
