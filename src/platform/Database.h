@@ -134,7 +134,7 @@ class Statement {
 
   private:
     friend class Database;
-    // A statement lent by the cache: slot takes it back at the end.
+    // A statement lent by the cache, which takes it back when the handle ends.
     Statement(Database& db, sqlite3_stmt* statement, bool* lent);
 
     Database* m_db;
