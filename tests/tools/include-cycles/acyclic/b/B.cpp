@@ -1,3 +1,5 @@
 #include "b/B.h"
 
-int B() { return 1; }
+int B() {
+    return 1;
+}

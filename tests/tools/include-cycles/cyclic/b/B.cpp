@@ -2,4 +2,6 @@
 
 #include "a/A.h"  // calls back into A: A and B are one tangle
 
-int B() { return A() - 1; }
+int B() {
+    return A() - 1;
+}

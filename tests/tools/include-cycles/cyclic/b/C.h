@@ -1,4 +1,4 @@
 #pragma once
-#include "Local.h"  // found beside this header
 #include <vector>
+#include "Local.h"  // found beside this header
 int C();
