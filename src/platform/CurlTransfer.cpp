@@ -4,7 +4,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/Network.h"
+#include "platform/AgentName.h"
 #include "platform/Url.h"
 
 namespace {

@@ -11,8 +11,7 @@
 #include <string>
 #include <string_view>
 
-// The agent name every request sends.
-inline constexpr std::string_view kAgentName = "Microsoft Internet Explorer";
+#include "platform/AgentName.h"
 
 // Once per process, before any request (curl_global_init); safe to call again.
 void InitNetwork();

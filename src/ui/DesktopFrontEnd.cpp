@@ -7,7 +7,7 @@
 
 #include "ui/AccomplishedRequest.h"
 #include "ui/DownloadListView.h"
-#include "ui/MainWindow.h"
+#include "ui/FrontEndWindow.h"
 #include "ui/UiHooks.h"
 
 DesktopFrontEnd& DesktopFrontEnd::Instance() {
@@ -15,19 +15,20 @@ DesktopFrontEnd& DesktopFrontEnd::Instance() {
     return instance;
 }
 
-void DesktopFrontEnd::Attach(MainWindow* window) {
+void DesktopFrontEnd::Attach(FrontEndWindow* window) {
     const std::lock_guard lock(m_mutex);
     m_window = window;
 }
 
 void DesktopFrontEnd::SetCaption(const std::string& caption) {
     if (m_window != nullptr)
-        m_window->setWindowTitle(QString::fromStdString(caption));
+        m_window->Widget()->setWindowTitle(QString::fromStdString(caption));
 }
 
 void DesktopFrontEnd::ShowMessage(std::string_view text, std::string_view caption,
                                   MessageIcon icon) {
-    ShowMessageBox(m_window, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+    ShowMessageBox(m_window != nullptr ? m_window->Widget() : nullptr,
+                   QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                    QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), icon);
 }
 
@@ -62,15 +63,18 @@ bool DesktopFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
         const std::lock_guard lock(m_mutex);
         if (m_window == nullptr)
             return true;
-        MainWindow* window = m_window;
+        FrontEndWindow* window = m_window;
         QMetaObject::invokeMethod(
-            window, [window, request] { window->ShowAccomplished(request); }, Qt::QueuedConnection);
+            window->Widget(), [window, request] { window->ShowAccomplished(request); },
+            Qt::QueuedConnection);
     }
     if (request->Wait(stop))
         return true;
     const std::lock_guard lock(m_mutex);
     if (m_window != nullptr) {
-        QMetaObject::invokeMethod(m_window, &MainWindow::CloseAccomplished, Qt::QueuedConnection);
+        FrontEndWindow* window = m_window;
+        QMetaObject::invokeMethod(
+            window->Widget(), [window] { window->CloseAccomplished(); }, Qt::QueuedConnection);
     }
     return false;
 }
@@ -79,8 +83,9 @@ void DesktopFrontEnd::PostDoneCaption(const std::string& title) {
     const std::lock_guard lock(m_mutex);
     if (m_window == nullptr)
         return;
-    MainWindow* window = m_window;
+    FrontEndWindow* window = m_window;
     const QString caption = QStringLiteral("Project %1 is done").arg(QString::fromStdString(title));
     QMetaObject::invokeMethod(
-        window, [window, caption] { window->OnProjectDoneCaption(caption); }, Qt::QueuedConnection);
+        window->Widget(), [window, caption] { window->OnProjectDoneCaption(caption); },
+        Qt::QueuedConnection);
 }

@@ -7,14 +7,14 @@
 
 #include "control/FrontEnd.h"
 
-class MainWindow;
+class FrontEndWindow;
 
 class DesktopFrontEnd final : public FrontEnd {
   public:
     static DesktopFrontEnd& Instance();
 
     // The window that receives everything from now on (null: nobody).
-    void Attach(MainWindow* window);
+    void Attach(FrontEndWindow* window);
 
     void SetCaption(const std::string& caption) override;
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
@@ -31,5 +31,5 @@ class DesktopFrontEnd final : public FrontEnd {
     DesktopFrontEnd() = default;
 
     std::mutex m_mutex;  // guards m_window against threads posting while the window goes
-    MainWindow* m_window = nullptr;
+    FrontEndWindow* m_window = nullptr;
 };

@@ -9,19 +9,21 @@
 
 #include "control/RunControl.h"
 #include "ui/Commands.h"
+#include "ui/FrontEndWindow.h"
 
 class AccomplishedRequest;
 class DownloadListView;
 class QLabel;
 class QMessageBox;
 
-class MainWindow final : public QMainWindow {
+class MainWindow final : public QMainWindow, public FrontEndWindow {
     Q_OBJECT
   public:
     MainWindow();
     ~MainWindow() override;
 
-    DownloadListView* View() const { return m_view; }
+    QWidget* Widget() override { return this; }
+    DownloadListView* View() const override { return m_view; }
     QAction* Action(Command id) const { return m_actions.at(id); }
 
     // Enables the commands by the run state and the project count.
@@ -30,9 +32,9 @@ class MainWindow final : public QMainWindow {
     void TriggerIfEnabled(Command id);
 
     // "Accomplished!" for the scheduler's wait; closed again when a stop cancels it.
-    void ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request);
-    void CloseAccomplished();
-    void OnProjectDoneCaption(const QString& caption);
+    void ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) override;
+    void CloseAccomplished() override;
+    void OnProjectDoneCaption(const QString& caption) override;
 
     QString FilesPaneText() const;
     QString QueuePaneText() const;

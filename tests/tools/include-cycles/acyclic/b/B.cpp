@@ -1,0 +1,5 @@
+#include "b/B.h"
+
+int B() {
+    return 1;
+}

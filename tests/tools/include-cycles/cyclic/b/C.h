@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+#include "Local.h"  // found beside this header
+int C();

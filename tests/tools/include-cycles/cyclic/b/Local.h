@@ -1,0 +1,2 @@
+#pragma once
+#include "b/C.h"  // a header including its includer: the second cycle
