@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <string_view>
 #include <future>
 #include <string>
 #include <vector>
 
-#include "crawl/ProjectRows.h"
-#include "download/FileRows.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -16,6 +16,14 @@
 #include "support/TempDataDir.h"
 
 namespace {
+
+// The first pending link of a project's table, read through the cache.
+std::optional<std::string> FirstQueuedLink(std::string_view title) {
+    Statement select = Connection().Cached(SelectByStatus(LinkTableName(title), 'D'));
+    if (!select.Step())
+        return std::nullopt;
+    return select.ColumnText(0);
+}
 
 class StatementCacheTest : public testing::Test {
   protected:
@@ -76,77 +84,12 @@ TEST_F(StatementCacheTest, ATextWhoseStatementIsOutGetsOneOfItsOwn) {
 // made anew under its title) reads the new table.
 TEST_F(StatementCacheTest, ACachedStatementFollowsATableCreatedAgain) {
     CreateTestProject("again", "http://127.0.0.1/a", m_dir.file("files"));
-    EXPECT_TRUE(AnyQueuedLink("again"));
+    EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/a");
     DropLinkTable("again");
     DropFileTable("again");
-    EXPECT_THROW(AnyQueuedLink("again"), DbError);
+    EXPECT_THROW(FirstQueuedLink("again"), DbError);
     CreateProjectTables("again", "http://127.0.0.1/b");
-    EXPECT_TRUE(AnyQueuedLink("again"));
-    const LinkScan scan = ScanForQueuedLink("again", 0);
-    ASSERT_TRUE(scan.queued.has_value());
-    EXPECT_EQ(scan.queued->url, "http://127.0.0.1/b");
-}
-
-struct HotStatement {
-    const char* name;
-    std::function<void(int n)> run;  // n: a different row each time
-};
-
-// Each hot statement of a run, run again with other values, prepares nothing new.
-TEST_F(StatementCacheTest, TheHotStatementsOfARunArePreparedOnce) {
-    CreateTestProject("hot", "http://127.0.0.1/", m_dir.file("files"));
-    const std::string files = FileTableName("hot");
-    const std::string url = "http://127.0.0.1/";
-    const std::vector<HotStatement> statements = {
-        {"file row insert", [&](int n) { InsertFileRow("hot", url + std::to_string(n), n); }},
-        {"link row insert",
-         [&](int n) {
-             InsertLinkRow("hot", NewLinkRow{url + "l" + std::to_string(n), 0, n, 1, n + 1});
-         }},
-        {"link status", [&](int n) { SetLinkStatus("hot", n, "O"); }},
-        {"file status", [&](int n) { SetFileStatus(Connection(), files, n, "O"); }},
-        {"file local path",
-         [&](int n) { SetFileLocalPath(Connection(), files, n, "/tmp/" + std::to_string(n)); }},
-        {"crawl cursor", [&](int n) { ScanForQueuedLink("hot", n); }},
-        {"queued link", [&](int) { AnyQueuedLink("hot"); }},
-        {"scheduler cursor",
-         [&](int n) {
-             for (FileRowCursor rows(Connection(), files, n); !rows.AtEnd(); rows.Next()) {
-             }
-         }},
-        {"count", [&](int) { CountRows(Connection(), SelectByStatus(files, 'D')); }},
-        {"master rows", [&](int) { MasterRowCount(); }},
-    };
-    for (const HotStatement& statement : statements) {
-        statement.run(1);
-        const std::size_t prepared = Connection().CachedPrepareCount();
-        statement.run(2);
-        statement.run(3);
-        EXPECT_EQ(Connection().CachedPrepareCount(), prepared) << statement.name;
-    }
-}
-
-// The scheduler writes between two rows of its cursor while the crawlers insert rows: no
-// read of the cursor is open then, so the write does not meet a view older than the
-// crawler's commit (which fails at once), and the cursor goes on to the new row.
-TEST_F(StatementCacheTest, TheFileCursorHoldsNoReadBetweenRows) {
-    CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
-    for (int id = 1; id <= 3; ++id)
-        InsertFileRow("scan", "http://127.0.0.1/" + std::to_string(id), id);
-    const std::string files = FileTableName("scan");
-    std::vector<int> seen;
-    for (FileRowCursor rows(Connection(), files, 1); !rows.AtEnd(); rows.Next()) {
-        const int id = rows.Current().index;
-        seen.push_back(id);
-        if (id == 1) {
-            std::async(std::launch::async, [] {
-                InsertFileRow("scan", "http://127.0.0.1/4", 4);
-            }).get();
-        }
-        EXPECT_NO_THROW(SetFileStatus(Connection(), files, id, "O")) << id;
-    }
-    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(CountRows(Connection(), SelectByStatus(files, 'O')), 5);
+    EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/b");
 }
 
 }  // namespace

@@ -10,13 +10,13 @@
 #include <string>
 #include <thread>
 
-#include "control/ProjectDeletion.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
+#include "support/TransactionHolder.h"
 
 namespace {
 
@@ -25,46 +25,6 @@ constexpr const char* kCreateRows = "CREATE TABLE rows(thread int, n int)";
 std::int64_t RowsOf(int thread) {
     return CountRows(Connection(), "SELECT * FROM rows WHERE thread = " + std::to_string(thread));
 }
-
-// A thread that opens a transaction, writes a row in it, and holds it open until released:
-// while it holds it, its connection is in use.
-class TransactionHolder {
-  public:
-    TransactionHolder()
-        : m_thread([this] {
-              try {
-                  Transaction transaction(Connection());
-                  Connection().Exec("INSERT INTO rows VALUES(1, 1)");
-                  m_held.set_value();
-                  m_release.get_future().wait();
-                  transaction.Commit();
-                  m_committed.set_value(true);
-              } catch (const DbError&) {
-                  m_committed.set_value(false);
-              }
-          }) {
-        m_held.get_future().wait();
-    }
-    ~TransactionHolder() {
-        Release();
-        m_thread.join();
-    }
-
-    void Release() {
-        if (!m_released) {
-            m_release.set_value();
-            m_released = true;
-        }
-    }
-    bool Committed() { return m_committed.get_future().get(); }
-
-  private:
-    std::promise<void> m_held;
-    std::promise<void> m_release;
-    std::promise<bool> m_committed;
-    bool m_released = false;
-    std::thread m_thread;
-};
 
 class StoreConnectionsTest : public testing::Test {
   protected:
@@ -185,18 +145,6 @@ TEST_F(StoreConnectionsTest, CompactionLeavesTheFileAloneWhileAThreadHoldsATrans
     EXPECT_EQ(RowsOf(1), 1);
     EXPECT_TRUE(CompactDatabase(m_dir.path()));
     EXPECT_EQ(RowsOf(1), 1);
-}
-
-TEST_F(StoreConnectionsTest, AProjectIsNotDroppedWhileAnotherThreadHoldsATransaction) {
-    CreateTestProject("kept", "http://127.0.0.1/", m_dir.file("files"));
-    {
-        TransactionHolder holder;
-        EXPECT_FALSE(DropProject("kept"));
-        EXPECT_TRUE(TitleExists("kept"));
-        EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("kept"))), 1);
-    }
-    EXPECT_TRUE(DropProject("kept"));
-    EXPECT_FALSE(TitleExists("kept"));
 }
 
 TEST(StoreWithoutStore, TheFreeFunctionsFailWhileNoStoreIsOpen) {

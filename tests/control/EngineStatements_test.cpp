@@ -1,0 +1,105 @@
+// The engine's statements on the store's connections: the hot statements of a run are
+// prepared once per connection; the scheduler's cursor holds no read between two rows; a
+// project is not dropped while another thread's transaction is open.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "control/ProjectDeletion.h"
+#include "crawl/ProjectRows.h"
+#include "download/FileRows.h"
+#include "platform/Database.h"
+#include "store/Connection.h"
+#include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
+#include "support/TempDataDir.h"
+#include "support/TransactionHolder.h"
+
+namespace {
+
+class EngineStatementsTest : public testing::Test {
+  protected:
+    // The table the transaction holder writes its row into.
+    void SetUp() override { Connection().Exec("CREATE TABLE rows(thread int, n int)"); }
+
+    TempDataDir m_dir;
+};
+
+struct HotStatement {
+    const char* name;
+    std::function<void(int n)> run;  // n: a different row each time
+};
+
+// Each hot statement of a run, run again with other values, prepares nothing new.
+TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
+    CreateTestProject("hot", "http://127.0.0.1/", m_dir.file("files"));
+    const std::string files = FileTableName("hot");
+    const std::string url = "http://127.0.0.1/";
+    const std::vector<HotStatement> statements = {
+        {"file row insert", [&](int n) { InsertFileRow("hot", url + std::to_string(n), n); }},
+        {"link row insert",
+         [&](int n) {
+             InsertLinkRow("hot", NewLinkRow{url + "l" + std::to_string(n), 0, n, 1, n + 1});
+         }},
+        {"link status", [&](int n) { SetLinkStatus("hot", n, "O"); }},
+        {"file status", [&](int n) { SetFileStatus(Connection(), files, n, "O"); }},
+        {"file local path",
+         [&](int n) { SetFileLocalPath(Connection(), files, n, "/tmp/" + std::to_string(n)); }},
+        {"crawl cursor", [&](int n) { ScanForQueuedLink("hot", n); }},
+        {"queued link", [&](int) { AnyQueuedLink("hot"); }},
+        {"scheduler cursor",
+         [&](int n) {
+             for (FileRowCursor rows(Connection(), files, n); !rows.AtEnd(); rows.Next()) {
+             }
+         }},
+        {"count", [&](int) { CountRows(Connection(), SelectByStatus(files, 'D')); }},
+        {"master rows", [&](int) { MasterRowCount(); }},
+    };
+    for (const HotStatement& statement : statements) {
+        statement.run(1);
+        const std::size_t prepared = Connection().CachedPrepareCount();
+        statement.run(2);
+        statement.run(3);
+        EXPECT_EQ(Connection().CachedPrepareCount(), prepared) << statement.name;
+    }
+}
+
+// The scheduler writes between two rows of its cursor while the crawlers insert rows: no
+// read of the cursor is open then, so the write does not meet a view older than the
+// crawler's commit (which fails at once), and the cursor goes on to the new row.
+TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
+    CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
+    for (int id = 1; id <= 3; ++id)
+        InsertFileRow("scan", "http://127.0.0.1/" + std::to_string(id), id);
+    const std::string files = FileTableName("scan");
+    std::vector<int> seen;
+    for (FileRowCursor rows(Connection(), files, 1); !rows.AtEnd(); rows.Next()) {
+        const int id = rows.Current().index;
+        seen.push_back(id);
+        if (id == 1) {
+            std::async(std::launch::async, [] {
+                InsertFileRow("scan", "http://127.0.0.1/4", 4);
+            }).get();
+        }
+        EXPECT_NO_THROW(SetFileStatus(Connection(), files, id, "O")) << id;
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(CountRows(Connection(), SelectByStatus(files, 'O')), 5);
+}
+
+TEST_F(EngineStatementsTest, AProjectIsNotDroppedWhileAnotherThreadHoldsATransaction) {
+    CreateTestProject("kept", "http://127.0.0.1/", m_dir.file("files"));
+    {
+        TransactionHolder holder;
+        EXPECT_FALSE(DropProject("kept"));
+        EXPECT_TRUE(TitleExists("kept"));
+        EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("kept"))), 1);
+    }
+    EXPECT_TRUE(DropProject("kept"));
+    EXPECT_FALSE(TitleExists("kept"));
+}
+
+}  // namespace
