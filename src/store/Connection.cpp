@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <string_view>
 
+Database& Connection() {
+    return OpenStore().ThisThreadsConnection();
+}
+
 bool IsStoreFile(const std::string& path) {
     constexpr std::array<std::string_view, 6> kNames = {
         "QJfenn.qjf",         "QJfenn.qjf-wal",  "QJfenn.qjf-shm",

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 
 namespace {
 
@@ -193,10 +192,6 @@ Store& OpenStore() {
     if (store == nullptr)
         throw DbError(0, "the database is not open");
     return *store;
-}
-
-Database& Connection() {
-    return OpenStore().ThisThreadsConnection();
 }
 
 const std::string& DataDirectory() {
