@@ -9,12 +9,10 @@
 #include "cli/RunExit.h"
 #include "cli/SignalEvents.h"
 #include "cli/TerminalFrontEnd.h"
-#include "control/EngineThreads.h"
 #include "control/FinishSummary.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -71,13 +69,13 @@ class ForegroundRun {
     // Ctrl+C and SIGTERM pause the project exactly as Pause does. A project that has just
     // finished is not paused: its finish is on its way and ends the run as done.
     void OnSignal() {
-        if (m_result || g_runState == RUN_DONE)
+        if (m_result || CurrentRunStatus().state == RUN_DONE)
             return;
         if (ControlBusy()) {
             QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
             return;
         }
-        if (g_runState == RUN_RUNNING)
+        if (CurrentRunStatus().state == RUN_RUNNING)
             PauseProject();
         End({RunEnd::Interrupted, std::nullopt});
     }
@@ -97,11 +95,10 @@ int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& sta
 }
 
 void EndRemainingThreads() {
-    if (g_schedulerAlive != 0 || !CrawlIsOver()) {
+    if (RunThreadsAlive()) {
         StopAll();
         return;
     }
-    ReleaseScheduler();
-    ReleaseCrawlers();
+    ReleaseEndedRun();
     ReleaseRunLock();
 }

@@ -29,5 +29,4 @@ FrontEnd& CurrentFrontEnd() {
 
 void SetFrontEnd(FrontEnd* frontEnd) {
     g_frontEnd.store(frontEnd != nullptr ? frontEnd : &g_silent);
-    SetEngineEvents(frontEnd);
 }

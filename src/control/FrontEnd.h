@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "download/EngineEvents.h"
+#include "run/EngineEvents.h"
 
 enum class MessageIcon { None, Information, Stop, Warning };
 

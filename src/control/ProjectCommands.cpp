@@ -15,7 +15,6 @@
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
 #include "store/StoreStartup.h"
 
 namespace {
@@ -43,7 +42,7 @@ bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
     return DataUnit([&] {
         CreateProjectTables(values.title, values.startUrl);
         const int id = AppendMasterRow(values);
-        if (g_runState != RUN_RUNNING) {
+        if (CurrentRunStatus().state != RUN_RUNNING) {
             g_CurrentProject = ReadMasterRowByID(id);
             madeCurrent = true;
         }
@@ -62,6 +61,11 @@ bool SameTitle(std::string_view a, std::string_view b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+void CountCurrentQueues() {
+    RunStatus& status = CurrentRunStatus();
+    DataUnit([&] { CountQueues(g_CurrentProject.title, status.queued, status.downloaded); });
 }
 
 }  // namespace
@@ -85,7 +89,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
     }
     if (!EnsureDownloadDirectory(sheet.downloadDirectory))
         return NewOutcome::Rejected;
-    g_stop.exchange(0);
+    CurrentRunStatus().stopRaised.exchange(0);
     bool madeCurrent = false;
     StoreNewProject(sheet, madeCurrent);
     // A project whose row did not become current is never started: the run would work on
@@ -93,7 +97,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
     if (!madeCurrent)
         return NewOutcome::Stored;
     if (!startWhenIdle) {
-        g_runState.exchange(RUN_WAITING);
+        CurrentRunStatus().state.exchange(RUN_WAITING);
         CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
         return NewOutcome::Stored;
     }
@@ -101,18 +105,18 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
 }
 
 bool OpenProject(std::string_view title) {
-    if (g_runState == RUN_RUNNING)
+    if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
     if (LoadProjectByTitle(g_CurrentProject, title) == 0)
         return false;
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-    g_runState.exchange(RUN_WAITING);
-    DataUnit([] { CountQueues(); });
+    CurrentRunStatus().state.exchange(RUN_WAITING);
+    CountCurrentQueues();
     return true;
 }
 
 ChangeOutcome DeleteCurrentProject() {
-    const int state = g_runState;
+    const int state = CurrentRunStatus().state;
     if (state == RUN_NONE)
         return ChangeOutcome::Failed;
     WaitCursor wait;
@@ -125,27 +129,28 @@ ChangeOutcome DeleteCurrentProject() {
     }
     if (DropProject(g_CurrentProject.title)) {
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
-        g_runState.exchange(RUN_NONE);
+        CurrentRunStatus().state.exchange(RUN_NONE);
         return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-    g_runState.exchange(RUN_WAITING);
+    CurrentRunStatus().state.exchange(RUN_WAITING);
     return ChangeOutcome::Failed;
 }
 
 bool ManageRun(std::string_view title) {
-    if (g_runState == RUN_RUNNING)
+    if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
     if (LoadProjectByTitle(g_CurrentProject, title) == 0)
         return false;
-    DataUnit([] { CountQueues(); });
+    CountCurrentQueues();
     return RunProject();
 }
 
 ChangeOutcome DeleteListedProject(std::string_view title) {
-    const bool isCurrent = g_runState != RUN_NONE && SameTitle(title, g_CurrentProject.title);
-    if (isCurrent && g_runState == RUN_RUNNING)
+    const bool isCurrent =
+        CurrentRunStatus().state != RUN_NONE && SameTitle(title, g_CurrentProject.title);
+    if (isCurrent && CurrentRunStatus().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
     const ProjectChangeLock lock(DataDirectory());
     if (!lock.held()) {
@@ -155,7 +160,7 @@ ChangeOutcome DeleteListedProject(std::string_view title) {
     DropProject(title);
     if (isCurrent) {
         // The current project is gone: nothing is left to run or report.
-        g_runState.exchange(RUN_NONE);
+        CurrentRunStatus().state.exchange(RUN_NONE);
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
     }
     return ChangeOutcome::Done;
@@ -183,15 +188,16 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
         if (sheet.makeDefault)
             StoreAsDefaults(values);
     });
-    const bool isCurrent = g_runState != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
-    if (stored && isCurrent && g_runState != RUN_RUNNING) {
+    const bool isCurrent =
+        CurrentRunStatus().state != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
+    if (stored && isCurrent && CurrentRunStatus().state != RUN_RUNNING) {
         LoadProjectByTitle(g_CurrentProject, sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
 bool CompactData() {
-    if (g_runState == RUN_RUNNING)
+    if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
     // Compaction replaces the file: no other program may be running a project on it.
     const bool heldBefore = HoldsRunLock();

@@ -6,10 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
 
+#include "control/ActiveRun.h"
 #include "control/Captions.h"
-#include "control/EngineThreads.h"
 #include "control/FrontEnd.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
@@ -18,8 +19,6 @@
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
-#include "store/StoreFailure.h"
 #include "store/StoreStartup.h"
 
 namespace {
@@ -29,8 +28,21 @@ constexpr auto kDownloadWait = std::chrono::milliseconds(200);
 constexpr int kDownloadChecks = 21;
 constexpr int kBusyRetryMs = 20;
 
-// Set once a run has been stopped for a store failure; cleared by the next start.
-std::atomic<bool> g_stoppedByStore{false};
+// What run control keeps between runs, and the run it holds. Touched on the control thread
+// only, except for the status and the slots, which the run's threads update.
+struct RunControlState {
+    RunStatus status;
+    SlotTable slots;
+    std::unique_ptr<ActiveRun> run;
+    int serial = 0;  // counts the starts, so a late store failure finds its own run
+    std::optional<StoreFailure> lastFailure;  // of the run let go last
+    bool stoppedByStore = false;              // set once a run was stopped for a store failure
+};
+
+RunControlState& State() {
+    static RunControlState state;
+    return state;
+}
 
 bool TakeRunLock() {
     if (AcquireRunLock(DataDirectory()))
@@ -39,21 +51,29 @@ bool TakeRunLock() {
     return false;
 }
 
+// Lets the run go once its threads have ended; its store failure is kept.
+void DropRun() {
+    RunControlState& state = State();
+    if (!state.run)
+        return;
+    state.lastFailure = state.run->context().failure.Failure();
+    state.run.reset();
+}
+
 // The threads of an earlier run end on their own once it has finished; a new start waits
 // for them so that no two schedulers ever work at once.
 void WaitForEarlierRun() {
     BusyScope busy;
-    WaitUntil([] { return g_schedulerAlive == 0 && CrawlIsOver(); });
-    ReleaseScheduler();
-    ReleaseCrawlers();
+    WaitUntil([] { return !RunThreadsAlive(); });
+    DropRun();
 }
 
 // Closing the handles ends blocked reads; the workers then end within moments.
-void StopDownloads() {
-    CloseRunningSlotHandles();
+void StopDownloads(ActiveRun& run) {
+    run.CloseDownloads();
     WaitFor(kDownloadWait);
     for (int check = 1; check <= kDownloadChecks; ++check) {
-        if (!AnySlotRunning() || check == kDownloadChecks)
+        if (!run.DownloadsRunning() || check == kDownloadChecks)
             break;
         WaitFor(kDownloadWait);
     }
@@ -64,30 +84,48 @@ void UndoFailedStart() {
     StopAll();
 }
 
-// On the control thread: the store has failed the run. It stops as Pause stops it (rows in
-// work stay "D"), then the message says which database failed and why. A command inside its
-// waits finishes first.
-void StopForStoreFailure() {
+// On the control thread: the store has failed the run of that serial. It stops as Pause
+// stops it (rows in work stay "D"), then the message says which database failed and why. A
+// command inside its waits finishes first; a failure of a run that a newer start replaced
+// is left alone.
+void StopForStoreFailure(int serial, const StoreFailure& failure) {
     if (ControlBusy()) {
-        QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(), StopForStoreFailure);
+        QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(),
+                           [serial, failure] { StopForStoreFailure(serial, failure); });
         return;
     }
-    const std::optional<StoreFailure> failure = RunStoreFailure();
-    if (!failure)
+    RunControlState& state = State();
+    if (serial != state.serial)
         return;
-    if (g_runState == RUN_RUNNING)
+    if (state.status.state == RUN_RUNNING)
         PauseProject();
-    else if (g_schedulerAlive != 0 || !CrawlIsOver())
+    else if (RunThreadsAlive())
         StopAll();
-    g_stoppedByStore.store(true);
-    CurrentFrontEnd().ShowMessage(StoreFailureMessage(*failure), kAppName, MessageIcon::Stop);
+    state.stoppedByStore = true;
+    CurrentFrontEnd().ShowMessage(StoreFailureMessage(failure), kAppName, MessageIcon::Stop);
 }
 
 // Called on the engine thread that met the failure: the stop runs on the control thread.
-void PostStoreFailure() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr)
-        QMetaObject::invokeMethod(app, StopForStoreFailure, Qt::QueuedConnection);
+std::function<void(const StoreFailure&)> StoreFailureHandler(int serial) {
+    return [serial](const StoreFailure& failure) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr)
+            QMetaObject::invokeMethod(
+                app, [serial, failure] { StopForStoreFailure(serial, failure); },
+                Qt::QueuedConnection);
+    };
+}
+
+// A new run of the current project: the threads of the earlier one have ended.
+ActiveRun& BeginRun() {
+    WaitForEarlierRun();
+    RunControlState& state = State();
+    ++state.serial;
+    state.lastFailure.reset();
+    state.stoppedByStore = false;
+    state.run = std::make_unique<ActiveRun>(g_CurrentProject, state.status, state.slots,
+                                            CurrentFrontEnd(), StoreFailureHandler(state.serial));
+    return *state.run;
 }
 
 // The tables could not be read at the start: the run does not start from guessed positions
@@ -101,10 +139,10 @@ std::string StartReadFailureMessage(const std::string& reason) {
 
 // The counts and positions the run starts from; false (with the message shown) when the
 // tables cannot be read.
-bool ReadRunStart(int& pendingLinks) {
+bool ReadRunStart(RunContext& run, int& pendingLinks) {
     std::string reason;
-    if (PrepareRunCounts(g_CurrentProject, pendingLinks, reason) &&
-        SetLinkPositions(g_CurrentProject, reason) && SetFilePositions(g_CurrentProject, reason))
+    if (PrepareRunCounts(run, pendingLinks, reason) && SetLinkPositions(run, reason) &&
+        SetFilePositions(run, reason))
         return true;
     CurrentFrontEnd().ShowMessage(StartReadFailureMessage(reason), kAppName, MessageIcon::Stop);
     return false;
@@ -112,31 +150,30 @@ bool ReadRunStart(int& pendingLinks) {
 
 }  // namespace
 
-bool StartProject(bool withCrawlers) {
-    WaitForEarlierRun();
-    SetStoreFailureListener(PostStoreFailure);
-    ClearStoreFailure();
-    g_stoppedByStore.store(false);
-    g_crawlerCount = kCrawlers;
-    if (withCrawlers && !StartCrawlers())
-        return false;
-    ResetSlotResults();
-    return StartScheduler();
+RunStatus& CurrentRunStatus() {
+    return State().status;
+}
+
+SlotTable& CurrentSlots() {
+    return State().slots;
 }
 
 bool RunProject() {
     if (!TakeRunLock())
         return false;
+    ActiveRun& run = BeginRun();
     int pendingLinks = 0;
-    if (!ReadRunStart(pendingLinks)) {
+    if (!ReadRunStart(run.context(), pendingLinks)) {
+        DropRun();
         ReleaseRunLock();
         return false;
     }
-    g_stop.exchange(0);
-    g_runState.exchange(RUN_RUNNING);
-    if (!StartProject(pendingLinks > 0)) {
+    RunStatus& status = CurrentRunStatus();
+    status.stopRaised.exchange(0);
+    status.state.exchange(RUN_RUNNING);
+    if (!run.StartThreads(pendingLinks > 0, kCrawlers)) {
         UndoFailedStart();
-        g_runState.exchange(RUN_NONE);
+        status.state.exchange(RUN_NONE);
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
         return false;
     }
@@ -147,17 +184,20 @@ bool RunProject() {
 // The new project is current whether or not it starts: one that does not start waits
 // for Run under its own caption.
 bool StartFromNew() {
+    RunStatus& status = CurrentRunStatus();
     if (TakeRunLock()) {
-        SetNewProjectPositions();
-        ClearSlotTexts();
-        if (StartProject(true)) {
-            g_runState.exchange(RUN_RUNNING);
+        ActiveRun& run = BeginRun();
+        SetNewProjectPositions(run.context());
+        CurrentSlots().ClearTexts();
+        status.stopRaised.exchange(0);
+        if (run.StartThreads(true, kCrawlers)) {
+            status.state.exchange(RUN_RUNNING);
             CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
             return true;
         }
         UndoFailedStart();
     }
-    g_runState.exchange(RUN_WAITING);
+    status.state.exchange(RUN_WAITING);
     CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
     return false;
 }
@@ -166,26 +206,51 @@ void PauseProject() {
     WaitCursor wait;
     StopAll();
     CurrentFrontEnd().ClearList();
-    g_runState.exchange(RUN_WAITING);
+    CurrentRunStatus().state.exchange(RUN_WAITING);
     CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
 }
 
 void StopAll() {
     BusyScope busy;
     WaitCursor wait;
-    g_stop.exchange(1);
-    QuitScheduler();
-    WaitUntil([] { return g_schedulerAlive == 0; });
-    StopCrawlers();
-    WaitUntil([] { return CrawlIsOver(); });
-    StopDownloads();
-    ReleaseScheduler();
-    ReleaseCrawlers();
+    RunControlState& state = State();
+    state.status.stopRaised.exchange(1);
+    if (state.run) {
+        ActiveRun& run = *state.run;
+        state.status.stopping.store(true);
+        run.StopScheduler();
+        WaitUntil([&run] { return !run.SchedulerAlive(); });
+        run.StopCrawlers();
+        WaitUntil([&run] { return run.CrawlIsOver(); });
+        StopDownloads(run);
+        DropRun();
+        state.status.stopping.store(false);
+    }
     ReleaseRunLock();
 }
 
 bool StoppedByStoreFailure() {
-    return g_stoppedByStore.load();
+    return State().stoppedByStore;
+}
+
+std::optional<StoreFailure> LastRunStoreFailure() {
+    const RunControlState& state = State();
+    return state.run ? state.run->context().failure.Failure() : state.lastFailure;
+}
+
+bool RunThreadsAlive() {
+    const RunControlState& state = State();
+    return state.run && state.run->ThreadsAlive();
+}
+
+bool CrawlersRunning() {
+    const RunControlState& state = State();
+    return state.run && !state.run->CrawlIsOver();
+}
+
+void ReleaseEndedRun() {
+    if (!RunThreadsAlive())
+        DropRun();
 }
 
 void ProjectFinished() {
@@ -207,7 +272,7 @@ CommandStates CommandStatesFor(int runState, int masterRowCount) {
 }
 
 CommandStates QueryCommandStates(const CommandStates& previous) {
-    const int runState = g_runState;
+    const int runState = CurrentRunStatus().state;
     int rows = 0;
     if (!DataUnit([&] { rows = MasterRowCount(); })) {
         CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);

@@ -3,6 +3,17 @@
 // desktop program's user-interface thread, the command line's main thread).
 #pragma once
 
+#include <optional>
+
+#include "run/RunStatus.h"
+#include "run/SlotTable.h"
+#include "store/StoreFailure.h"
+
+// What the front-ends read of the run: its state, its counters, whether it is stopping.
+RunStatus& CurrentRunStatus();
+// The download slots the front-ends show; they outlive every run.
+SlotTable& CurrentSlots();
+
 // Run: retries failed rows when the project wants it, counts the queues, sets the crawl
 // and scan positions from the first pending link and file, and starts the threads (the
 // crawlers only when a link is pending). Caption "Project %s is running". Shows a message
@@ -15,10 +26,6 @@ void PauseProject();
 // The start of a project right after New (the start link is the only pending item).
 bool StartFromNew();
 
-// Starts the crawlers (when withCrawlers) and the scheduler. False when a thread could not
-// be started (the threads started before it keep running).
-bool StartProject(bool withCrawlers);
-
 // Stops the running project: scheduler first, then the crawlers, then the running
 // downloads (their handles closed, at most 4.2 s of waiting). Its waits keep delivering the
 // control thread's queued events (user input excluded), so a finish that overlaps the stop
@@ -30,6 +37,16 @@ void StopAll();
 // not be written, or a read kept failing. Run control then paused the project (rows in work
 // stay "D") and showed a message naming the database and the reason. Cleared by the next start.
 bool StoppedByStoreFailure();
+// The store failure of the current or the last run, if it had one (cleared by the next start).
+std::optional<StoreFailure> LastRunStoreFailure();
+
+// True while a thread of the current run may still work (the scheduler, a crawler).
+bool RunThreadsAlive();
+// True while a crawler of the current run works.
+bool CrawlersRunning();
+// Joins the threads of a run whose threads have all ended and lets the run go; does nothing
+// while one still works.
+void ReleaseEndedRun();
 
 // Called by the front-end on the control thread once it has handled a finished project
 // (the project-done notice): joins the ended threads and releases the run lock.

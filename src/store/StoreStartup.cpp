@@ -14,7 +14,6 @@
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
-#include "store/RunState.h"
 #include "store/Schema.h"
 
 namespace {
@@ -45,7 +44,6 @@ StoreStart StartStore() {
     if (!path)
         return StoreStart::MissingPath;
     g_dataDirectory = *path;
-    g_stop = 0;
 
     const int check = CheckDatabase(g_dataDirectory);
     {

@@ -13,7 +13,7 @@ enum class StoreStart {
 // Reads "Path", makes sure the database file exists (creating and encrypting a new one),
 // opens the shared connection and creates the schema in a new database. A database that
 // cannot be created or opened leaves the program running without one, as the data units
-// expect. Resets g_stop.
+// expect.
 StoreStart StartStore();
 
 // The data directory in use (valid after StartStore returned Ready).

@@ -12,8 +12,8 @@
 
 #include "control/Captions.h"
 #include "control/FinishSummary.h"
+#include "control/RunControl.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
 #include "ui/DesktopFrontEnd.h"
@@ -188,11 +188,11 @@ void MainWindow::RefreshCommandStates() {
 }
 
 QString MainWindow::FilesPaneText() const {
-    return QStringLiteral("%1 file(s)").arg(g_downloaded.load());
+    return QStringLiteral("%1 file(s)").arg(CurrentRunStatus().downloaded.load());
 }
 
 QString MainWindow::QueuePaneText() const {
-    return QStringLiteral("%1 link(s) in queue").arg(g_queued.load());
+    return QStringLiteral("%1 link(s) in queue").arg(CurrentRunStatus().queued.load());
 }
 
 void MainWindow::UpdateStatusPanes() {
@@ -239,7 +239,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     const WaitCursor wait;
-    if (g_runState.load() == RUN_RUNNING)
+    if (CurrentRunStatus().state.load() == RUN_RUNNING)
         StopAll();
     event->accept();
 }

@@ -7,15 +7,15 @@
 
 #include "control/Captions.h"
 #include "control/ProjectCommands.h"
+#include "control/RunControl.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 #include "ui/ProjectList.h"
 #include "ui/ProjectSettingsDialog.h"
 
 namespace {
 
 bool ProjectRuns() {
-    return g_runState.load() == RUN_RUNNING;
+    return CurrentRunStatus().state.load() == RUN_RUNNING;
 }
 
 // g_editSettings is 1 exactly while the Settings command runs, whatever its outcome.

@@ -4,13 +4,11 @@
 #include <filesystem>
 
 #include "SchedulerFixture.h"
-#include "download/SchedulerControl.h"
-#include "download/SlotTable.h"
 #include "platform/Database.h"
+#include "run/SlotTable.h"
 #include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -110,7 +108,7 @@ TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     m_server.Route("/d/big.bin", slow);
     AddFileRow(1, m_server.Url("/d/big.bin"));
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return !g_DownloadSlots[0].Snapshot().progress.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_run.slots.texts[0].Snapshot().progress.empty(); }));
     EXPECT_EQ(LocalPathOf(1), Dl(c.local));  // stored while the download runs
     StopEverything();
     const std::size_t partial = ReadWholeFile(Dl(c.local)).size();

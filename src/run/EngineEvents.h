@@ -1,6 +1,6 @@
 // What the download engine tells the front-end that shows the slots (the desktop list
 // view, the command line's progress display, a test probe). The engine never calls a
-// window directly; it reaches whichever receiver is registered with SetEngineEvents.
+// window directly; it reaches the receiver its RunContext names (the run control's front-end).
 #pragma once
 
 #include <atomic>
@@ -28,8 +28,3 @@ class EngineEvents {
     // Sets the main caption to "Project %s is done". Called on the scheduler thread; never blocks.
     virtual void PostDoneCaption(const std::string& title) = 0;
 };
-
-// Registers the receiver (null: notices go nowhere and the finish is not waited for).
-void SetEngineEvents(EngineEvents* receiver);
-// The registered receiver, or null.
-EngineEvents* RegisteredEngineEvents();

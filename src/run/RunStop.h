@@ -1,0 +1,26 @@
+// The stop of one run: a flag that only goes up. Every thread of the run reads it often, so
+// it is a plain atomic the page walk and the size checks can watch directly.
+#pragma once
+
+#include <atomic>
+
+class RunStop {
+  public:
+    // echo: a flag raised with this one (the front-ends' view of the stop), or null.
+    explicit RunStop(std::atomic<int>* echo = nullptr) : m_echo(echo) {}
+    RunStop(const RunStop&) = delete;
+    RunStop& operator=(const RunStop&) = delete;
+
+    void Request() {
+        m_flag.store(1);
+        if (m_echo != nullptr)
+            m_echo->store(1);
+    }
+    bool Requested() const { return m_flag.load() != 0; }
+    // The flag itself, for code that takes a stop flag (0 runs, nonzero stops).
+    const std::atomic<int>& Flag() const { return m_flag; }
+
+  private:
+    std::atomic<int> m_flag{0};
+    std::atomic<int>* m_echo;
+};
