@@ -75,8 +75,10 @@ class ForegroundRun {
             QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
             return;
         }
-        if (CurrentRunStatus().state == RUN_RUNNING)
-            PauseProject();
+        if (CurrentRunStatus().state == RUN_RUNNING) {
+            PauseProject([this] { End({RunEnd::Interrupted, std::nullopt}); });
+            return;
+        }
         End({RunEnd::Interrupted, std::nullopt});
     }
 
@@ -95,10 +97,5 @@ int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& sta
 }
 
 void EndRemainingThreads() {
-    if (RunThreadsAlive()) {
-        StopAll();
-        return;
-    }
-    ReleaseEndedRun();
-    ReleaseRunLock();
+    StopNow();
 }

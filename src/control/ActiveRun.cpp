@@ -1,5 +1,9 @@
 #include "control/ActiveRun.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <atomic>
 #include <utility>
 
 #include "crawl/CrawlerPool.h"
@@ -10,6 +14,7 @@ ActiveRun::ActiveRun(const ProjectRecord& project, RunStatus& status, SlotTable&
     : m_context(project, status, slots, events, std::move(onStoreFailure)) {}
 
 ActiveRun::~ActiveRun() {
+    m_context.crawlers.SetOnAllEnded(nullptr);
     m_context.stop.Request();
     m_scheduler.reset();  // its thread ends, then its workers
     m_crawlers.reset();   // stops the crawlers still running and joins them
@@ -39,6 +44,38 @@ void ActiveRun::StopCrawlers() {
 
 void ActiveRun::CloseDownloads() {
     m_context.slots.CloseRunningHandles();
+}
+
+namespace {
+
+// then, posted to the control thread at its first call only.
+std::function<void()> PostedOnce(std::function<void()> then) {
+    auto called = std::make_shared<std::atomic<bool>>(false);
+    return [called, then = std::move(then)] {
+        if (called->exchange(true))
+            return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), then, Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+void ActiveRun::WhenSchedulerEnded(std::function<void()> then) {
+    const std::function<void()> once = PostedOnce(std::move(then));
+    if (m_scheduler) {
+        QObject::connect(m_scheduler.get(), &QThread::finished, QCoreApplication::instance(), once,
+                         Qt::QueuedConnection);
+        if (m_scheduler->isRunning())
+            return;  // the connection tells
+    }
+    once();
+}
+
+void ActiveRun::WhenCrawlersEnded(std::function<void()> then) {
+    const std::function<void()> once = PostedOnce(std::move(then));
+    m_context.crawlers.SetOnAllEnded(once);
+    if (m_context.crawlers.CrawlIsOver())
+        once();
 }
 
 bool ActiveRun::SchedulerAlive() const {

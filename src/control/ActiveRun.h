@@ -34,6 +34,12 @@ class ActiveRun {
     // Closes the handles of the running downloads, which ends their blocked reads.
     void CloseDownloads();
 
+    // Runs then on the control thread once the scheduler's thread has ended (soon, when it
+    // has ended already or never started). then runs at most once.
+    void WhenSchedulerEnded(std::function<void()> then);
+    // Runs then on the control thread once every crawler has ended; at most once.
+    void WhenCrawlersEnded(std::function<void()> then);
+
     bool SchedulerAlive() const;
     bool CrawlIsOver() const { return m_context.crawlers.CrawlIsOver(); }
     bool DownloadsRunning() const { return m_context.slots.AnyRunning(); }

@@ -119,9 +119,12 @@ ChangeOutcome DeleteCurrentProject() {
     const int state = CurrentRunStatus().state;
     if (state == RUN_NONE)
         return ChangeOutcome::Failed;
+    if (state == RUN_RUNNING) {
+        // The run stops first (which releases the lock); the project goes once it is over.
+        PauseProject([] { DeleteCurrentProject(); });
+        return ChangeOutcome::Pending;
+    }
     WaitCursor wait;
-    if (state == RUN_RUNNING)
-        PauseProject();
     const ProjectChangeLock lock(DataDirectory());
     if (!lock.held()) {
         RefuseChange("the project was not deleted");

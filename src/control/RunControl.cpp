@@ -5,16 +5,16 @@
 #include <QTimer>
 
 #include <atomic>
-#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/ActiveRun.h"
 #include "control/Captions.h"
 #include "control/FrontEnd.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
-#include "control/RunWaits.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
@@ -24,9 +24,15 @@
 namespace {
 
 constexpr int kCrawlers = 5;
-constexpr auto kDownloadWait = std::chrono::milliseconds(200);
-constexpr int kDownloadChecks = 21;
+constexpr int kDownloadWaitMs = 200;
+constexpr int kDownloadChecks = 21;  // at most 4.2 s for the workers whose handles were closed
 constexpr int kBusyRetryMs = 20;
+
+// A stop under way: what runs once it is over, and which stop it is.
+struct StopInProgress {
+    int token = 0;
+    std::vector<std::function<void()>> then;
+};
 
 // What run control keeps between runs, and the run it holds. Touched on the control thread
 // only, except for the status and the slots, which the run's threads update.
@@ -34,6 +40,10 @@ struct RunControlState {
     RunStatus status;
     SlotTable slots;
     std::unique_ptr<ActiveRun> run;
+    // Runs let go while a worker whose handles were closed still ran: joined once it ends.
+    std::vector<std::unique_ptr<ActiveRun>> retired;
+    std::optional<StopInProgress> stop;
+    int stopTokens = 0;
     int serial = 0;  // counts the starts, so a late store failure finds its own run
     std::optional<StoreFailure> lastFailure;  // of the run let go last
     bool stoppedByStore = false;              // set once a run was stopped for a store failure
@@ -51,43 +61,106 @@ bool TakeRunLock() {
     return false;
 }
 
-// Lets the run go once its threads have ended; its store failure is kept.
+// Joins the retired runs whose workers have ended.
+void JoinRetiredRuns() {
+    auto& retired = State().retired;
+    std::erase_if(retired,
+                  [](const std::unique_ptr<ActiveRun>& run) { return !run->DownloadsRunning(); });
+    if (!retired.empty())
+        QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(), JoinRetiredRuns);
+}
+
+// Lets the run go; its store failure is kept. Its threads have ended, except perhaps a
+// worker whose handles were closed: that run waits aside until the worker ends too.
 void DropRun() {
     RunControlState& state = State();
     if (!state.run)
         return;
     state.lastFailure = state.run->context().failure.Failure();
-    state.run.reset();
+    if (!state.run->DownloadsRunning() || QCoreApplication::instance() == nullptr) {
+        state.run.reset();
+        return;
+    }
+    state.retired.push_back(std::move(state.run));
+    if (state.retired.size() == 1)
+        QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(), JoinRetiredRuns);
 }
 
-// The threads of an earlier run end on their own once it has finished; a new start waits
-// for them so that no two schedulers ever work at once.
-void WaitForEarlierRun() {
-    BusyScope busy;
-    WaitUntil([] { return !RunThreadsAlive(); });
+// The threads of an earlier run have ended, or end now: a new start never works beside
+// them, so no two schedulers ever work at once. (Commands wait while a stop is under way, so
+// the threads left here are those of a finished run, which end on their own.)
+void EndEarlierRun() {
+    RunControlState& state = State();
+    if (state.run) {
+        state.lastFailure = state.run->context().failure.Failure();
+        state.run.reset();  // stops and joins whatever still works
+    }
+    state.retired.clear();
+}
+
+bool IsCurrentStop(int token) {
+    const RunControlState& state = State();
+    return state.stop && state.stop->token == token && state.run;
+}
+
+// The stop is over: the run goes, the run lock is released, then the callers continue.
+void FinishStop() {
+    RunControlState& state = State();
     DropRun();
-}
-
-// Closing the handles ends blocked reads; the workers then end within moments.
-void StopDownloads(ActiveRun& run) {
-    run.CloseDownloads();
-    WaitFor(kDownloadWait);
-    for (int check = 1; check <= kDownloadChecks; ++check) {
-        if (!run.DownloadsRunning() || check == kDownloadChecks)
-            break;
-        WaitFor(kDownloadWait);
+    ReleaseRunLock();
+    std::vector<std::function<void()>> then = std::move(state.stop->then);
+    state.stop.reset();
+    state.status.stopping.store(false);
+    CurrentFrontEnd().EndWaitCursor();
+    for (const auto& step : then) {
+        if (step)
+            step();
     }
 }
 
-// A start that failed part-way: whatever started is stopped again.
-void UndoFailedStart() {
-    StopAll();
+// Closing the handles ended the blocked reads; the workers end within moments. At least
+// one wait, at most kDownloadChecks of them, then the stop is over whatever still runs.
+void CheckDownloads(int token, int check) {
+    if (!IsCurrentStop(token))
+        return;
+    if (!State().run->DownloadsRunning() || check == kDownloadChecks) {
+        FinishStop();
+        return;
+    }
+    QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(),
+                       [token, check] { CheckDownloads(token, check + 1); });
+}
+
+void StopDownloads(int token) {
+    if (!IsCurrentStop(token))
+        return;
+    State().run->CloseDownloads();
+    QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(),
+                       [token] { CheckDownloads(token, 1); });
+}
+
+void StopCrawlers(int token) {
+    if (!IsCurrentStop(token))
+        return;
+    ActiveRun& run = *State().run;
+    run.StopCrawlers();
+    run.WhenCrawlersEnded([token] { StopDownloads(token); });
+}
+
+// A start that failed part-way: whatever started is stopped again, then then runs.
+void UndoFailedStart(std::function<void()> then) {
+    StopAll(std::move(then));
+}
+
+// The store failure stopped the run: the message says which database failed and why.
+void ReportStoreFailure(const StoreFailure& failure) {
+    State().stoppedByStore = true;
+    CurrentFrontEnd().ShowMessage(StoreFailureMessage(failure), kAppName, MessageIcon::Stop);
 }
 
 // On the control thread: the store has failed the run of that serial. It stops as Pause
-// stops it (rows in work stay "D"), then the message says which database failed and why. A
-// command inside its waits finishes first; a failure of a run that a newer start replaced
-// is left alone.
+// stops it (rows in work stay "D"), then the message follows. A stop under way finishes
+// first; a failure of a run that a newer start replaced is left alone.
 void StopForStoreFailure(int serial, const StoreFailure& failure) {
     if (ControlBusy()) {
         QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(),
@@ -97,12 +170,13 @@ void StopForStoreFailure(int serial, const StoreFailure& failure) {
     RunControlState& state = State();
     if (serial != state.serial)
         return;
+    auto report = [failure] { ReportStoreFailure(failure); };
     if (state.status.state == RUN_RUNNING)
-        PauseProject();
+        PauseProject(report);
     else if (RunThreadsAlive())
-        StopAll();
-    state.stoppedByStore = true;
-    CurrentFrontEnd().ShowMessage(StoreFailureMessage(failure), kAppName, MessageIcon::Stop);
+        StopAll(report);
+    else
+        report();
 }
 
 // Called on the engine thread that met the failure: the stop runs on the control thread.
@@ -118,7 +192,7 @@ std::function<void(const StoreFailure&)> StoreFailureHandler(int serial) {
 
 // A new run of the current project: the threads of the earlier one have ended.
 ActiveRun& BeginRun() {
-    WaitForEarlierRun();
+    EndEarlierRun();
     RunControlState& state = State();
     ++state.serial;
     state.lastFailure.reset();
@@ -164,7 +238,7 @@ bool RunProject() {
     ActiveRun& run = BeginRun();
     int pendingLinks = 0;
     if (!ReadRunStart(run.context(), pendingLinks)) {
-        DropRun();
+        EndEarlierRun();
         ReleaseRunLock();
         return false;
     }
@@ -172,9 +246,10 @@ bool RunProject() {
     status.stopRaised.exchange(0);
     status.state.exchange(RUN_RUNNING);
     if (!run.StartThreads(pendingLinks > 0, kCrawlers)) {
-        UndoFailedStart();
-        status.state.exchange(RUN_NONE);
-        CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        UndoFailedStart([] {
+            CurrentRunStatus().state.exchange(RUN_NONE);
+            CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        });
         return false;
     }
     CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
@@ -184,49 +259,75 @@ bool RunProject() {
 // The new project is current whether or not it starts: one that does not start waits
 // for Run under its own caption.
 bool StartFromNew() {
-    RunStatus& status = CurrentRunStatus();
-    if (TakeRunLock()) {
-        ActiveRun& run = BeginRun();
-        SetNewProjectPositions(run.context());
-        CurrentSlots().ClearTexts();
-        status.stopRaised.exchange(0);
-        if (run.StartThreads(true, kCrawlers)) {
-            status.state.exchange(RUN_RUNNING);
-            CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
-            return true;
-        }
-        UndoFailedStart();
+    const auto waitForRun = [] {
+        CurrentRunStatus().state.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    };
+    if (!TakeRunLock()) {
+        waitForRun();
+        return false;
     }
-    status.state.exchange(RUN_WAITING);
-    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    ActiveRun& run = BeginRun();
+    SetNewProjectPositions(run.context());
+    CurrentSlots().ClearTexts();
+    CurrentRunStatus().stopRaised.exchange(0);
+    if (run.StartThreads(true, kCrawlers)) {
+        CurrentRunStatus().state.exchange(RUN_RUNNING);
+        CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+        return true;
+    }
+    UndoFailedStart(waitForRun);
     return false;
 }
 
-void PauseProject() {
-    WaitCursor wait;
-    StopAll();
-    CurrentFrontEnd().ClearList();
-    CurrentRunStatus().state.exchange(RUN_WAITING);
-    CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
+void PauseProject(std::function<void()> then) {
+    StopAll([then = std::move(then)] {
+        CurrentFrontEnd().ClearList();
+        CurrentRunStatus().state.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
+        if (then)
+            then();
+    });
 }
 
-void StopAll() {
-    BusyScope busy;
-    WaitCursor wait;
+void StopAll(std::function<void()> then) {
     RunControlState& state = State();
     state.status.stopRaised.exchange(1);
-    if (state.run) {
-        ActiveRun& run = *state.run;
-        state.status.stopping.store(true);
-        run.StopScheduler();
-        WaitUntil([&run] { return !run.SchedulerAlive(); });
-        run.StopCrawlers();
-        WaitUntil([&run] { return run.CrawlIsOver(); });
-        StopDownloads(run);
-        DropRun();
-        state.status.stopping.store(false);
+    if (state.stop) {
+        state.stop->then.push_back(std::move(then));
+        return;
     }
+    if (!state.run || QCoreApplication::instance() == nullptr) {
+        EndEarlierRun();
+        ReleaseRunLock();
+        if (then)
+            then();
+        return;
+    }
+    const int token = ++state.stopTokens;
+    state.stop = StopInProgress{token, {}};
+    state.stop->then.push_back(std::move(then));
+    state.status.stopping.store(true);
+    CurrentFrontEnd().BeginWaitCursor();
+    ActiveRun& run = *state.run;
+    run.StopScheduler();
+    run.WhenSchedulerEnded([token] { StopCrawlers(token); });
+}
+
+void StopNow() {
+    RunControlState& state = State();
+    state.status.stopRaised.exchange(1);
+    const bool stopping = state.stop.has_value();
+    state.stop.reset();
+    state.status.stopping.store(false);
+    EndEarlierRun();
     ReleaseRunLock();
+    if (stopping)
+        CurrentFrontEnd().EndWaitCursor();
+}
+
+bool ControlBusy() {
+    return State().stop.has_value();
 }
 
 bool StoppedByStoreFailure() {
@@ -254,8 +355,26 @@ void ReleaseEndedRun() {
 }
 
 void ProjectFinished() {
-    WaitForEarlierRun();
-    ReleaseRunLock();
+    RunControlState& state = State();
+    if (!state.run || state.stop) {
+        if (!state.stop)
+            ReleaseRunLock();
+        return;
+    }
+    // The scheduler has shown the finish and ends now; the crawlers have ended before it.
+    const int serial = state.serial;
+    state.run->WhenSchedulerEnded([serial] {
+        RunControlState& now = State();
+        if (now.serial != serial || now.stop || !now.run)
+            return;
+        now.run->WhenCrawlersEnded([serial] {
+            RunControlState& later = State();
+            if (later.serial != serial || later.stop || !later.run)
+                return;
+            DropRun();
+            ReleaseRunLock();
+        });
+    });
 }
 
 CommandStates CommandStatesFor(int runState, int masterRowCount) {

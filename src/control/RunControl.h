@@ -3,6 +3,7 @@
 // desktop program's user-interface thread, the command line's main thread).
 #pragma once
 
+#include <functional>
 #include <optional>
 
 #include "run/RunStatus.h"
@@ -20,18 +21,22 @@ SlotTable& CurrentSlots();
 // and starts nothing when another program holds the run lock. True when started.
 bool RunProject();
 
-// Pause: StopAll, empty the download list, run state RUN_WAITING, caption "Project %s is paused".
-void PauseProject();
+// Pause: StopAll, then empty the download list, run state RUN_WAITING, caption "Project %s is
+// paused", then `then` (on the control thread, once the stop is over).
+void PauseProject(std::function<void()> then = {});
 
 // The start of a project right after New (the start link is the only pending item).
 bool StartFromNew();
 
-// Stops the running project: scheduler first, then the crawlers, then the running
-// downloads (their handles closed, at most 4.2 s of waiting). Its waits keep delivering the
-// control thread's queued events (user input excluded), so a finish that overlaps the stop
-// never blocks. Joins the ended threads and releases the run lock. Leaves run state, list
-// and caption alone.
-void StopAll();
+// Stops the running project without waiting for it: the run is "stopping" (ControlBusy()
+// true) until its threads have reported their end: the scheduler first, then the crawlers,
+// then the running downloads (their handles closed; at least 200 ms and at most 4.2 s for
+// them, then the stop is over anyway). Then the run goes, the run lock is released and
+// `then` runs on the control thread. A StopAll during a stop adds its `then` to that stop's;
+// with nothing running, `then` runs at once. Leaves run state, list and caption alone.
+void StopAll(std::function<void()> then = {});
+// Program exit: stops the run and waits here for its threads (no event is delivered).
+void StopNow();
 
 // True once the last run was stopped because the store failed it: an outcome or a row could
 // not be written, or a read kept failing. Run control then paused the project (rows in work
@@ -49,11 +54,12 @@ bool CrawlersRunning();
 void ReleaseEndedRun();
 
 // Called by the front-end on the control thread once it has handled a finished project
-// (the project-done notice): joins the ended threads and releases the run lock.
+// (the project-done notice): the run's threads are joined as they report their end, then
+// the run lock is released.
 void ProjectFinished();
 
-// True while a control command is inside StopAll's waits: a front-end must not start
-// another command from an event delivered meanwhile.
+// True while a stop is under way: a front-end starts no command that needs a stopped run
+// (it waits, or its command is disabled) until the stop is over.
 bool ControlBusy();
 
 // Which commands are enabled (New is always enabled).

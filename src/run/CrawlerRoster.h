@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
+#include <mutex>
 
 constexpr int MAX_CRAWLERS = 5;
 
@@ -13,15 +15,22 @@ class CrawlerRoster {
     void SetCount(int count);
     int Count() const;
 
-    void MarkAlive(int index) { m_alive[Index(index)].store(1); }
-    void MarkEnded(int index) { m_alive[Index(index)].store(0); }
+    void MarkAlive(int index);
+    // The crawler's last step; the last live crawler to end calls the ended callback.
+    void MarkEnded(int index);
     bool IsAlive(int index) const { return m_alive[Index(index)].load() != 0; }
     // True when every crawler below Count() has ended.
     bool CrawlIsOver() const;
+
+    // Called on the thread of the crawler that ends last (null: nobody is told).
+    void SetOnAllEnded(std::function<void()> onAllEnded);
 
   private:
     static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
 
     std::atomic<int> m_count{MAX_CRAWLERS};
     std::array<std::atomic<int>, MAX_CRAWLERS> m_alive{};
+    std::atomic<int> m_living{0};
+    std::mutex m_callbackMutex;
+    std::function<void()> m_onAllEnded;  // under m_callbackMutex
 };

@@ -238,8 +238,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(kIdleUpdateMilliseconds, this, &QWidget::close);
         return;
     }
-    const WaitCursor wait;
+    if (CurrentRunStatus().state.load() == RUN_RUNNING && RunThreadsAlive()) {
+        // The window closes once the run's threads have ended.
+        event->ignore();
+        StopAll([this] { QTimer::singleShot(0, this, &QWidget::close); });
+        return;
+    }
     if (CurrentRunStatus().state.load() == RUN_RUNNING)
-        StopAll();
+        StopNow();  // only the run lock is left to release
     event->accept();
 }

@@ -6,10 +6,26 @@
 
 #include "control/Captions.h"
 #include "control/RunControl.h"
+#include "control/RunLock.h"
 
 void PrintTo(const ShownMessage& message, std::ostream* out) {
     *out << "{\"" << message.text << "\", \"" << message.caption << "\", icon "
          << static_cast<int>(message.icon) << "}";
+}
+
+bool DeliverEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool WaitForStopToEnd() {
+    return DeliverEventsUntil([] { return !ControlBusy(); });
 }
 
 RecordingFrontEnd::RecordingFrontEnd() {
@@ -115,5 +131,5 @@ bool RecordingFrontEnd::WaitForDone(std::chrono::milliseconds timeout) {
     }
     // What a front-end does with a finished project on its control thread.
     ProjectFinished();
-    return true;
+    return DeliverEventsUntil([] { return !HoldsRunLock(); });
 }

@@ -57,8 +57,10 @@ std::string StatusOf(const std::string& title, const std::string& url) {
 class RunControlTest : public testing::Test {
   protected:
     void TearDown() override {
-        if (RunThreadsAlive())
+        if (RunThreadsAlive() || ControlBusy()) {
             StopAll();
+            EXPECT_TRUE(WaitForStopToEnd());
+        }
         CurrentRunStatus().state = RUN_NONE;
     }
 
@@ -165,6 +167,8 @@ TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/slow.jpg") > 0; }));
 
     PauseProject();
+    EXPECT_TRUE(ControlBusy());  // the pause is over once the threads have ended
+    ASSERT_TRUE(WaitForStopToEnd());
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project pause is paused");
     EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
@@ -187,7 +191,8 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
     ASSERT_TRUE(RunProject());
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
 
-    DeleteCurrentProject();
+    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::Pending);
+    ASSERT_TRUE(WaitForStopToEnd());
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
     EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);

@@ -195,15 +195,19 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
 
         m_window->Action(ID_PROJECT_PAUSE)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!ControlBusy(), kRunTimeoutMs);  // the stop is over
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is paused"));
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
 
+        QTRY_VERIFY(m_window->Action(ID_PROJECT_RUN)->isEnabled());
         m_window->Action(ID_PROJECT_RUN)->trigger();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is running"));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
-        QVERIFY(m_window->close());
+        QVERIFY(m_window->isVisible());
+        m_window->close();  // closes once the run's threads have ended
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), kRunTimeoutMs);
         QVERIFY(!RunThreadsAlive());
         QCOMPARE(AccomplishedCount(), 0);
     }
