@@ -9,7 +9,7 @@ class SilentFrontEnd final : public FrontEnd {
   public:
     void PostSlotChanged(int) override {}
     void PostProjectDone(int) override {}
-    bool ShowAccomplished(const std::atomic<int>&) override { return true; }
+    bool ShowAccomplished(std::stop_token) override { return true; }
     void PostDoneCaption(const std::string&) override {}
     void SetCaption(const std::string&) override {}
     void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}

@@ -82,7 +82,7 @@ std::unordered_map<std::string, SizeVerdict> PlanSizes(const RunContext& run,
     SizePlanner planner(run);
     ApplyRules(page.elements, rules, planner);
     const std::vector<SizeVerdict> verdicts =
-        CheckFileSizes(planner.urls(), rules.project, run.stop.Flag());
+        CheckFileSizes(planner.urls(), rules.project, run.stop.Token());
     std::unordered_map<std::string, SizeVerdict> sizes;
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         sizes.emplace(planner.urls()[i], verdicts[i]);

@@ -162,7 +162,7 @@ void DownloadScheduler::WriteBackSlot(Database& db, int slot) {
 void DownloadScheduler::FinishProject() {
     EngineEvents& receiver = m_run.events;
     receiver.PostProjectDone(m_settings.maxDownloads);
-    if (receiver.ShowAccomplished(m_run.stop.Flag())) {
+    if (receiver.ShowAccomplished(m_run.stop.Token())) {
         m_run.status.state.exchange(RUN_DONE);
         receiver.PostDoneCaption(m_settings.title);
     }

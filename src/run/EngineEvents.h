@@ -3,7 +3,7 @@
 // window directly; it reaches the receiver its RunContext names (the run control's front-end).
 #pragma once
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 
 class EngineEvents {
@@ -21,9 +21,9 @@ class EngineEvents {
 
     // The finish step: show "         Accomplished!         " captioned "1st Fennwick" and
     // return once the user has closed it. Called on the scheduler thread. Must return
-    // early (false) when `stop` becomes nonzero meanwhile, so that a stop that overlaps
-    // the finish never blocks either thread. True when acknowledged.
-    virtual bool ShowAccomplished(const std::atomic<int>& stop) = 0;
+    // early (false) when `stop` is requested meanwhile, so that a stop that overlaps the
+    // finish never blocks either thread. True when acknowledged.
+    virtual bool ShowAccomplished(std::stop_token stop) = 0;
 
     // Sets the main caption to "Project %s is done". Called on the scheduler thread; never blocks.
     virtual void PostDoneCaption(const std::string& title) = 0;

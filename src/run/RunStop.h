@@ -1,8 +1,10 @@
 // The stop of one run: a flag that only goes up. Every thread of the run reads it often, so
-// it is a plain atomic the page walk and the size checks can watch directly.
+// it is a plain atomic the page walk can watch directly; a thread that waits for something
+// else meanwhile registers a std::stop_callback on Token() instead of polling the flag.
 #pragma once
 
 #include <atomic>
+#include <stop_token>
 
 class RunStop {
   public:
@@ -15,12 +17,16 @@ class RunStop {
         m_flag.store(1);
         if (m_echo != nullptr)
             m_echo->store(1);
+        m_source.request_stop();  // runs the registered callbacks, once
     }
     bool Requested() const { return m_flag.load() != 0; }
     // The flag itself, for code that takes a stop flag (0 runs, nonzero stops).
     const std::atomic<int>& Flag() const { return m_flag; }
+    // Stopped once Request() has run.
+    std::stop_token Token() const { return m_source.get_token(); }
 
   private:
     std::atomic<int> m_flag{0};
     std::atomic<int>* m_echo;
+    std::stop_source m_source;
 };

@@ -68,8 +68,8 @@ void RecordingFrontEnd::PostProjectDone(int) {
     ClearList();
 }
 
-bool RecordingFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
-    if (stop != 0)
+bool RecordingFrontEnd::ShowAccomplished(std::stop_token stop) {
+    if (stop.stop_requested())
         return false;
     const std::lock_guard lock(m_mutex);
     ++m_accomplished;

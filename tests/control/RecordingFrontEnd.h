@@ -39,7 +39,7 @@ class RecordingFrontEnd final : public FrontEnd {
     void EndWaitCursor() override;
     void PostSlotChanged(int slot) override;
     void PostProjectDone(int maxDownloads) override;
-    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    bool ShowAccomplished(std::stop_token stop) override;
     void PostDoneCaption(const std::string& title) override;
 
     std::vector<std::string> Captions() const;

@@ -21,10 +21,10 @@ void RecordingReceiver::PostProjectDone(int maxDownloads) {
     m_projectDone.push_back(maxDownloads);
 }
 
-bool RecordingReceiver::ShowAccomplished(const std::atomic<int>& stop) {
+bool RecordingReceiver::ShowAccomplished(std::stop_token stop) {
     m_accomplished.fetch_add(1);
     while (m_hold.load()) {
-        if (stop.load() != 0)
+        if (stop.stop_requested())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

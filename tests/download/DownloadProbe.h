@@ -26,7 +26,7 @@ class RecordingReceiver final : public EngineEvents {
 
     void PostSlotChanged(int slot) override;
     void PostProjectDone(int maxDownloads) override;
-    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    bool ShowAccomplished(std::stop_token stop) override;
     void PostDoneCaption(const std::string& title) override;
 
     // ShowAccomplished acknowledges at once unless held; a held box waits for a stop.

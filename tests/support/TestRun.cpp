@@ -4,7 +4,7 @@ class TestRun::Silent final : public EngineEvents {
   public:
     void PostSlotChanged(int) override {}
     void PostProjectDone(int) override {}
-    bool ShowAccomplished(const std::atomic<int>&) override { return true; }
+    bool ShowAccomplished(std::stop_token) override { return true; }
     void PostDoneCaption(const std::string&) override {}
 };
 
