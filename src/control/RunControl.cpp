@@ -4,15 +4,14 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "control/ActiveRun.h"
 #include "control/Captions.h"
 #include "control/FrontEnd.h"
+#include "control/RunControlState.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
 #include "store/Connection.h"
@@ -24,127 +23,13 @@
 namespace {
 
 constexpr int kCrawlers = 5;
-constexpr int kDownloadWaitMs = 200;
-constexpr int kDownloadChecks = 21;  // at most 4.2 s for the workers whose handles were closed
 constexpr int kBusyRetryMs = 20;
-
-// A stop under way: what runs once it is over, and which stop it is.
-struct StopInProgress {
-    int token = 0;
-    std::vector<std::function<void()>> then;
-};
-
-// What run control keeps between runs, and the run it holds. Touched on the control thread
-// only, except for the status and the slots, which the run's threads update.
-struct RunControlState {
-    RunStatus status;
-    SlotTable slots;
-    std::unique_ptr<ActiveRun> run;
-    // Runs let go while a worker whose handles were closed still ran: joined once it ends.
-    std::vector<std::unique_ptr<ActiveRun>> retired;
-    std::optional<StopInProgress> stop;
-    int stopTokens = 0;
-    int serial = 0;  // counts the starts, so a late store failure finds its own run
-    std::optional<StoreFailure> lastFailure;  // of the run let go last
-    bool stoppedByStore = false;              // set once a run was stopped for a store failure
-};
-
-RunControlState& State() {
-    static RunControlState state;
-    return state;
-}
 
 bool TakeRunLock() {
     if (AcquireRunLock(DataDirectory()))
         return true;
     CurrentFrontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
     return false;
-}
-
-// Joins the retired runs whose workers have ended.
-void JoinRetiredRuns() {
-    auto& retired = State().retired;
-    std::erase_if(retired,
-                  [](const std::unique_ptr<ActiveRun>& run) { return !run->DownloadsRunning(); });
-    if (!retired.empty())
-        QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(), JoinRetiredRuns);
-}
-
-// Lets the run go; its store failure is kept. Its threads have ended, except perhaps a
-// worker whose handles were closed: that run waits aside until the worker ends too.
-void DropRun() {
-    RunControlState& state = State();
-    if (!state.run)
-        return;
-    state.lastFailure = state.run->context().failure.Failure();
-    if (!state.run->DownloadsRunning() || QCoreApplication::instance() == nullptr) {
-        state.run.reset();
-        return;
-    }
-    state.retired.push_back(std::move(state.run));
-    if (state.retired.size() == 1)
-        QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(), JoinRetiredRuns);
-}
-
-// The threads of an earlier run have ended, or end now: a new start never works beside
-// them, so no two schedulers ever work at once. (Commands wait while a stop is under way, so
-// the threads left here are those of a finished run, which end on their own.)
-void EndEarlierRun() {
-    RunControlState& state = State();
-    if (state.run) {
-        state.lastFailure = state.run->context().failure.Failure();
-        state.run.reset();  // stops and joins whatever still works
-    }
-    state.retired.clear();
-}
-
-bool IsCurrentStop(int token) {
-    const RunControlState& state = State();
-    return state.stop && state.stop->token == token && state.run;
-}
-
-// The stop is over: the run goes, the run lock is released, then the callers continue.
-void FinishStop() {
-    RunControlState& state = State();
-    DropRun();
-    ReleaseRunLock();
-    std::vector<std::function<void()>> then = std::move(state.stop->then);
-    state.stop.reset();
-    state.status.stopping.store(false);
-    CurrentFrontEnd().EndWaitCursor();
-    for (const auto& step : then) {
-        if (step)
-            step();
-    }
-}
-
-// Closing the handles ended the blocked reads; the workers end within moments. At least
-// one wait, at most kDownloadChecks of them, then the stop is over whatever still runs.
-void CheckDownloads(int token, int check) {
-    if (!IsCurrentStop(token))
-        return;
-    if (!State().run->DownloadsRunning() || check == kDownloadChecks) {
-        FinishStop();
-        return;
-    }
-    QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(),
-                       [token, check] { CheckDownloads(token, check + 1); });
-}
-
-void StopDownloads(int token) {
-    if (!IsCurrentStop(token))
-        return;
-    State().run->CloseDownloads();
-    QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(),
-                       [token] { CheckDownloads(token, 1); });
-}
-
-void StopCrawlers(int token) {
-    if (!IsCurrentStop(token))
-        return;
-    ActiveRun& run = *State().run;
-    run.StopCrawlers();
-    run.WhenCrawlersEnded([token] { StopDownloads(token); });
 }
 
 // A start that failed part-way: whatever started is stopped again, then then runs.
@@ -290,46 +175,6 @@ void PauseProject(std::function<void()> then) {
     });
 }
 
-void StopAll(std::function<void()> then) {
-    RunControlState& state = State();
-    state.status.stopRaised.exchange(1);
-    if (state.stop) {
-        state.stop->then.push_back(std::move(then));
-        return;
-    }
-    if (!state.run || QCoreApplication::instance() == nullptr) {
-        EndEarlierRun();
-        ReleaseRunLock();
-        if (then)
-            then();
-        return;
-    }
-    const int token = ++state.stopTokens;
-    state.stop = StopInProgress{token, {}};
-    state.stop->then.push_back(std::move(then));
-    state.status.stopping.store(true);
-    CurrentFrontEnd().BeginWaitCursor();
-    ActiveRun& run = *state.run;
-    run.StopScheduler();
-    run.WhenSchedulerEnded([token] { StopCrawlers(token); });
-}
-
-void StopNow() {
-    RunControlState& state = State();
-    state.status.stopRaised.exchange(1);
-    const bool stopping = state.stop.has_value();
-    state.stop.reset();
-    state.status.stopping.store(false);
-    EndEarlierRun();
-    ReleaseRunLock();
-    if (stopping)
-        CurrentFrontEnd().EndWaitCursor();
-}
-
-bool ControlBusy() {
-    return State().stop.has_value();
-}
-
 bool StoppedByStoreFailure() {
     return State().stoppedByStore;
 }
@@ -356,6 +201,11 @@ void ReleaseEndedRun() {
 
 void ProjectFinished() {
     RunControlState& state = State();
+    if (state.run && !state.stop && QCoreApplication::instance() == nullptr) {
+        EndEarlierRun();
+        ReleaseRunLock();
+        return;
+    }
     if (!state.run || state.stop) {
         if (!state.stop)
             ReleaseRunLock();
