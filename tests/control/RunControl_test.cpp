@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "RecordingFrontEnd.h"
 #include "control/ProjectCommands.h"
@@ -202,6 +203,39 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
         DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
     EXPECT_EQ(CommandStatesFor(CurrentRunStatus().state, MasterRowCount()),
               (CommandStates{false, false, false, false, false, true, false}));
+}
+
+// A stop is a state of its own: commands wait while it lasts, and what the callers asked to
+// follow it runs once, in their order, after the threads ended and the lock went back.
+TEST_F(RunControlTest, AStopEndsWhenTheThreadsHaveEndedThenItsContinuationsRun) {
+    TestRoute hang;
+    hang.hang = true;
+    m_server.Route("/hang.jpg", hang);
+    OnlyFilesPending("stopping", {"/hang.jpg"});
+    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
+
+    std::vector<std::string> after;
+    const auto note = [&](const char* who) {
+        after.push_back(std::string(who) + (RunThreadsAlive() || HoldsRunLock() ? " early" : ""));
+    };
+    StopAll([&] { note("first"); });
+    StopAll([&] { note("second"); });  // joins the stop under way
+    EXPECT_TRUE(ControlBusy());
+    EXPECT_TRUE(CurrentRunStatus().stopping);
+    EXPECT_TRUE(after.empty());
+    EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 1);
+
+    ASSERT_TRUE(WaitForStopToEnd());
+    EXPECT_EQ(after, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(CurrentRunStatus().stopping);
+    EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
+    EXPECT_EQ(StatusOf("stopping", m_server.Url("/hang.jpg")), "D");
+
+    // With nothing running, a stop is over at once.
+    StopAll([&] { note("idle"); });
+    EXPECT_FALSE(ControlBusy());
+    EXPECT_EQ(after.back(), "idle");
 }
 
 TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {

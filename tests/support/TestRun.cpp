@@ -1,5 +1,7 @@
 #include "support/TestRun.h"
 
+#include <utility>
+
 class TestRun::Silent final : public EngineEvents {
   public:
     void PostSlotChanged(int) override {}
@@ -12,12 +14,14 @@ TestRun::TestRun() : m_silent(std::make_unique<Silent>()) {}
 
 TestRun::~TestRun() = default;
 
-RunContext& TestRun::Begin(const ProjectRecord& project) {
+RunContext& TestRun::Begin(const ProjectRecord& project,
+                           std::function<void(const StoreFailure&)> onStoreFailure) {
     m_context.reset();
     slots.ResetResults();
     status.stopRaised.store(0);
     EngineEvents& events = m_events != nullptr ? *m_events : *m_silent;
-    m_context = std::make_unique<RunContext>(project, status, slots, events);
+    m_context =
+        std::make_unique<RunContext>(project, status, slots, events, std::move(onStoreFailure));
     return *m_context;
 }
 

@@ -3,6 +3,7 @@
 // process-wide state.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "run/RunContext.h"
@@ -19,8 +20,10 @@ class TestRun {
     void SetEvents(EngineEvents* events) { m_events = events; }
 
     // A new run of project: a fresh context on the same status and slots; the slot results
-    // go back to idle as at every start.
-    RunContext& Begin(const ProjectRecord& project);
+    // go back to idle as at every start. onStoreFailure: as run control's, for the run's first
+    // store failure.
+    RunContext& Begin(const ProjectRecord& project,
+                      std::function<void(const StoreFailure&)> onStoreFailure = {});
     // The current run's context; begun from g_CurrentProject when there is none yet.
     RunContext& context();
     bool begun() const { return m_context != nullptr; }
