@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "control/Workspace.h"
+
 class MainWindow;
 
 class DesktopApp {
@@ -21,5 +23,6 @@ class DesktopApp {
     MainWindow* Window() const { return m_window.get(); }
 
   private:
+    Workspace m_workspace;  // outlives the window
     std::unique_ptr<MainWindow> m_window;
 };

@@ -12,6 +12,7 @@
 #include "control/FinishSummary.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "store/ProjectRecord.h"
 
 namespace {
@@ -57,7 +58,7 @@ class ForegroundRun {
     // The counts follow "Accomplished!" on standard output; failed rows make the status 3.
     void OnFinished() {
         ProjectFinished();
-        const std::optional<FinishSummary> summary = ReadFinishSummary(g_CurrentProject.title);
+        const std::optional<FinishSummary> summary = ReadFinishSummary(CurrentProject().title);
         if (summary) {
             m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
         } else {

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "control/Workspace.h"
+
 namespace {
 
 // Until a program registers its front-end, control reports to nobody.
@@ -18,15 +20,15 @@ class SilentFrontEnd final : public FrontEnd {
     void EndWaitCursor() override {}
 };
 
-SilentFrontEnd g_silent;
-std::atomic<FrontEnd*> g_frontEnd{&g_silent};
-
 }  // namespace
 
 FrontEnd& CurrentFrontEnd() {
-    return *g_frontEnd.load();
+    static SilentFrontEnd silent;  // answers nothing, keeps nothing
+    FrontEnd* frontEnd = HasWorkspace() ? CurrentWorkspace().frontEnd : nullptr;
+    return frontEnd != nullptr ? *frontEnd : silent;
 }
 
 void SetFrontEnd(FrontEnd* frontEnd) {
-    g_frontEnd.store(frontEnd != nullptr ? frontEnd : &g_silent);
+    if (HasWorkspace())
+        CurrentWorkspace().frontEnd = frontEnd;
 }

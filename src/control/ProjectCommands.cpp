@@ -11,6 +11,8 @@
 #include "control/ProjectDeletion.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/SheetState.h"
+#include "control/Workspace.h"
 #include "download/DirectoryPath.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
@@ -43,7 +45,7 @@ bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
         CreateProjectTables(values.title, values.startUrl);
         const int id = AppendMasterRow(values);
         if (CurrentRunStatus().state != RUN_RUNNING) {
-            g_CurrentProject = ReadMasterRowByID(id);
+            CurrentProject() = ReadMasterRowByID(id);
             madeCurrent = true;
         }
         if (sheet.makeDefault)
@@ -65,15 +67,15 @@ bool SameTitle(std::string_view a, std::string_view b) {
 
 void CountCurrentQueues() {
     RunStatus& status = CurrentRunStatus();
-    DataUnit([&] { CountQueues(g_CurrentProject.title, status.queued, status.downloaded); });
+    DataUnit([&] { CountQueues(CurrentProject().title, status.queued, status.downloaded); });
 }
 
 }  // namespace
 
 SheetState BeginNewProject() {
-    g_editSettings = 0;
-    DataUnit([] { g_DefaultSettings = ReadMasterRowByID(kDefaultsRowID); });
-    return InitialSheetState(g_DefaultSettings, false, DataDirectory());
+    EditSettingsFlag() = 0;
+    DataUnit([] { DefaultSettings() = ReadMasterRowByID(kDefaultsRowID); });
+    return InitialSheetState(DefaultSettings(), false, DataDirectory());
 }
 
 NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
@@ -98,7 +100,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
         return NewOutcome::Stored;
     if (!startWhenIdle) {
         CurrentRunStatus().state.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+        CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
         return NewOutcome::Stored;
     }
     return StartFromNew() ? NewOutcome::Started : NewOutcome::NotStarted;
@@ -107,9 +109,9 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
 bool OpenProject(std::string_view title) {
     if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+    if (LoadProjectByTitle(CurrentProject(), title) == 0)
         return false;
-    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
     CurrentRunStatus().state.exchange(RUN_WAITING);
     CountCurrentQueues();
     return true;
@@ -130,13 +132,13 @@ ChangeOutcome DeleteCurrentProject() {
         RefuseChange("the project was not deleted");
         return ChangeOutcome::RunningElsewhere;
     }
-    if (DropProject(g_CurrentProject.title)) {
+    if (DropProject(CurrentProject().title)) {
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
         CurrentRunStatus().state.exchange(RUN_NONE);
         return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
-    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
     CurrentRunStatus().state.exchange(RUN_WAITING);
     return ChangeOutcome::Failed;
 }
@@ -144,7 +146,7 @@ ChangeOutcome DeleteCurrentProject() {
 bool ManageRun(std::string_view title) {
     if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+    if (LoadProjectByTitle(CurrentProject(), title) == 0)
         return false;
     CountCurrentQueues();
     return RunProject();
@@ -152,7 +154,7 @@ bool ManageRun(std::string_view title) {
 
 ChangeOutcome DeleteListedProject(std::string_view title) {
     const bool isCurrent =
-        CurrentRunStatus().state != RUN_NONE && SameTitle(title, g_CurrentProject.title);
+        CurrentRunStatus().state != RUN_NONE && SameTitle(title, CurrentProject().title);
     if (isCurrent && CurrentRunStatus().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
     const ProjectChangeLock lock(DataDirectory());
@@ -170,9 +172,9 @@ ChangeOutcome DeleteListedProject(std::string_view title) {
 }
 
 std::optional<SheetState> BeginEditSettings(std::string_view title) {
-    if (LoadProjectByTitle(g_DefaultSettings, title) == 0)
+    if (LoadProjectByTitle(DefaultSettings(), title) == 0)
         return std::nullopt;
-    return InitialSheetState(g_DefaultSettings, true, DataDirectory());
+    return InitialSheetState(DefaultSettings(), true, DataDirectory());
 }
 
 ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
@@ -192,9 +194,9 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
             StoreAsDefaults(values);
     });
     const bool isCurrent =
-        CurrentRunStatus().state != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
+        CurrentRunStatus().state != RUN_NONE && SameTitle(sheet.title, CurrentProject().title);
     if (stored && isCurrent && CurrentRunStatus().state != RUN_RUNNING) {
-        LoadProjectByTitle(g_CurrentProject, sheet.title);
+        LoadProjectByTitle(CurrentProject(), sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }

@@ -11,7 +11,7 @@
 
 #include "control/SheetState.h"
 
-// Starts New: g_DefaultSettings takes template row 0 (a failure leaves it as it was).
+// Starts New: DefaultSettings() takes template row 0 (a failure leaves it as it was).
 // Returns the sheet's starting values in new mode.
 SheetState BeginNewProject();
 
@@ -61,7 +61,7 @@ bool ManageRun(std::string_view title);
 // (RunningElsewhere).
 ChangeOutcome DeleteListedProject(std::string_view title);
 
-// Settings in the managing dialog: loads the project into g_DefaultSettings and
+// Settings in the managing dialog: loads the project into DefaultSettings() and
 // returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
 std::optional<SheetState> BeginEditSettings(std::string_view title);
 // Settings after the sheet closed with OK: the acceptance check (its message shown on

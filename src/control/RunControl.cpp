@@ -14,6 +14,7 @@
 #include "control/RunControlState.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
+#include "control/Workspace.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
@@ -82,7 +83,7 @@ ActiveRun& BeginRun() {
     ++state.serial;
     state.lastFailure.reset();
     state.stoppedByStore = false;
-    state.run = std::make_unique<ActiveRun>(g_CurrentProject, state.status, state.slots,
+    state.run = std::make_unique<ActiveRun>(CurrentProject(), state.status, state.slots,
                                             CurrentFrontEnd(), StoreFailureHandler(state.serial));
     return *state.run;
 }
@@ -137,7 +138,7 @@ bool RunProject() {
         });
         return false;
     }
-    CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+    CurrentFrontEnd().SetCaption(RunningCaption(CurrentProject().title));
     return true;
 }
 
@@ -146,7 +147,7 @@ bool RunProject() {
 bool StartFromNew() {
     const auto waitForRun = [] {
         CurrentRunStatus().state.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+        CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
     };
     if (!TakeRunLock()) {
         waitForRun();
@@ -158,7 +159,7 @@ bool StartFromNew() {
     CurrentRunStatus().stopRaised.exchange(0);
     if (run.StartThreads(true, kCrawlers)) {
         CurrentRunStatus().state.exchange(RUN_RUNNING);
-        CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+        CurrentFrontEnd().SetCaption(RunningCaption(CurrentProject().title));
         return true;
     }
     UndoFailedStart(waitForRun);
@@ -169,7 +170,7 @@ void PauseProject(std::function<void()> then) {
     StopAll([then = std::move(then)] {
         CurrentFrontEnd().ClearList();
         CurrentRunStatus().state.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
+        CurrentFrontEnd().SetCaption(PausedCaption(CurrentProject().title));
         if (then)
             then();
     });

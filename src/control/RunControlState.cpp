@@ -1,11 +1,11 @@
 #include "control/RunControlState.h"
+#include "control/Workspace.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 RunControlState& State() {
-    static RunControlState state;
-    return state;
+    return CurrentWorkspace().runs();
 }
 
 namespace {

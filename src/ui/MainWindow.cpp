@@ -13,6 +13,7 @@
 #include "control/Captions.h"
 #include "control/FinishSummary.h"
 #include "control/RunControl.h"
+#include "control/Workspace.h"
 #include "store/ProjectRecord.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
@@ -206,7 +207,7 @@ void MainWindow::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& re
     if (request->Cancelled())
         return;
     const QString text =
-        QString::fromStdString(FinishMessage(ReadFinishSummary(g_CurrentProject.title)));
+        QString::fromStdString(FinishMessage(ReadFinishSummary(CurrentProject().title)));
     if (TestHooks().message) {
         TestHooks().message(text, kProgramName, MessageIcon::None);
         request->Answer();

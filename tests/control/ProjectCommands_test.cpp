@@ -12,6 +12,7 @@
 #include "control/ProjectDeletion.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -22,8 +23,6 @@ namespace {
 
 class ProjectCommandsTest : public testing::Test {
   protected:
-    void TearDown() override { CurrentRunStatus().state = RUN_NONE; }
-
     SheetState Sheet(const std::string& title) {
         SheetState sheet = BeginNewProject();
         sheet.title = title;
@@ -49,9 +48,9 @@ class ProjectCommandsTest : public testing::Test {
 TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
     CreateTestProject("running", "http://127.0.0.1:9/", m_dir.file("r"));
     CurrentRunStatus().state = RUN_RUNNING;  // as if it ran: New must leave it alone
-    const ProjectRecord before = g_CurrentProject;
+    const ProjectRecord before = CurrentProject();
     EXPECT_EQ(CreateProject(Sheet("second")), NewOutcome::Stored);
-    EXPECT_EQ(g_CurrentProject, before);
+    EXPECT_EQ(CurrentProject(), before);
     EXPECT_TRUE(m_frontEnd.Captions().empty());
     EXPECT_EQ(CurrentRunStatus().state, RUN_RUNNING);
     EXPECT_TRUE(TableExists("secondL"));
@@ -139,8 +138,8 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     sheet->extension[0] = "zip";
     ASSERT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
     EXPECT_EQ(IdOf("e"), 3);
-    EXPECT_EQ(g_CurrentProject.depth, 44);
-    EXPECT_EQ(g_CurrentProject.fileTypes[0].enabled, 1);
+    EXPECT_EQ(CurrentProject().depth, 44);
+    EXPECT_EQ(CurrentProject().fileTypes[0].enabled, 1);
     sheet->pictures = false;
     sheet->extension[0] = "";
     EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Rejected);
@@ -191,7 +190,7 @@ TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     EXPECT_EQ(MasterRowCount(), 4);
     EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID), defaults);
     EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
-    EXPECT_EQ(g_CurrentProject.title, "real");
+    EXPECT_EQ(CurrentProject().title, "real");
     EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
 }
 

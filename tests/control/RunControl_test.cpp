@@ -14,6 +14,7 @@
 #include "control/ProjectCommands.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -62,7 +63,6 @@ class RunControlTest : public testing::Test {
             StopAll();
             EXPECT_TRUE(WaitForStopToEnd());
         }
-        CurrentRunStatus().state = RUN_NONE;
     }
 
     SheetState NewSheet(const std::string& title) {
@@ -254,7 +254,7 @@ TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
     QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_EQ(CreateProject(NewSheet("later")), NewOutcome::NotStarted);
-    EXPECT_EQ(g_CurrentProject.title, "later");
+    EXPECT_EQ(CurrentProject().title, "later");
     EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
     EXPECT_FALSE(RunThreadsAlive());

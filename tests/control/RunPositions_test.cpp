@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "control/RunPositions.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -26,7 +27,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/b', 'F', 2);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/c', 'O', 3);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/d', 'D', 4);");
-        g_CurrentProject.retryFailed = GetParam();
+        CurrentProject().retryFailed = GetParam();
     }
     static int Count(const char* table, char status) {
         return static_cast<int>(
@@ -38,7 +39,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
 TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
     const bool retry = GetParam() != 0;
     TestRun test;
-    RunContext& run = test.Begin(g_CurrentProject);
+    RunContext& run = test.Begin(CurrentProject());
     int pendingLinks = -1;
     std::string failure;
     ASSERT_TRUE(PrepareRunCounts(run, pendingLinks, failure)) << failure;
@@ -63,7 +64,7 @@ TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     CreateTestProject("done", "http://h/", dir.file("dl"));
     Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
     TestRun test;
-    RunContext& run = test.Begin(g_CurrentProject);
+    RunContext& run = test.Begin(CurrentProject());
     int pendingLinks = -1;
     std::string failure;
     ASSERT_TRUE(PrepareRunCounts(run, pendingLinks, failure)) << failure;

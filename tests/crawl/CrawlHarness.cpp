@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "control/Workspace.h"
 #include "crawl/CrawlerPool.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
@@ -40,7 +41,7 @@ CrawlHarness::~CrawlHarness() {
 
 ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
     CreateTestProject(kTitle, startUrl, m_dir.file("download"));
-    ProjectRecord& project = g_CurrentProject;
+    ProjectRecord& project = CurrentProject();
     project.pictureFilter = 0;
     for (FileType& type : project.fileTypes)
         type.enabled = 0;
@@ -53,7 +54,7 @@ ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
 
 void CrawlHarness::Start(int crawlers) {
     m_pool.reset();
-    RunContext& run = m_run.Begin(g_CurrentProject);
+    RunContext& run = m_run.Begin(CurrentProject());
     run.links.position.store(0);
     run.links.count.store(1);
     run.status.queued.store(1);

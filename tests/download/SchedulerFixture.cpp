@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -13,9 +14,9 @@ void SchedulerTest::SetUp() {
     m_run.status.state.store(RUN_RUNNING);
     std::filesystem::create_directories(m_dl);
     CreateTestProject("pics", m_server.Url("/start.html"), m_dl);
-    g_CurrentProject.maxDownloads = 2;
-    g_CurrentProject.mirrorDirectories = 1;
-    g_CurrentProject.existingFiles = OVERWRITE;
+    CurrentProject().maxDownloads = 2;
+    CurrentProject().mirrorDirectories = 1;
+    CurrentProject().existingFiles = OVERWRITE;
 }
 
 void SchedulerTest::TearDown() {
@@ -42,14 +43,14 @@ void SchedulerTest::StopEverything() {
 }
 
 void SchedulerTest::AddFileRow(int id, const std::string& url, const std::string& status) {
-    Statement insert(Connection(), "INSERT INTO " + FileTableName(g_CurrentProject.title) +
+    Statement insert(Connection(), "INSERT INTO " + FileTableName(CurrentProject().title) +
                                        "(FileURL, Status, ID) VALUES(?, ?, ?)");
     insert.Bind(1, url).Bind(2, status).Bind(3, id);
     insert.Run();
 }
 
 std::string SchedulerTest::FileStatus(int id) const {
-    Statement select(Connection(), "SELECT Status FROM " + FileTableName(g_CurrentProject.title) +
+    Statement select(Connection(), "SELECT Status FROM " + FileTableName(CurrentProject().title) +
                                        " WHERE ID = ?");
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
@@ -59,7 +60,7 @@ std::string SchedulerTest::LocalPathOf(int id) const {
     std::string path = "<none>";
     DataUnit([&] {
         Statement select(Connection(), "SELECT LocalPath FROM " +
-                                           FileTableName(g_CurrentProject.title) + " WHERE ID = ?");
+                                           FileTableName(CurrentProject().title) + " WHERE ID = ?");
         select.Bind(1, id);
         if (select.Step())
             path = select.ColumnText(0);
@@ -69,7 +70,7 @@ std::string SchedulerTest::LocalPathOf(int id) const {
 
 void SchedulerTest::PrepareNextRun() {
     m_scheduler.reset();
-    m_run.Begin(g_CurrentProject);
+    m_run.Begin(CurrentProject());
     m_run.status.state.store(RUN_RUNNING);
 }
 

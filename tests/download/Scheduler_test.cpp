@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "SchedulerFixture.h"
+#include "control/Workspace.h"
 #include "download/WorkerPool.h"
 #include "run/SlotTable.h"
 #include "store/Connection.h"
@@ -28,7 +29,7 @@ TestRoute SlowBody(std::size_t size) {
 }
 
 TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
-    g_CurrentProject.maxDownloads = 1;
+    CurrentProject().maxDownloads = 1;
     m_server.Route("/slow.bin", SlowBody(20000));
     m_server.Route("/next.bin", Body("next"));
     AddFileRow(1, m_server.Url("/slow.bin"));
@@ -47,7 +48,7 @@ TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
 }
 
 TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
-    g_CurrentProject.maxDownloads = 1;
+    CurrentProject().maxDownloads = 1;
     m_run.status.queued.store(2);
     m_server.Route("/ok.bin", Body("fine"));
     AddFileRow(1, m_server.Url("/missing.bin"));
@@ -179,9 +180,9 @@ TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) 
 }
 
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
-    g_CurrentProject.downloadDirectory = m_data.path();
-    g_CurrentProject.mirrorDirectories = 0;
-    g_CurrentProject.existingFiles = OVERWRITE;
+    CurrentProject().downloadDirectory = m_data.path();
+    CurrentProject().mirrorDirectories = 0;
+    CurrentProject().existingFiles = OVERWRITE;
     m_server.Route("/QJfenn.qjf", Body("not a database"));
     m_server.Route("/QJfenn.qjf-wal", Body("not a log"));
     AddFileRow(1, m_server.Url("/QJfenn.qjf"));
@@ -206,8 +207,8 @@ TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
 }
 
 TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
-    g_CurrentProject.mirrorDirectories = 0;
-    g_CurrentProject.existingFiles = SAVE_AS_OTHER;
+    CurrentProject().mirrorDirectories = 0;
+    CurrentProject().existingFiles = SAVE_AS_OTHER;
     m_server.Route("/x/img.jpg", Body("from x"));
     m_server.Route("/y/img.jpg", Body("from y"));
     AddFileRow(1, m_server.Url("/x/img.jpg"));
@@ -219,7 +220,7 @@ TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
 }
 
 TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
-    g_CurrentProject.existingFiles = RESUME;
+    CurrentProject().existingFiles = RESUME;
     const TestRoute slow = SlowBody(20000);
     m_server.Route("/big.bin", slow);
     AddFileRow(1, m_server.Url("/big.bin"));
@@ -244,9 +245,9 @@ TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
 }
 
 TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
-    g_CurrentProject.maxDownloads = 1;
-    g_CurrentProject.username = "ann";
-    g_CurrentProject.password = "secret";
+    CurrentProject().maxDownloads = 1;
+    CurrentProject().username = "ann";
+    CurrentProject().password = "secret";
     m_server.Route("/own.bin", Body("own"));
     m_server.Route("/foreign.bin", Body("foreign"));
     const std::string foreign =

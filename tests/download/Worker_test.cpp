@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "DownloadProbe.h"
+#include "control/Workspace.h"
 #include "download/DownloadWorker.h"
 #include "run/SlotTable.h"
 #include "store/ProjectRecord.h"
@@ -26,7 +27,7 @@ class WorkerTest : public ::testing::Test {
     RunContext& Run() { return m_run.context(); }
     // A run after the last one: a fresh context, the counters back to 0.
     void NewRun() {
-        m_run.Begin(g_CurrentProject);
+        m_run.Begin(ProjectRecord{});
         m_run.status.downloaded.store(0);
         m_run.status.queued.store(0);
     }

@@ -1,6 +1,7 @@
 // Project rows and tables: titles that need quoting, loading by title, the queue counts.
 #include <gtest/gtest.h>
 
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -154,7 +155,7 @@ TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
 TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) {
     TempDataDir dir;
     CreateTestProject("edit", "http://127.0.0.1/", dir.file("f"));
-    ProjectRecord changed = g_CurrentProject;
+    ProjectRecord changed = CurrentProject();
     changed.depth = 9;
     changed.maxDownloads = 3;
     changed.linkScope = 2;

@@ -1,8 +1,11 @@
-// A fresh data directory for one test: "Path" points at it and the store is started on it
-// (a new encrypted database with its three template rows). Removed again at the end.
+// A fresh data directory for one test, with a fresh workspace of project control: "Path"
+// points at it and the store is started on it (a new encrypted database with its three
+// template rows). At the end a run still working is stopped and the directory removed.
 #pragma once
 
 #include <string>
+
+#include "control/Workspace.h"
 
 class TempDataDir {
   public:
@@ -18,10 +21,11 @@ class TempDataDir {
     std::string file(const std::string& name) const { return m_path + "/" + name; }
 
   private:
+    Workspace m_workspace;
     std::string m_path;
 };
 
-// A project row and its two tables, stored and made current (g_CurrentProject), the way
+// A project row and its two tables, stored and made current (CurrentProject()), the way
 // New stores a project: the defaults of template row 0 with the given title and start URL.
 void CreateTestProject(const std::string& title, const std::string& startUrl,
                        const std::string& downloadDirectory);

@@ -1,4 +1,5 @@
 #include "support/TestRun.h"
+#include "control/Workspace.h"
 
 #include <utility>
 
@@ -27,6 +28,6 @@ RunContext& TestRun::Begin(const ProjectRecord& project,
 
 RunContext& TestRun::context() {
     if (!m_context)
-        Begin(g_CurrentProject);
+        Begin(HasWorkspace() ? CurrentProject() : ProjectRecord{});
     return *m_context;
 }

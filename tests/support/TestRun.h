@@ -24,7 +24,8 @@ class TestRun {
     // store failure.
     RunContext& Begin(const ProjectRecord& project,
                       std::function<void(const StoreFailure&)> onStoreFailure = {});
-    // The current run's context; begun from g_CurrentProject when there is none yet.
+    // The current run's context; begun from the workspace's current project (an empty one
+    // without a workspace) when there is none yet.
     RunContext& context();
     bool begun() const { return m_context != nullptr; }
 

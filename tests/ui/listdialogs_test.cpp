@@ -41,10 +41,7 @@ class ListDialogsTest : public QObject {
 
   private Q_SLOTS:
     void init() { m_data = std::make_unique<TempDataDir>(); }
-    void cleanup() {
-        m_data.reset();
-        CurrentRunStatus().state = RUN_NONE;
-    }
+    void cleanup() { m_data.reset(); }
 
     void bothListsAreSortedAndSelectTheFirstTitle() {
         CreateProjects({"b", "a", "c"});
@@ -140,7 +137,7 @@ class ListDialogsTest : public QObject {
 
     void theRunningProjectCanBeNeitherDeletedNorEdited() {
         CreateProjects({"p", "q"});
-        g_CurrentProject.title = "p";
+        CurrentProject().title = "p";
         CurrentRunStatus().state = RUN_RUNNING;
         ManageProjectsDialog managing;
         QCOMPARE(managing.Title(), QStringLiteral("p"));
@@ -175,4 +172,5 @@ class ListDialogsTest : public QObject {
 };
 
 QTEST_MAIN(ListDialogsTest)
+#include "control/Workspace.h"
 #include "listdialogs_test.moc"

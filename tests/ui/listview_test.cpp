@@ -66,16 +66,13 @@ class ListViewTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        CurrentRunStatus().stopRaised = 0;
         for (int slot = 0; slot < MAX_SLOTS; ++slot)
             FillSlot(slot);
         m_window = std::make_unique<MainWindow>();
     }
     void cleanup() {
         m_window.reset();
-        m_data.reset();
-        CurrentRunStatus().state = RUN_NONE;
-        CurrentRunStatus().stopRaised = 0;
+        m_data.reset();  // its workspace goes with it: the next test starts from a fresh one
     }
 
     void theListHasItsFourColumns() {
