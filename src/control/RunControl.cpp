@@ -119,6 +119,8 @@ SlotTable& CurrentSlots() {
 }
 
 bool RunProject() {
+    if (ControlBusy())
+        return false;  // the front-ends wait for the end of the stop
     if (!TakeRunLock())
         return false;
     ActiveRun& run = BeginRun();
@@ -149,7 +151,7 @@ bool StartFromNew() {
         CurrentRunStatus().state.exchange(RUN_WAITING);
         CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
     };
-    if (!TakeRunLock()) {
+    if (ControlBusy() || !TakeRunLock()) {
         waitForRun();
         return false;
     }

@@ -18,14 +18,16 @@ SlotTable& CurrentSlots();
 // Run: retries failed rows when the project wants it, counts the queues, sets the crawl
 // and scan positions from the first pending link and file, and starts the threads (the
 // crawlers only when a link is pending). Caption "Project %s is running". Shows a message
-// and starts nothing when another program holds the run lock. True when started.
+// and starts nothing when another program holds the run lock; starts nothing while a stop is
+// under way. True when started.
 bool RunProject();
 
 // Pause: StopAll, then empty the download list, run state RUN_WAITING, caption "Project %s is
 // paused", then `then` (on the control thread, once the stop is over).
 void PauseProject(std::function<void()> then = {});
 
-// The start of a project right after New (the start link is the only pending item).
+// The start of a project right after New (the start link is the only pending item). While a
+// stop is under way, or the lock is held elsewhere, the project only waits for Run.
 bool StartFromNew();
 
 // Stops the running project without waiting for it: the run is "stopping" (ControlBusy()

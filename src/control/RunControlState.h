@@ -17,6 +17,7 @@ inline constexpr int kDownloadWaitMs = 200;
 // A stop under way: what runs once it is over, and which stop it is.
 struct StopInProgress {
     int token = 0;
+    const ActiveRun* run = nullptr;  // the run it stops
     std::vector<std::function<void()>> then;
 };
 

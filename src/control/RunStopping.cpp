@@ -16,7 +16,8 @@ constexpr int kDownloadChecks = 21;  // at most 4.2 s for the workers whose hand
 
 bool IsCurrentStop(int token) {
     const RunControlState& state = State();
-    return state.stop && state.stop->token == token && state.run;
+    return state.stop && state.stop->token == token && state.run &&
+           state.run.get() == state.stop->run;
 }
 
 // The stop is over: the run goes, the run lock is released, then the callers continue.
@@ -80,7 +81,7 @@ void StopAll(std::function<void()> then) {
         return;
     }
     const int token = ++state.stopTokens;
-    state.stop = StopInProgress{token, {}};
+    state.stop = StopInProgress{token, state.run.get(), {}};
     state.stop->then.push_back(std::move(then));
     state.status.stopping.store(true);
     CurrentFrontEnd().BeginWaitCursor();

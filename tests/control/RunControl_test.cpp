@@ -223,6 +223,7 @@ TEST_F(RunControlTest, AStopEndsWhenTheThreadsHaveEndedThenItsContinuationsRun) 
     StopAll([&] { note("second"); });  // joins the stop under way
     EXPECT_TRUE(ControlBusy());
     EXPECT_TRUE(CurrentRunStatus().stopping);
+    EXPECT_FALSE(RunProject());  // no start beside the threads being stopped
     EXPECT_TRUE(after.empty());
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 1);
 
