@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "control/RunControl.h"
 #include "platform/Network.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
@@ -28,6 +29,7 @@ bool DesktopApp::Start() {
 
 int DesktopApp::Finish(int status) {
     m_window.reset();
+    StopNow();  // no thread of a run outlives the store
     m_store.reset();
     return status;
 }

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "control/Workspace.h"
+
 class MainWindow;
 class Store;
 
@@ -23,5 +25,6 @@ class DesktopApp {
 
   private:
     std::unique_ptr<Store> m_store;  // outlives the window, which works on it
+    Workspace m_workspace;  // outlives the window
     std::unique_ptr<MainWindow> m_window;
 };

@@ -9,12 +9,11 @@
 #include "cli/RunExit.h"
 #include "cli/SignalEvents.h"
 #include "cli/TerminalFrontEnd.h"
-#include "control/EngineThreads.h"
 #include "control/FinishSummary.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -59,7 +58,7 @@ class ForegroundRun {
     // The counts follow "Accomplished!" on standard output; failed rows make the status 3.
     void OnFinished() {
         ProjectFinished();
-        const std::optional<FinishSummary> summary = ReadFinishSummary(g_CurrentProject.title);
+        const std::optional<FinishSummary> summary = ReadFinishSummary(CurrentProject().title);
         if (summary) {
             m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
         } else {
@@ -71,14 +70,16 @@ class ForegroundRun {
     // Ctrl+C and SIGTERM pause the project exactly as Pause does. A project that has just
     // finished is not paused: its finish is on its way and ends the run as done.
     void OnSignal() {
-        if (m_result || g_runState == RUN_DONE)
+        if (m_result || CurrentRunStatus().state == RUN_DONE)
             return;
         if (ControlBusy()) {
             QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
             return;
         }
-        if (g_runState == RUN_RUNNING)
-            PauseProject();
+        if (CurrentRunStatus().state == RUN_RUNNING) {
+            PauseProject([this] { End({RunEnd::Interrupted, std::nullopt}); });
+            return;
+        }
         End({RunEnd::Interrupted, std::nullopt});
     }
 
@@ -97,11 +98,5 @@ int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& sta
 }
 
 void EndRemainingThreads() {
-    if (g_schedulerAlive != 0 || !CrawlIsOver()) {
-        StopAll();
-        return;
-    }
-    ReleaseScheduler();
-    ReleaseCrawlers();
-    ReleaseRunLock();
+    StopNow();
 }

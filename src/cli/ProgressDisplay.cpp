@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "store/RunState.h"
+#include "control/RunControl.h"
 
 namespace {
 
@@ -32,8 +32,9 @@ std::string SlotLine(const SlotTexts& texts, int width) {
 }
 
 std::string CounterLine() {
-    return std::to_string(g_downloaded.load()) + " file(s)    " + std::to_string(g_queued.load()) +
-           " link(s) in queue";
+    const RunStatus& status = CurrentRunStatus();
+    return std::to_string(status.downloaded.load()) + " file(s)    " +
+           std::to_string(status.queued.load()) + " link(s) in queue";
 }
 
 bool IsFinished(const SlotTexts& texts) {
@@ -52,7 +53,7 @@ void ProgressDisplay::SlotChanged(int slot) {
     // the order its texts changed: the scheduler's claim (the new URL beside the last
     // finish) and the new worker's first notice may come from two threads at once.
     const std::lock_guard lock(m_mutex);
-    const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
+    const SlotTexts texts = CurrentSlots().texts[slot].Snapshot();
     if (!IsFinished(texts)) {
         m_underWay[slot] = texts.url;
         return;
@@ -117,7 +118,7 @@ void ProgressDisplay::DrawBlockLocked() {
     for (int slot = 0; slot < MAX_SLOTS; ++slot) {
         if (!m_shown[slot])
             continue;
-        const SlotTexts texts = g_DownloadSlots[slot].Snapshot();
+        const SlotTexts texts = CurrentSlots().texts[slot].Snapshot();
         if (texts.url.empty() || IsFinished(texts))
             continue;
         if (static_cast<int>(lines.size()) < kMaxSlotLines) {

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 
 class ProgressDisplay {
   public:

@@ -14,6 +14,7 @@
 #include "control/Report.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
@@ -98,7 +99,7 @@ int RunCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
 int ReportCommand(const Invocation& invocation) {
     const std::string& title = invocation.arguments[0];
     const std::string& file = invocation.arguments[1];
-    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+    if (LoadProjectByTitle(CurrentProject(), title) == 0)
         return NoSuchProject(title);
     errno = 0;
     if (!WriteReport(file)) {

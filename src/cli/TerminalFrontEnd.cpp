@@ -33,12 +33,12 @@ void TerminalFrontEnd::PostProjectDone(int maxDownloads) {
     m_display.Clear();
 }
 
-bool TerminalFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
-    if (stop != 0)
+bool TerminalFrontEnd::ShowAccomplished(std::stop_token stop) {
+    if (stop.stop_requested())
         return false;
     m_display.Finish();
     m_display.PrintLine("         Accomplished!         ", true);
-    return stop == 0;
+    return !stop.stop_requested();
 }
 
 void TerminalFrontEnd::PostDoneCaption(const std::string& title) {

@@ -23,7 +23,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
     void PostSlotChanged(int slot) override;
     void PostProjectDone(int maxDownloads) override;
-    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    bool ShowAccomplished(std::stop_token stop) override;
     void PostDoneCaption(const std::string& title) override;
 
   private:

@@ -20,6 +20,7 @@
 #include "cli/Subcommands.h"
 #include "cli/TerminalFrontEnd.h"
 #include "cli/Usage.h"
+#include "control/Workspace.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "store/Connection.h"
@@ -88,6 +89,7 @@ int DispatchGuarded(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
 
 int RunWithStore(const Invocation& invocation) {
     InitNetwork();
+    Workspace workspace;
     TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0);
     SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "control/Workspace.h"
+
 namespace {
 
 // Until a program registers its front-end, control reports to nobody.
@@ -9,7 +11,7 @@ class SilentFrontEnd final : public FrontEnd {
   public:
     void PostSlotChanged(int) override {}
     void PostProjectDone(int) override {}
-    bool ShowAccomplished(const std::atomic<int>&) override { return true; }
+    bool ShowAccomplished(std::stop_token) override { return true; }
     void PostDoneCaption(const std::string&) override {}
     void SetCaption(const std::string&) override {}
     void ShowMessage(std::string_view, std::string_view, MessageIcon) override {}
@@ -18,16 +20,15 @@ class SilentFrontEnd final : public FrontEnd {
     void EndWaitCursor() override {}
 };
 
-SilentFrontEnd g_silent;
-std::atomic<FrontEnd*> g_frontEnd{&g_silent};
-
 }  // namespace
 
 FrontEnd& CurrentFrontEnd() {
-    return *g_frontEnd.load();
+    static SilentFrontEnd silent;  // answers nothing, keeps nothing
+    FrontEnd* frontEnd = HasWorkspace() ? CurrentWorkspace().frontEnd : nullptr;
+    return frontEnd != nullptr ? *frontEnd : silent;
 }
 
 void SetFrontEnd(FrontEnd* frontEnd) {
-    g_frontEnd.store(frontEnd != nullptr ? frontEnd : &g_silent);
-    SetEngineEvents(frontEnd);
+    if (HasWorkspace())
+        CurrentWorkspace().frontEnd = frontEnd;
 }

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "download/EngineEvents.h"
+#include "run/EngineEvents.h"
 
 enum class MessageIcon { None, Information, Stop, Warning };
 
@@ -22,6 +22,7 @@ class FrontEnd : public EngineEvents {
     virtual void EndWaitCursor() = 0;
 };
 
-// The front-end that control reports to; set once by the program before any command.
+// The front-end that control reports to: the one set in the workspace (before any command),
+// or a silent one.
 FrontEnd& CurrentFrontEnd();
 void SetFrontEnd(FrontEnd* frontEnd);

@@ -11,11 +11,12 @@
 #include "control/ProjectDeletion.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/SheetState.h"
+#include "control/Workspace.h"
 #include "download/DirectoryPath.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
 #include "store/StoreStartup.h"
 
 namespace {
@@ -43,8 +44,8 @@ bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
     return DataUnit([&] {
         CreateProjectTables(values.title, values.startUrl);
         const int id = AppendMasterRow(values);
-        if (g_runState != RUN_RUNNING) {
-            g_CurrentProject = ReadMasterRowByID(id);
+        if (CurrentRunStatus().state != RUN_RUNNING) {
+            CurrentProject() = ReadMasterRowByID(id);
             madeCurrent = true;
         }
         if (sheet.makeDefault)
@@ -64,12 +65,17 @@ bool SameTitle(std::string_view a, std::string_view b) {
     });
 }
 
+void CountCurrentQueues() {
+    RunStatus& status = CurrentRunStatus();
+    DataUnit([&] { CountQueues(CurrentProject().title, status.queued, status.downloaded); });
+}
+
 }  // namespace
 
 SheetState BeginNewProject() {
-    g_editSettings = 0;
-    DataUnit([] { g_DefaultSettings = ReadMasterRowByID(kDefaultsRowID); });
-    return InitialSheetState(g_DefaultSettings, false, DataDirectory());
+    EditSettingsFlag() = 0;
+    DataUnit([] { DefaultSettings() = ReadMasterRowByID(kDefaultsRowID); });
+    return InitialSheetState(DefaultSettings(), false, DataDirectory());
 }
 
 NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
@@ -85,7 +91,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
     }
     if (!EnsureDownloadDirectory(sheet.downloadDirectory))
         return NewOutcome::Rejected;
-    g_stop.exchange(0);
+    CurrentRunStatus().stopRaised.exchange(0);
     bool madeCurrent = false;
     StoreNewProject(sheet, madeCurrent);
     // A project whose row did not become current is never started: the run would work on
@@ -93,59 +99,63 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
     if (!madeCurrent)
         return NewOutcome::Stored;
     if (!startWhenIdle) {
-        g_runState.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+        CurrentRunStatus().state.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
         return NewOutcome::Stored;
     }
     return StartFromNew() ? NewOutcome::Started : NewOutcome::NotStarted;
 }
 
 bool OpenProject(std::string_view title) {
-    if (g_runState == RUN_RUNNING)
+    if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+    if (LoadProjectByTitle(CurrentProject(), title) == 0)
         return false;
-    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-    g_runState.exchange(RUN_WAITING);
-    DataUnit([] { CountQueues(); });
+    CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
+    CurrentRunStatus().state.exchange(RUN_WAITING);
+    CountCurrentQueues();
     return true;
 }
 
 ChangeOutcome DeleteCurrentProject() {
-    const int state = g_runState;
+    const int state = CurrentRunStatus().state;
     if (state == RUN_NONE)
         return ChangeOutcome::Failed;
+    if (state == RUN_RUNNING) {
+        // The run stops first (which releases the lock); the project goes once it is over.
+        PauseProject([] { DeleteCurrentProject(); });
+        return ChangeOutcome::Pending;
+    }
     WaitCursor wait;
-    if (state == RUN_RUNNING)
-        PauseProject();
     const ProjectChangeLock lock(DataDirectory());
     if (!lock.held()) {
         RefuseChange("the project was not deleted");
         return ChangeOutcome::RunningElsewhere;
     }
-    if (DropProject(g_CurrentProject.title)) {
+    if (DropProject(CurrentProject().title)) {
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
-        g_runState.exchange(RUN_NONE);
+        CurrentRunStatus().state.exchange(RUN_NONE);
         return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
-    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
-    g_runState.exchange(RUN_WAITING);
+    CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
+    CurrentRunStatus().state.exchange(RUN_WAITING);
     return ChangeOutcome::Failed;
 }
 
 bool ManageRun(std::string_view title) {
-    if (g_runState == RUN_RUNNING)
+    if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(g_CurrentProject, title) == 0)
+    if (LoadProjectByTitle(CurrentProject(), title) == 0)
         return false;
-    DataUnit([] { CountQueues(); });
+    CountCurrentQueues();
     return RunProject();
 }
 
 ChangeOutcome DeleteListedProject(std::string_view title) {
-    const bool isCurrent = g_runState != RUN_NONE && SameTitle(title, g_CurrentProject.title);
-    if (isCurrent && g_runState == RUN_RUNNING)
+    const bool isCurrent =
+        CurrentRunStatus().state != RUN_NONE && SameTitle(title, CurrentProject().title);
+    if (isCurrent && CurrentRunStatus().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
     const ProjectChangeLock lock(DataDirectory());
     if (!lock.held()) {
@@ -155,16 +165,16 @@ ChangeOutcome DeleteListedProject(std::string_view title) {
     DropProject(title);
     if (isCurrent) {
         // The current project is gone: nothing is left to run or report.
-        g_runState.exchange(RUN_NONE);
+        CurrentRunStatus().state.exchange(RUN_NONE);
         CurrentFrontEnd().SetCaption(std::string(kNoProject));
     }
     return ChangeOutcome::Done;
 }
 
 std::optional<SheetState> BeginEditSettings(std::string_view title) {
-    if (LoadProjectByTitle(g_DefaultSettings, title) == 0)
+    if (LoadProjectByTitle(DefaultSettings(), title) == 0)
         return std::nullopt;
-    return InitialSheetState(g_DefaultSettings, true, DataDirectory());
+    return InitialSheetState(DefaultSettings(), true, DataDirectory());
 }
 
 ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
@@ -183,15 +193,16 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
         if (sheet.makeDefault)
             StoreAsDefaults(values);
     });
-    const bool isCurrent = g_runState != RUN_NONE && SameTitle(sheet.title, g_CurrentProject.title);
-    if (stored && isCurrent && g_runState != RUN_RUNNING) {
-        LoadProjectByTitle(g_CurrentProject, sheet.title);
+    const bool isCurrent =
+        CurrentRunStatus().state != RUN_NONE && SameTitle(sheet.title, CurrentProject().title);
+    if (stored && isCurrent && CurrentRunStatus().state != RUN_RUNNING) {
+        LoadProjectByTitle(CurrentProject(), sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
 bool CompactData() {
-    if (g_runState == RUN_RUNNING)
+    if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
     // Compaction replaces the file: no other program may be running a project on it.
     const bool heldBefore = HoldsRunLock();

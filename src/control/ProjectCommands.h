@@ -11,7 +11,7 @@
 
 #include "control/SheetState.h"
 
-// Starts New: g_DefaultSettings takes template row 0 (a failure leaves it as it was).
+// Starts New: DefaultSettings() takes template row 0 (a failure leaves it as it was).
 // Returns the sheet's starting values in new mode.
 SheetState BeginNewProject();
 
@@ -40,10 +40,13 @@ enum class ChangeOutcome {
     RunningElsewhere,  // another program runs a project on the database (the run lock is
                        // held elsewhere); the message was shown; nothing changed
     RunningHere,       // the project runs in this program; the front-ends disable the command
+    Pending,           // the project runs in this program: it is paused, then deleted once the
+                       // pause is over
     Failed,            // a data step failed (silently, as data units do)
 };
 
-// Delete of the current project: pauses it when it runs, then, under the run lock, drops
+// Delete of the current project: pauses it when it runs (Pending: the rest follows once the
+// pause is over), then, under the run lock, drops
 // what exists of its tables and its master row, caption "No project", run state RUN_NONE.
 // Never ends the program; when a step fails, the caption tells what is left. While another
 // program runs a project on the database nothing is dropped (RunningElsewhere).
@@ -58,7 +61,7 @@ bool ManageRun(std::string_view title);
 // (RunningElsewhere).
 ChangeOutcome DeleteListedProject(std::string_view title);
 
-// Settings in the managing dialog: loads the project into g_DefaultSettings and
+// Settings in the managing dialog: loads the project into DefaultSettings() and
 // returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
 std::optional<SheetState> BeginEditSettings(std::string_view title);
 // Settings after the sheet closed with OK: the acceptance check (its message shown on

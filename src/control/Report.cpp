@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -119,8 +120,8 @@ bool WriteReport(const std::string& path) {
     if (!file)
         return false;
     DataUnit([&] {
-        Statement rows(Connection(), SelectAllOrdered(FileTableName(g_CurrentProject.title)));
-        Write(file.get(), "project   title: " + g_CurrentProject.title + "\r\n\r\n");
+        Statement rows(Connection(), SelectAllOrdered(FileTableName(CurrentProject().title)));
+        Write(file.get(), "project   title: " + CurrentProject().title + "\r\n\r\n");
         Write(file.get(), "Status    File URL\r\n\r\n");
         ReportCounts counts;
         std::vector<LocalFileLine> localFiles;

@@ -5,6 +5,6 @@
 
 #include <string>
 
-// Writes the report of g_CurrentProject to path (an existing file is replaced). False when
+// Writes the report of CurrentProject() to path (an existing file is replaced). False when
 // the file cannot be created; a read failure ends the report where it is, still true.
 bool WriteReport(const std::string& path);

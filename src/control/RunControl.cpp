@@ -4,33 +4,27 @@
 #include <QMetaObject>
 #include <QTimer>
 
-#include <atomic>
-#include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "control/ActiveRun.h"
 #include "control/Captions.h"
-#include "control/EngineThreads.h"
 #include "control/FrontEnd.h"
+#include "control/RunControlState.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
-#include "control/RunWaits.h"
+#include "control/Workspace.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
-#include "store/StoreFailure.h"
 #include "store/StoreStartup.h"
 
 namespace {
 
 constexpr int kCrawlers = 5;
-constexpr auto kDownloadWait = std::chrono::milliseconds(200);
-constexpr int kDownloadChecks = 21;
 constexpr int kBusyRetryMs = 20;
-
-// Set once a run has been stopped for a store failure; cleared by the next start.
-std::atomic<bool> g_stoppedByStore{false};
 
 bool TakeRunLock() {
     if (AcquireRunLock(DataDirectory()))
@@ -39,55 +33,59 @@ bool TakeRunLock() {
     return false;
 }
 
-// The threads of an earlier run end on their own once it has finished; a new start waits
-// for them so that no two schedulers ever work at once.
-void WaitForEarlierRun() {
-    BusyScope busy;
-    WaitUntil([] { return g_schedulerAlive == 0 && CrawlIsOver(); });
-    ReleaseScheduler();
-    ReleaseCrawlers();
+// A start that failed part-way: whatever started is stopped again, then then runs.
+void UndoFailedStart(std::function<void()> then) {
+    StopAll(std::move(then));
 }
 
-// Closing the handles ends blocked reads; the workers then end within moments.
-void StopDownloads() {
-    CloseRunningSlotHandles();
-    WaitFor(kDownloadWait);
-    for (int check = 1; check <= kDownloadChecks; ++check) {
-        if (!AnySlotRunning() || check == kDownloadChecks)
-            break;
-        WaitFor(kDownloadWait);
-    }
+// The store failure stopped the run: the message says which database failed and why.
+void ReportStoreFailure(const StoreFailure& failure) {
+    State().stoppedByStore = true;
+    CurrentFrontEnd().ShowMessage(StoreFailureMessage(failure), kAppName, MessageIcon::Stop);
 }
 
-// A start that failed part-way: whatever started is stopped again.
-void UndoFailedStart() {
-    StopAll();
-}
-
-// On the control thread: the store has failed the run. It stops as Pause stops it (rows in
-// work stay "D"), then the message says which database failed and why. A command inside its
-// waits finishes first.
-void StopForStoreFailure() {
+// On the control thread: the store has failed the run of that serial. It stops as Pause
+// stops it (rows in work stay "D"), then the message follows. A stop under way finishes
+// first; a failure of a run that a newer start replaced is left alone.
+void StopForStoreFailure(int serial, const StoreFailure& failure) {
     if (ControlBusy()) {
-        QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(), StopForStoreFailure);
+        QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(),
+                           [serial, failure] { StopForStoreFailure(serial, failure); });
         return;
     }
-    const std::optional<StoreFailure> failure = RunStoreFailure();
-    if (!failure)
+    RunControlState& state = State();
+    if (serial != state.serial)
         return;
-    if (g_runState == RUN_RUNNING)
-        PauseProject();
-    else if (g_schedulerAlive != 0 || !CrawlIsOver())
-        StopAll();
-    g_stoppedByStore.store(true);
-    CurrentFrontEnd().ShowMessage(StoreFailureMessage(*failure), kAppName, MessageIcon::Stop);
+    auto report = [failure] { ReportStoreFailure(failure); };
+    if (state.status.state == RUN_RUNNING)
+        PauseProject(report);
+    else if (RunThreadsAlive())
+        StopAll(report);
+    else
+        report();
 }
 
 // Called on the engine thread that met the failure: the stop runs on the control thread.
-void PostStoreFailure() {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (app != nullptr)
-        QMetaObject::invokeMethod(app, StopForStoreFailure, Qt::QueuedConnection);
+std::function<void(const StoreFailure&)> StoreFailureHandler(int serial) {
+    return [serial](const StoreFailure& failure) {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (app != nullptr)
+            QMetaObject::invokeMethod(
+                app, [serial, failure] { StopForStoreFailure(serial, failure); },
+                Qt::QueuedConnection);
+    };
+}
+
+// A new run of the current project: the threads of the earlier one have ended.
+ActiveRun& BeginRun() {
+    EndEarlierRun();
+    RunControlState& state = State();
+    ++state.serial;
+    state.lastFailure.reset();
+    state.stoppedByStore = false;
+    state.run = std::make_unique<ActiveRun>(CurrentProject(), state.status, state.slots,
+                                            CurrentFrontEnd(), StoreFailureHandler(state.serial));
+    return *state.run;
 }
 
 // The tables could not be read at the start: the run does not start from guessed positions
@@ -101,10 +99,10 @@ std::string StartReadFailureMessage(const std::string& reason) {
 
 // The counts and positions the run starts from; false (with the message shown) when the
 // tables cannot be read.
-bool ReadRunStart(int& pendingLinks) {
+bool ReadRunStart(RunContext& run, int& pendingLinks) {
     std::string reason;
-    if (PrepareRunCounts(g_CurrentProject, pendingLinks, reason) &&
-        SetLinkPositions(g_CurrentProject, reason) && SetFilePositions(g_CurrentProject, reason))
+    if (PrepareRunCounts(run, pendingLinks, reason) && SetLinkPositions(run, reason) &&
+        SetFilePositions(run, reason))
         return true;
     CurrentFrontEnd().ShowMessage(StartReadFailureMessage(reason), kAppName, MessageIcon::Stop);
     return false;
@@ -112,85 +110,124 @@ bool ReadRunStart(int& pendingLinks) {
 
 }  // namespace
 
-bool StartProject(bool withCrawlers) {
-    WaitForEarlierRun();
-    SetStoreFailureListener(PostStoreFailure);
-    ClearStoreFailure();
-    g_stoppedByStore.store(false);
-    g_crawlerCount = kCrawlers;
-    if (withCrawlers && !StartCrawlers())
-        return false;
-    ResetSlotResults();
-    return StartScheduler();
+RunStatus& CurrentRunStatus() {
+    return State().status;
+}
+
+SlotTable& CurrentSlots() {
+    return State().slots;
 }
 
 bool RunProject() {
+    if (ControlBusy())
+        return false;  // the front-ends wait for the end of the stop
     if (!TakeRunLock())
         return false;
+    ActiveRun& run = BeginRun();
     int pendingLinks = 0;
-    if (!ReadRunStart(pendingLinks)) {
+    if (!ReadRunStart(run.context(), pendingLinks)) {
+        EndEarlierRun();
         ReleaseRunLock();
         return false;
     }
-    g_stop.exchange(0);
-    g_runState.exchange(RUN_RUNNING);
-    if (!StartProject(pendingLinks > 0)) {
-        UndoFailedStart();
-        g_runState.exchange(RUN_NONE);
-        CurrentFrontEnd().SetCaption(std::string(kNoProject));
+    RunStatus& status = CurrentRunStatus();
+    status.stopRaised.exchange(0);
+    status.state.exchange(RUN_RUNNING);
+    if (!run.StartThreads(pendingLinks > 0, kCrawlers)) {
+        UndoFailedStart([] {
+            CurrentRunStatus().state.exchange(RUN_NONE);
+            CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        });
         return false;
     }
-    CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
+    CurrentFrontEnd().SetCaption(RunningCaption(CurrentProject().title));
     return true;
 }
 
 // The new project is current whether or not it starts: one that does not start waits
 // for Run under its own caption.
 bool StartFromNew() {
-    if (TakeRunLock()) {
-        SetNewProjectPositions();
-        ClearSlotTexts();
-        if (StartProject(true)) {
-            g_runState.exchange(RUN_RUNNING);
-            CurrentFrontEnd().SetCaption(RunningCaption(g_CurrentProject.title));
-            return true;
-        }
-        UndoFailedStart();
+    const auto waitForRun = [] {
+        CurrentRunStatus().state.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
+    };
+    if (ControlBusy() || !TakeRunLock()) {
+        waitForRun();
+        return false;
     }
-    g_runState.exchange(RUN_WAITING);
-    CurrentFrontEnd().SetCaption(WaitingCaption(g_CurrentProject.title));
+    ActiveRun& run = BeginRun();
+    SetNewProjectPositions(run.context());
+    CurrentSlots().ClearTexts();
+    CurrentRunStatus().stopRaised.exchange(0);
+    if (run.StartThreads(true, kCrawlers)) {
+        CurrentRunStatus().state.exchange(RUN_RUNNING);
+        CurrentFrontEnd().SetCaption(RunningCaption(CurrentProject().title));
+        return true;
+    }
+    UndoFailedStart(waitForRun);
     return false;
 }
 
-void PauseProject() {
-    WaitCursor wait;
-    StopAll();
-    CurrentFrontEnd().ClearList();
-    g_runState.exchange(RUN_WAITING);
-    CurrentFrontEnd().SetCaption(PausedCaption(g_CurrentProject.title));
-}
-
-void StopAll() {
-    BusyScope busy;
-    WaitCursor wait;
-    g_stop.exchange(1);
-    QuitScheduler();
-    WaitUntil([] { return g_schedulerAlive == 0; });
-    StopCrawlers();
-    WaitUntil([] { return CrawlIsOver(); });
-    StopDownloads();
-    ReleaseScheduler();
-    ReleaseCrawlers();
-    ReleaseRunLock();
+void PauseProject(std::function<void()> then) {
+    StopAll([then = std::move(then)] {
+        CurrentFrontEnd().ClearList();
+        CurrentRunStatus().state.exchange(RUN_WAITING);
+        CurrentFrontEnd().SetCaption(PausedCaption(CurrentProject().title));
+        if (then)
+            then();
+    });
 }
 
 bool StoppedByStoreFailure() {
-    return g_stoppedByStore.load();
+    return State().stoppedByStore;
+}
+
+std::optional<StoreFailure> LastRunStoreFailure() {
+    const RunControlState& state = State();
+    return state.run ? state.run->context().failure.Failure() : state.lastFailure;
+}
+
+bool RunThreadsAlive() {
+    const RunControlState& state = State();
+    return state.run && state.run->ThreadsAlive();
+}
+
+bool CrawlersRunning() {
+    const RunControlState& state = State();
+    return state.run && !state.run->CrawlIsOver();
+}
+
+void ReleaseEndedRun() {
+    if (!RunThreadsAlive())
+        DropRun();
 }
 
 void ProjectFinished() {
-    WaitForEarlierRun();
-    ReleaseRunLock();
+    RunControlState& state = State();
+    if (state.run && !state.stop && QCoreApplication::instance() == nullptr) {
+        EndEarlierRun();
+        ReleaseRunLock();
+        return;
+    }
+    if (!state.run || state.stop) {
+        if (!state.stop)
+            ReleaseRunLock();
+        return;
+    }
+    // The scheduler has shown the finish and ends now; the crawlers have ended before it.
+    const int serial = state.serial;
+    state.run->WhenSchedulerEnded([serial] {
+        RunControlState& now = State();
+        if (now.serial != serial || now.stop || !now.run)
+            return;
+        now.run->WhenCrawlersEnded([serial] {
+            RunControlState& later = State();
+            if (later.serial != serial || later.stop || !later.run)
+                return;
+            DropRun();
+            ReleaseRunLock();
+        });
+    });
 }
 
 CommandStates CommandStatesFor(int runState, int masterRowCount) {
@@ -207,7 +244,7 @@ CommandStates CommandStatesFor(int runState, int masterRowCount) {
 }
 
 CommandStates QueryCommandStates(const CommandStates& previous) {
-    const int runState = g_runState;
+    const int runState = CurrentRunStatus().state;
     int rows = 0;
     if (!DataUnit([&] { rows = MasterRowCount(); })) {
         CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);

@@ -3,40 +3,65 @@
 // desktop program's user-interface thread, the command line's main thread).
 #pragma once
 
+#include <functional>
+#include <optional>
+
+#include "run/RunStatus.h"
+#include "run/SlotTable.h"
+#include "store/StoreFailure.h"
+
+// What the front-ends read of the run: its state, its counters, whether it is stopping.
+RunStatus& CurrentRunStatus();
+// The download slots the front-ends show; they outlive every run.
+SlotTable& CurrentSlots();
+
 // Run: retries failed rows when the project wants it, counts the queues, sets the crawl
 // and scan positions from the first pending link and file, and starts the threads (the
 // crawlers only when a link is pending). Caption "Project %s is running". Shows a message
-// and starts nothing when another program holds the run lock. True when started.
+// and starts nothing when another program holds the run lock; starts nothing while a stop is
+// under way. True when started.
 bool RunProject();
 
-// Pause: StopAll, empty the download list, run state RUN_WAITING, caption "Project %s is paused".
-void PauseProject();
+// Pause: StopAll, then empty the download list, run state RUN_WAITING, caption "Project %s is
+// paused", then `then` (on the control thread, once the stop is over).
+void PauseProject(std::function<void()> then = {});
 
-// The start of a project right after New (the start link is the only pending item).
+// The start of a project right after New (the start link is the only pending item). While a
+// stop is under way, or the lock is held elsewhere, the project only waits for Run.
 bool StartFromNew();
 
-// Starts the crawlers (when withCrawlers) and the scheduler. False when a thread could not
-// be started (the threads started before it keep running).
-bool StartProject(bool withCrawlers);
-
-// Stops the running project: scheduler first, then the crawlers, then the running
-// downloads (their handles closed, at most 4.2 s of waiting). Its waits keep delivering the
-// control thread's queued events (user input excluded), so a finish that overlaps the stop
-// never blocks. Joins the ended threads and releases the run lock. Leaves run state, list
-// and caption alone.
-void StopAll();
+// Stops the running project without waiting for it: the run is "stopping" (ControlBusy()
+// true) until its threads have reported their end: the scheduler first, then the crawlers,
+// then the running downloads (their handles closed; at least 200 ms and at most 4.2 s for
+// them, then the stop is over anyway). Then the run goes, the run lock is released and
+// `then` runs on the control thread. A StopAll during a stop adds its `then` to that stop's;
+// with nothing running, `then` runs at once. Leaves run state, list and caption alone.
+void StopAll(std::function<void()> then = {});
+// Program exit: stops the run and waits here for its threads (no event is delivered).
+void StopNow();
 
 // True once the last run was stopped because the store failed it: an outcome or a row could
 // not be written, or a read kept failing. Run control then paused the project (rows in work
 // stay "D") and showed a message naming the database and the reason. Cleared by the next start.
 bool StoppedByStoreFailure();
+// The store failure of the current or the last run, if it had one (cleared by the next start).
+std::optional<StoreFailure> LastRunStoreFailure();
+
+// True while a thread of the current run may still work (the scheduler, a crawler).
+bool RunThreadsAlive();
+// True while a crawler of the current run works.
+bool CrawlersRunning();
+// Joins the threads of a run whose threads have all ended and lets the run go; does nothing
+// while one still works.
+void ReleaseEndedRun();
 
 // Called by the front-end on the control thread once it has handled a finished project
-// (the project-done notice): joins the ended threads and releases the run lock.
+// (the project-done notice): the run's threads are joined as they report their end, then
+// the run lock is released.
 void ProjectFinished();
 
-// True while a control command is inside StopAll's waits: a front-end must not start
-// another command from an event delivered meanwhile.
+// True while a stop is under way: a front-end starts no command that needs a stopped run
+// (it waits, or its command is disabled) until the stop is over.
 bool ControlBusy();
 
 // Which commands are enabled (New is always enabled).

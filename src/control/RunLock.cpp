@@ -5,17 +5,11 @@
 
 #include <memory>
 
+#include "control/Workspace.h"
 #include "store/Connection.h"
 
-namespace {
-
-// Touched only on the control thread.
-std::unique_ptr<QLockFile> g_runLock;
-
-}  // namespace
-
 bool AcquireRunLock(const std::string& dataDirectory) {
-    if (g_runLock)
+    if (CurrentWorkspace().runLock)
         return true;
     const QString path = QString::fromStdString(DatabasePath(dataDirectory) + ".lock");
     auto lock = std::make_unique<QLockFile>(path);
@@ -23,16 +17,16 @@ bool AcquireRunLock(const std::string& dataDirectory) {
     lock->setStaleLockTime(0);
     if (!lock->tryLock(0))
         return false;
-    g_runLock = std::move(lock);
+    CurrentWorkspace().runLock = std::move(lock);
     return true;
 }
 
 void ReleaseRunLock() {
-    g_runLock.reset();
+    CurrentWorkspace().runLock.reset();
 }
 
 bool HoldsRunLock() {
-    return g_runLock != nullptr;
+    return CurrentWorkspace().runLock != nullptr;
 }
 
 std::string RunLockHeldMessage() {

@@ -7,9 +7,9 @@
 
 #include "platform/Database.h"
 #include "platform/LogCategories.h"
+#include "run/RunContext.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -47,7 +47,9 @@ bool ReadUnit(std::string& failure, Step&& step) noexcept {
 
 }  // namespace
 
-bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::string& failure) {
+bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure) {
+    const ProjectRecord& project = run.project;
+    RunStatus& status = run.status;
     pendingLinks = 0;
     return ReadUnit(failure, [&] {
         Database& db = Connection();
@@ -58,42 +60,42 @@ bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::stri
             RetryFailedRows(db, files);
         }
         const int queuedLinks = static_cast<int>(CountRows(db, SelectByStatus(links, 'D')));
-        g_queued = queuedLinks;
+        status.queued = queuedLinks;
         pendingLinks = queuedLinks;
-        g_queued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
-        g_downloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
+        status.queued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
+        status.downloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
     });
 }
 
-bool SetLinkPositions(const ProjectRecord& project, std::string& failure) {
+bool SetLinkPositions(RunContext& run, std::string& failure) {
     return ReadUnit(failure, [&] {
         Database& db = Connection();
-        const std::string links = LinkTableName(project.title);
+        const std::string links = LinkTableName(run.project.title);
         const int count = RowCount(db, links);
         const std::optional<int> first = FirstPendingID(db, links);
-        g_linkPos = first ? *first - 1 : count;
-        g_linkCount = count;
-        g_lastLinkID = count;
+        run.links.position = first ? *first - 1 : count;
+        run.links.count = count;
+        run.links.lastLinkID = count;
     });
 }
 
-bool SetFilePositions(const ProjectRecord& project, std::string& failure) {
+bool SetFilePositions(RunContext& run, std::string& failure) {
     return ReadUnit(failure, [&] {
         Database& db = Connection();
-        const std::string files = FileTableName(project.title);
+        const std::string files = FileTableName(run.project.title);
         const int count = RowCount(db, files);
         const std::optional<int> first = FirstPendingID(db, files);
-        g_fileScanPos = first ? *first : count;
-        g_lastFileID = count - 1;
+        run.files.scanPosition = first ? *first : count;
+        run.files.lastFileID = count - 1;
     });
 }
 
-void SetNewProjectPositions() {
-    g_linkPos = 0;
-    g_linkCount = 1;
-    g_queued = 1;
-    g_lastFileID = 0;
-    g_lastLinkID = 1;
-    g_downloaded = 0;
-    g_fileScanPos = 1;
+void SetNewProjectPositions(RunContext& run) {
+    run.links.position = 0;
+    run.links.count = 1;
+    run.status.queued = 1;
+    run.files.lastFileID = 0;
+    run.links.lastLinkID = 1;
+    run.status.downloaded = 0;
+    run.files.scanPosition = 1;
 }

@@ -6,20 +6,20 @@
 
 #include <string>
 
-#include "store/ProjectRecord.h"
+class RunContext;
 
-// Turns "F" rows of both tables back into "D" when the project retries failed items, then
-// sets g_queued and g_downloaded; pendingLinks is the number of pending links (0 when it
-// was not counted).
-bool PrepareRunCounts(const ProjectRecord& project, int& pendingLinks, std::string& failure);
+// Turns "F" rows of both tables back into "D" when the run's project retries failed items,
+// then sets the queued and downloaded counters; pendingLinks is the number of pending links
+// (0 when it was not counted).
+bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure);
 
-// g_linkPos = ID - 1 of the first pending link, or the row count when none is pending;
-// g_linkCount = g_lastLinkID = the row count.
-bool SetLinkPositions(const ProjectRecord& project, std::string& failure);
+// The link position = ID - 1 of the first pending link, or the row count when none is
+// pending; the link count and the last link ID = the row count.
+bool SetLinkPositions(RunContext& run, std::string& failure);
 
-// g_fileScanPos = ID of the first pending file, or the row count when none is pending;
-// g_lastFileID = the row count - 1.
-bool SetFilePositions(const ProjectRecord& project, std::string& failure);
+// The scan position = ID of the first pending file, or the row count when none is pending;
+// the last file ID = the row count - 1.
+bool SetFilePositions(RunContext& run, std::string& failure);
 
 // The positions of a project just created: only its start link is pending.
-void SetNewProjectPositions();
+void SetNewProjectPositions(RunContext& run);

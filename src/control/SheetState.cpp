@@ -2,7 +2,11 @@
 
 #include <charconv>
 
-std::atomic<int> g_editSettings{0};
+#include "control/Workspace.h"
+
+std::atomic<int>& EditSettingsFlag() {
+    return CurrentWorkspace().editSettings;
+}
 
 namespace {
 

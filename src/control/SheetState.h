@@ -45,13 +45,14 @@ struct SheetState {
 };
 
 // 1 while the Settings command of the managing dialog runs (edit mode), 0 otherwise.
-extern std::atomic<int> g_editSettings;
+// 1 exactly while the Settings command runs (the workspace's flag).
+std::atomic<int>& EditSettingsFlag();
 
-// Sets g_editSettings for the lifetime of the Settings command, whatever its outcome.
+// Sets the flag for the lifetime of the Settings command, whatever its outcome.
 class EditSettingsScope {
   public:
-    EditSettingsScope() { g_editSettings = 1; }
-    ~EditSettingsScope() { g_editSettings = 0; }
+    EditSettingsScope() { EditSettingsFlag() = 1; }
+    ~EditSettingsScope() { EditSettingsFlag() = 0; }
     EditSettingsScope(const EditSettingsScope&) = delete;
     EditSettingsScope& operator=(const EditSettingsScope&) = delete;
 };

@@ -8,13 +8,11 @@
 
 #include "crawl/CandidateChecks.h"
 #include "crawl/CrawlerEvents.h"
-#include "crawl/CrawlerPool.h"
 #include "crawl/PageAddress.h"
 #include "crawl/ProjectRows.h"
 #include "platform/TimerScale.h"
+#include "run/RunContext.h"
 #include "store/DataUnit.h"
-#include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -39,14 +37,9 @@ int NextTimeLimit(int retries, bool startLink) {
 
 enum class LinkChoice { None, Skip, Take };
 
-// Links that crawlers have taken and not yet finished (walked, failed or dropped by a stop).
-// A queued row behind the shared position that nobody holds can never be taken in this run
-// (its status update failed, e.g. on a full disk), so it must not keep the crawlers waiting.
-std::atomic<int> g_linksInWork{0};
-
 }  // namespace
 
-Crawler::Crawler(int index) : m_index(index) {}
+Crawler::Crawler(RunContext& run, int index) : m_run(run), m_index(index) {}
 
 Crawler::~Crawler() = default;
 
@@ -63,14 +56,14 @@ int Crawler::Finish() {
     m_pollTimer = 0;
     ReleaseLoad();
     ReleaseLink();
-    g_CrawlerAlive[m_index].exchange(0);
+    m_run.crawlers.MarkEnded(m_index);
     return 0;
 }
 
 bool Crawler::event(QEvent* event) {
     switch (static_cast<int>(event->type())) {
         case static_cast<int>(CrawlerEvent::TakeNext):
-            if (g_stop.load() == 0)
+            if (!m_run.StopRequested())
                 TakeNextLink();
             return true;
         case static_cast<int>(CrawlerEvent::PageLoaded):
@@ -112,33 +105,35 @@ void Crawler::TakeNextLink() {
     bool othersOnPages = false;
     bool scanned = false;
     {
-        const std::lock_guard lock(g_linkTableMutex);
-        if (g_stop.load() != 0)
+        LinkFrontier& links = m_run.links;
+        const std::lock_guard lock(links.mutex);
+        if (m_run.StopRequested())
             return;
-        const ProjectRecord& project = g_CurrentProject;
+        const ProjectRecord& project = m_run.project;
         LinkScan scan;
-        scanned = RunReadUnit([&] { scan = ScanForQueuedLink(project.title, g_linkPos.load()); });
-        g_linkPos += scan.rowsPassed;
-        if (scan.queued && g_linkPos.load() < g_linkCount.load()) {
+        scanned = RunReadUnit(
+            m_run.failure, [&] { scan = ScanForQueuedLink(project.title, links.position.load()); });
+        links.position += scan.rowsPassed;
+        if (scan.queued && links.position.load() < links.count.load()) {
             m_loadUrl = LoadUrlFor(scan.queued->url, project);
             // The length limit is the stored URL's: credentials do not count.
             if (scan.queued->depth == project.depth || !FitsLength(scan.queued->url)) {
                 choice = LinkChoice::Skip;
-                const int row = g_linkPos.load();
-                if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
-                    --g_queued;
+                const int row = links.position.load();
+                if (RunWriteUnit(m_run.failure, [&] { SetLinkStatus(project.title, row, "O"); }))
+                    --m_run.status.queued;
             } else {
                 choice = LinkChoice::Take;
                 m_linkUrl = scan.queued->url;
                 m_depth = scan.queued->depth;
-                m_row = g_linkPos.load();
+                m_row = links.position.load();
                 HoldLink();
             }
-            ++g_linkPos;
+            ++links.position;
         }
-        othersOnPages = g_linksInWork.load() > 0;
+        othersOnPages = links.inWork.load() > 0;
     }
-    if (g_stop.load() != 0)
+    if (m_run.StopRequested())
         return;
     switch (choice) {
         case LinkChoice::Take:
@@ -165,7 +160,7 @@ void Crawler::TakeNextLink() {
 void Crawler::WaitForQueuedLinks(bool othersOnPages) {
     bool queued = true;  // a table that cannot be read is asked again later
     if (othersOnPages)
-        RunReadUnit([&] { queued = AnyQueuedLink(g_CurrentProject.title); });
+        RunReadUnit(m_run.failure, [&] { queued = AnyQueuedLink(m_run.project.title); });
     if (!othersOnPages || !queued) {
         EndThread();
         return;
@@ -174,7 +169,7 @@ void Crawler::WaitForQueuedLinks(bool othersOnPages) {
 }
 
 void Crawler::LoadCurrentLink() {
-    m_load = std::make_unique<PageLoad>(this, NextLoadSerial());
+    m_load = std::make_unique<PageLoad>(m_run, this, NextLoadSerial());
     if (m_load->Prepare(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
         ReleaseLoad();
         MarkLinkFailed();
@@ -192,7 +187,7 @@ void Crawler::LoadCurrentLink() {
 }
 
 void Crawler::OnPageLoaded(int load) {
-    if (g_stop.load() != 0 || m_timedOut || !m_load)
+    if (m_run.StopRequested() || m_timedOut || !m_load)
         return;
     if (m_load->serial() != load)
         return;  // from a load that has been replaced
@@ -219,7 +214,7 @@ void Crawler::OnPageLoaded(int load) {
 
 void Crawler::OnPageTimer() {
     StopPageTimer();
-    if (g_stop.load() != 0 || m_walking)
+    if (m_run.StopRequested() || m_walking)
         return;
     HandleTimeout();
 }
@@ -240,9 +235,9 @@ void Crawler::HandleTimeout() {
 }
 
 void Crawler::MarkLinkFailed() {
-    const std::lock_guard lock(g_linkTableMutex);
-    if (RunWriteUnit([&] { SetLinkStatus(g_CurrentProject.title, m_row, "F"); }))
-        --g_queued;
+    const std::lock_guard lock(m_run.links.mutex);
+    if (RunWriteUnit(m_run.failure, [&] { SetLinkStatus(m_run.project.title, m_row, "F"); }))
+        --m_run.status.queued;
 }
 
 void Crawler::StopPageTimer() {
@@ -253,15 +248,15 @@ void Crawler::StopPageTimer() {
 
 void Crawler::HoldLink() {
     m_holdsLink = true;
-    ++g_linksInWork;
+    ++m_run.links.inWork;
 }
 
 void Crawler::ReleaseLink() {
     if (!m_holdsLink)
         return;
     m_holdsLink = false;
-    --g_linksInWork;
-    WakeWaitingCrawlers();
+    --m_run.links.inWork;
+    m_run.WakeWaitingCrawlers();
 }
 
 void Crawler::ReleaseLoad() {

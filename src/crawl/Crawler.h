@@ -17,9 +17,11 @@
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageLoad.h"
 
+class RunContext;
+
 class Crawler : public QObject {
   public:
-    explicit Crawler(int index);
+    Crawler(RunContext& run, int index);
     ~Crawler() override;
 
     // First step on the crawler's thread: asks itself for the first link.
@@ -27,7 +29,7 @@ class Crawler : public QObject {
     // Last step on the crawler's thread, after its loop ended: clears its alive flag.
     int Finish();
 
-    const int m_index;
+    int index() const { return m_index; }
 
   protected:
     // Handles the crawler's own events and timers; every other event goes to QObject.
@@ -48,6 +50,9 @@ class Crawler : public QObject {
     void EndThread();
     void StopPageTimer();
     int NextLoadSerial() { return ++m_loads; }
+
+    RunContext& m_run;
+    const int m_index;
 
     bool m_loadStarted = false;
     bool m_holdsLink = false;

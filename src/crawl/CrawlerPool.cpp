@@ -1,71 +1,66 @@
 #include "crawl/CrawlerPool.h"
 
-#include <algorithm>
-#include <array>
-#include <memory>
-#include <mutex>
-
 #include "crawl/CrawlerThread.h"
-#include "crawl/KnownUrls.h"
 #include "platform/Network.h"
+#include "run/RunContext.h"
 #include "store/DataUnit.h"
-#include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
-namespace {
-
-// The crawler threads of the run, by index. Run control changes the table from its thread; the
-// crawlers only read it to wake each other, without ever waiting for the mutex.
-std::mutex g_CrawlerThreadsMutex;
-std::array<std::unique_ptr<CrawlerThread>, MAX_CRAWLERS> g_CrawlerThreads;
-
-int CrawlerCount() {
-    return std::clamp(g_crawlerCount.load(), 0, MAX_CRAWLERS);
+CrawlerPool::CrawlerPool(RunContext& run) : m_run(run) {
+    m_run.SetCrawlerWaker([this] { WakeWaiting(); });
 }
 
-}  // namespace
+CrawlerPool::~CrawlerPool() {
+    m_run.SetCrawlerWaker(nullptr);
+    const std::lock_guard lock(m_mutex);
+    for (auto& crawler : m_threads)
+        crawler.reset();  // stops a crawler still running and waits for its thread
+}
 
-bool StartCrawlers() {
-    ReleaseCrawlers();
+bool CrawlerPool::Start(int count) {
     InitNetwork();
-    if (!DataUnit([] { g_KnownUrls.Load(g_CurrentProject.title); }))
-        g_KnownUrls.Clear();
-    const std::lock_guard lock(g_CrawlerThreadsMutex);
-    for (int i = 0; i < CrawlerCount(); ++i) {
-        if (g_CrawlerThreads[i])
-            return false;  // a crawler of an earlier run still runs
-        auto crawler = std::make_unique<CrawlerThread>(i);
-        g_CrawlerAlive[i].store(1);
+    if (!DataUnit([this] { m_run.links.known.Load(m_run.project.title); }))
+        m_run.links.known.Clear();
+    m_run.crawlers.SetCount(count);
+    const std::lock_guard lock(m_mutex);
+    for (int i = 0; i < m_run.crawlers.Count(); ++i) {
+        if (m_threads[i])
+            return false;  // started already
+        auto crawler = std::make_unique<CrawlerThread>(m_run, i);
+        m_run.crawlers.MarkAlive(i);
         if (!crawler->Start()) {
-            g_CrawlerAlive[i].store(0);
+            m_run.crawlers.MarkEnded(i);
             return false;
         }
-        g_CrawlerThreads[i] = std::move(crawler);
+        m_threads[i] = std::move(crawler);
     }
     return true;
 }
 
-void StopCrawlers() {
-    const std::lock_guard lock(g_CrawlerThreadsMutex);
+void CrawlerPool::RequestStop() {
+    const std::lock_guard lock(m_mutex);
     for (int i = 0; i < MAX_CRAWLERS; ++i) {
-        if (g_CrawlerThreads[i] && g_CrawlerAlive[i].load() != 0)
-            g_CrawlerThreads[i]->Stop();
+        if (m_threads[i] && m_run.crawlers.IsAlive(i))
+            m_threads[i]->Stop();
     }
 }
 
-void WakeWaitingCrawlers() {
-    const std::unique_lock lock(g_CrawlerThreadsMutex, std::try_to_lock);
+bool CrawlerPool::Ended() const {
+    return m_run.crawlers.CrawlIsOver();
+}
+
+void CrawlerPool::WakeWaiting() {
+    const std::unique_lock lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock())
         return;
     for (int i = 0; i < MAX_CRAWLERS; ++i) {
-        if (g_CrawlerThreads[i] && g_CrawlerAlive[i].load() != 0)
-            g_CrawlerThreads[i]->Wake();
+        if (m_threads[i] && m_run.crawlers.IsAlive(i))
+            m_threads[i]->Wake();
     }
 }
 
-void ReleaseCrawlers() {
-    const std::lock_guard lock(g_CrawlerThreadsMutex);
-    for (auto& crawler : g_CrawlerThreads) {
+void CrawlerPool::JoinEnded() {
+    const std::lock_guard lock(m_mutex);
+    for (auto& crawler : m_threads) {
         if (!crawler || !crawler->Ended())
             continue;
         crawler->Join();

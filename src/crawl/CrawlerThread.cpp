@@ -4,7 +4,7 @@
 
 #include "crawl/Crawler.h"
 #include "crawl/CrawlerEvents.h"
-#include "store/RunState.h"
+#include "run/RunContext.h"
 
 // The crawler's thread: its first and last steps, with the event loop between them.
 class CrawlerThread::Loop : public QThread {
@@ -22,8 +22,10 @@ class CrawlerThread::Loop : public QThread {
     Crawler& m_crawler;
 };
 
-CrawlerThread::CrawlerThread(int index)
-    : m_crawler(std::make_unique<Crawler>(index)), m_thread(std::make_unique<Loop>(*m_crawler)) {
+CrawlerThread::CrawlerThread(RunContext& run, int index)
+    : m_run(run),
+      m_crawler(std::make_unique<Crawler>(run, index)),
+      m_thread(std::make_unique<Loop>(*m_crawler)) {
     m_thread->setObjectName(QStringLiteral("crawler %1").arg(index));
     m_crawler->moveToThread(m_thread.get());
 }
@@ -50,7 +52,7 @@ void CrawlerThread::Wake() {
 }
 
 bool CrawlerThread::Ended() const {
-    return g_CrawlerAlive[m_crawler->m_index].load() == 0;
+    return !m_run.crawlers.IsAlive(m_crawler->index());
 }
 
 void CrawlerThread::Join() {

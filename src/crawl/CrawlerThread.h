@@ -6,10 +6,11 @@
 
 class Crawler;
 class QThread;
+class RunContext;
 
 class CrawlerThread {
   public:
-    explicit CrawlerThread(int index);
+    CrawlerThread(RunContext& run, int index);
     // Stops a crawler still running and waits for its thread.
     ~CrawlerThread();
     CrawlerThread(const CrawlerThread&) = delete;
@@ -28,6 +29,7 @@ class CrawlerThread {
 
   private:
     class Loop;
+    RunContext& m_run;
     std::unique_ptr<Crawler> m_crawler;
     std::unique_ptr<Loop> m_thread;
 };

@@ -6,11 +6,11 @@
 #include "crawl/ProjectRows.h"
 #include "platform/PageWalk.h"
 #include "platform/Url.h"
+#include "run/RunContext.h"
 #include "store/DataUnit.h"
-#include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
-PageLoad::PageLoad(QObject* crawler, int serial) : m_crawler(crawler), m_serial(serial) {}
+PageLoad::PageLoad(RunContext& run, QObject* crawler, int serial)
+    : m_run(run), m_crawler(crawler), m_serial(serial) {}
 
 PageLoad::~PageLoad() {
     Release();
@@ -59,15 +59,14 @@ LoadResult PageLoad::Walk(int depth, int row) {
             const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
             // A stop or pause ends even the parse of a big page at once.
             walked = WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
-                              WalkLimits{.stop = &g_stop});
+                              WalkLimits{.stop = &m_run.stop.Flag()});
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }
-    const ProjectRecord& project = g_CurrentProject;
-    RecordPage(walked, project, depth, row);
-    if (g_stop.load() == 0) {
-        if (RunWriteUnit([&] { SetLinkStatus(project.title, row, "O"); }))
-            --g_queued;
+    RecordPage(m_run, walked, depth, row);
+    if (!m_run.StopRequested()) {
+        if (RunWriteUnit(m_run.failure, [&] { SetLinkStatus(m_run.project.title, row, "O"); }))
+            --m_run.status.queued;
     }
     return LoadResult::Ok;
 }

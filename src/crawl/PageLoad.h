@@ -11,6 +11,7 @@
 #include "platform/Network.h"
 
 class QObject;
+class RunContext;
 
 // What an operation of a page load returns.
 enum class LoadResult {
@@ -25,8 +26,8 @@ enum class LoadStatus { NotStarted, Loading, Complete };
 
 class PageLoad {
   public:
-    // crawler receives CrawlerEvent::PageLoaded carrying serial.
-    PageLoad(QObject* crawler, int serial);
+    // crawler receives CrawlerEvent::PageLoaded carrying serial; the page is recorded for run.
+    PageLoad(RunContext& run, QObject* crawler, int serial);
     ~PageLoad();
     PageLoad(const PageLoad&) = delete;
     PageLoad& operator=(const PageLoad&) = delete;
@@ -53,6 +54,7 @@ class PageLoad {
     void OnPageFetched(PageResult result);
 
     std::atomic<LoadStatus> m_status{LoadStatus::NotStarted};
+    RunContext& m_run;
     QObject* m_crawler;
     const int m_serial;
     std::string m_url;

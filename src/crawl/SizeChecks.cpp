@@ -1,19 +1,18 @@
 #include "crawl/SizeChecks.h"
 
 #include <algorithm>
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "crawl/PageAddress.h"
 #include "platform/Network.h"
 
 namespace {
-
-constexpr auto kStopPollPeriod = std::chrono::milliseconds(50);
 
 SizeVerdict RequestSize(HttpSession& session, const std::string& url,
                         const ProjectRecord& project) {
@@ -50,16 +49,18 @@ struct SizeCheckRun {
         finished.notify_all();
     }
 
-    // Waits for every worker; closes their sessions when stop is raised meanwhile.
-    void WaitFor(const std::atomic<int>& stop) {
+    // Waits for every worker; closes their sessions when stop is requested meanwhile (on
+    // the thread that requests it), which ends their requests at once.
+    void WaitFor(std::stop_token stop) {
+        const std::stop_callback onStop(stop, [this] {
+            if (cancelled.exchange(true))
+                return;
+            const std::lock_guard lock(mutex);
+            for (const auto& session : sessions)
+                session->Close();
+        });
         std::unique_lock lock(mutex);
-        while (running > 0) {
-            finished.wait_for(lock, kStopPollPeriod);
-            if (stop.load() != 0 && !cancelled.exchange(true)) {
-                for (const auto& session : sessions)
-                    session->Close();
-            }
-        }
+        finished.wait(lock, [this] { return running == 0; });
     }
 };
 
@@ -75,8 +76,7 @@ SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project) 
 }
 
 std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
-                                        const ProjectRecord& project,
-                                        const std::atomic<int>& stop) {
+                                        const ProjectRecord& project, std::stop_token stop) {
     SizeCheckRun run(urls, project);
     if (urls.empty() || !HasSizeLimits(project)) {
         std::fill(run.verdicts.begin(), run.verdicts.end(), SIZE_WITHIN);
@@ -99,6 +99,6 @@ std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
             ++run.running;
         }
     }
-    run.WaitFor(stop);
+    run.WaitFor(std::move(stop));
     return run.verdicts;
 }

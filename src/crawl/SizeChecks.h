@@ -3,7 +3,7 @@
 // server delays only the page that links to it.
 #pragma once
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,8 @@
 SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project);
 
 // The verdicts for urls, in their order, with up to kParallelSizeChecks requests at once.
-// When stop becomes nonzero the requests still running are closed and the URLs not yet
+// When stop is requested the requests still running are closed and the URLs not yet
 // judged answer SIZE_UNKNOWN.
 inline constexpr int kParallelSizeChecks = 8;
 std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
-                                        const ProjectRecord& project, const std::atomic<int>& stop);
+                                        const ProjectRecord& project, std::stop_token stop);

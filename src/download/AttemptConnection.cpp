@@ -1,25 +1,24 @@
 #include "download/AttemptConnection.h"
 
 #include "download/DownloadWorker.h"
-#include "download/SlotTable.h"
-#include "store/RunState.h"
+#include "run/RunContext.h"
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {
     m_session = HttpSession::Open();
-    g_SlotSession[m_slot].Publish(m_session);
+    m_run.slots.session[m_slot].Publish(m_session);
     if (!m_session)
         return ATTEMPT_FAILED;
-    if (g_stop.load() != 0) {
+    if (m_run.StopRequested()) {
         Close();
         return ATTEMPT_STOPPED;
     }
     m_request = m_session->OpenUrl(url);
-    g_SlotRequest[m_slot].Publish(m_request);
+    m_run.slots.request[m_slot].Publish(m_request);
     if (!m_request) {
         Close();
         return ATTEMPT_FAILED;
     }
-    if (g_stop.load() != 0) {
+    if (m_run.StopRequested()) {
         Close();
         return ATTEMPT_STOPPED;
     }
@@ -31,8 +30,8 @@ std::uint64_t AttemptConnection::Length() const {
 }
 
 void AttemptConnection::Close() {
-    g_SlotRequest[m_slot].CloseIfPublished();
-    g_SlotSession[m_slot].CloseIfPublished();
+    m_run.slots.request[m_slot].CloseIfPublished();
+    m_run.slots.session[m_slot].CloseIfPublished();
     m_request.reset();
     m_session.reset();
 }

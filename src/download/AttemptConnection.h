@@ -1,6 +1,6 @@
 // The session and request of one download attempt, published in the slot's
-// entries so that StopAll can close them. Closing takes each entry out of the table first,
-// so the worker and StopAll never both close a handle.
+// entries so that a stop of the run can close them. Closing takes each entry out of the table
+// first, so the worker and the stop never both close a handle.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,11 @@
 
 #include "platform/Network.h"
 
+class RunContext;
+
 class AttemptConnection {
   public:
-    explicit AttemptConnection(int slot) : m_slot(slot) {}
+    AttemptConnection(const RunContext& run, int slot) : m_run(run), m_slot(slot) {}
     ~AttemptConnection() { Close(); }
     AttemptConnection(const AttemptConnection&) = delete;
     AttemptConnection& operator=(const AttemptConnection&) = delete;
@@ -28,10 +30,11 @@ class AttemptConnection {
     // server gave none.
     std::uint64_t Length() const;
 
-    // Closes the request, then the session (each only if StopAll has not taken it).
+    // Closes the request, then the session (each only if the stop has not taken it).
     void Close();
 
   private:
+    const RunContext& m_run;
     int m_slot;
     std::shared_ptr<HttpSession> m_session;
     std::shared_ptr<HttpRequest> m_request;

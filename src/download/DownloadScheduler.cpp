@@ -6,13 +6,12 @@
 #include <algorithm>
 
 #include "download/FileRows.h"
-#include "download/SlotTable.h"
 #include "download/TickRequest.h"
+#include "run/RunContext.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -33,25 +32,44 @@ SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project) {
     return settings;
 }
 
-DownloadScheduler::DownloadScheduler(SchedulerSettings settings)
-    : m_settings(std::move(settings)) {}
+DownloadScheduler::DownloadScheduler(RunContext& run)
+    : m_run(run), m_settings(SchedulerSettings::Of(run.project)) {}
 
 DownloadScheduler::~DownloadScheduler() {
+    m_run.stop.Request();
+    quit();
     wait();
+    m_run.slots.CloseRunningHandles();
+    m_workers.JoinAll();
+}
+
+bool DownloadScheduler::Start() {
+    if (isRunning() || isFinished())
+        return false;
+    m_alive.store(true);
+    start(QThread::NormalPriority);
+    if (isRunning() || isFinished())
+        return true;
+    m_alive.store(false);
+    return false;
+}
+
+void DownloadScheduler::RequestStop() {
+    quit();
 }
 
 void DownloadScheduler::run() {
-    if (Start())
+    if (BeginLoop())
         exec();
     {
         const std::lock_guard lock(m_wakeMutex);
         m_wakeTarget.reset();
     }
     m_timer.reset();
-    Finish();
+    EndLoop();
 }
 
-bool DownloadScheduler::Start() {
+bool DownloadScheduler::BeginLoop() {
     m_timer = std::make_unique<QTimer>();
     m_timer->setInterval(kTickMilliseconds);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
@@ -65,17 +83,18 @@ bool DownloadScheduler::Start() {
 }
 
 // Successes not yet written back become "O"; failures stay "D" for a later run.
-void DownloadScheduler::Finish() {
-    RunWriteUnit([this] {
+void DownloadScheduler::EndLoop() {
+    SlotTable& slots = m_run.slots;
+    RunWriteUnit(m_run.failure, [&] {
         Database& db = Connection();
         for (int s = 0; s < m_settings.maxDownloads; ++s) {
-            if (g_SlotResult[s].load() != SLOT_DONE)
+            if (slots.result[s].load() != SLOT_DONE)
                 continue;
-            SetFileStatus(db, m_settings.fileTable, g_SlotRow[s].load(), kFileOver);
-            g_queued.fetch_sub(1);
+            SetFileStatus(db, m_settings.fileTable, slots.row[s].load(), kFileOver);
+            m_run.status.queued.fetch_sub(1);
         }
     });
-    g_schedulerAlive.exchange(0);
+    m_alive.store(false);
 }
 
 // The file table learns to remember local paths, and every path a row of the project has

@@ -1,7 +1,9 @@
 // The download scheduler: one thread per run with its own event loop. Five times a second
 // (and at once when a worker ends) it scans the file table from the scan position, writes
 // finished downloads back, starts a worker for each pending file while a slot is free, and
-// declares the project finished when the crawl is over and nothing is left to do.
+// declares the project finished when the crawl is over and nothing is left to do. It owns
+// the pool of its download workers, so no worker outlives it. Run control creates one per run
+// on the run's context; its QThread::finished tells run control that the thread has ended.
 #pragma once
 
 #include <QThread>
@@ -14,12 +16,14 @@
 #include <string>
 
 #include "download/LocalNaming.h"
+#include "download/WorkerPool.h"
 
 class Database;
 class FileRowCursor;
 struct FileRow;
 class QTimer;
 class QObject;
+class RunContext;
 
 // What a run's scheduler needs of the current project, copied when it is created.
 struct SchedulerSettings {
@@ -37,8 +41,23 @@ struct SchedulerSettings {
 
 class DownloadScheduler : public QThread {
   public:
-    explicit DownloadScheduler(SchedulerSettings settings);
+    explicit DownloadScheduler(RunContext& run);
+    // Stops the run, asks the thread to quit and waits for it, then closes the running
+    // downloads' handles and waits for every worker.
     ~DownloadScheduler() override;
+    DownloadScheduler(const DownloadScheduler&) = delete;
+    DownloadScheduler& operator=(const DownloadScheduler&) = delete;
+
+    // Starts the thread, alive from now on. False when it cannot be started.
+    bool Start();
+    // Asks the thread to quit; does not wait. Its end writes the finished slots back.
+    void RequestStop();
+    // True from Start until the thread has written back its last outcomes.
+    bool IsAlive() const { return m_alive.load(); }
+    // Waits for every worker to end and joins its thread (the stop closed their handles).
+    void JoinWorkers() { m_workers.JoinAll(); }
+    // Worker threads not yet joined.
+    int WorkerCount() const { return m_workers.Count(); }
 
     // One scheduling step. Runs on the scheduler thread (tests may call it directly).
     void OnTick();
@@ -52,8 +71,8 @@ class DownloadScheduler : public QThread {
   private:
     enum class RowStep { Next, Wait };
 
-    bool Start();
-    void Finish();
+    bool BeginLoop();
+    void EndLoop();
     bool ScanFileTable(Database& db, bool crawlIsOver);
     bool WriteBackFinished(Database& db);
     void ScheduleRows(Database& db, FileRowCursor& rows);
@@ -66,7 +85,9 @@ class DownloadScheduler : public QThread {
     void FinishProject();
     void OnTickRequest();
 
-    SchedulerSettings m_settings;
+    RunContext& m_run;
+    const SchedulerSettings m_settings;
+    std::atomic<bool> m_alive{false};
     // The run's local paths, loaded from the file table by the first tick.
     std::unique_ptr<LocalNames> m_names;
     std::atomic<int> m_finished{0};
@@ -74,4 +95,5 @@ class DownloadScheduler : public QThread {
     std::mutex m_wakeMutex;
     std::unique_ptr<QObject> m_wakeTarget;
     std::atomic<bool> m_wakePending{false};
+    WorkerPool m_workers;
 };

@@ -7,29 +7,25 @@
 #include "download/AttemptConnection.h"
 #include "download/FileOrigin.h"
 #include "download/LocalFile.h"
-#include "download/SlotTable.h"
 #include "download/TransferMath.h"
 #include "platform/LogCategories.h"
+#include "run/RunContext.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
 namespace {
 
 constexpr int kAttempts = 3;
 constexpr std::size_t kBlockSize = 512;
 
-bool StopRequested() {
-    return g_stop.load() != 0;
+void ShowProgress(const RunContext& run, int slot, std::uint64_t total, std::uint64_t length,
+                  std::string_view status) {
+    run.slots.texts[slot].SetProgress(ProgressText(total, length), status);
+    run.NotifySlotChanged(slot);
 }
 
-void ShowProgress(int slot, std::uint64_t total, std::uint64_t length, std::string_view status) {
-    g_DownloadSlots[slot].SetProgress(ProgressText(total, length), status);
-    NotifySlotChanged(slot);
-}
-
-void ShowStatus(int slot, std::string_view status) {
-    g_DownloadSlots[slot].SetStatus(status);
-    NotifySlotChanged(slot);
+void ShowStatus(const RunContext& run, int slot, std::string_view status) {
+    run.slots.texts[slot].SetStatus(status);
+    run.NotifySlotChanged(slot);
 }
 
 // Closes the request, the session, then the file, and passes the outcome on.
@@ -50,10 +46,11 @@ std::optional<FileOrigin> RememberedOrigin(const LocalFilePath& localPath) {
 
 }  // namespace
 
-DownloadWorker::DownloadWorker(std::string url, LocalFilePath localPath, int slot, std::string type,
-                               int existingFiles, std::uint64_t maxBytes, bool ownFile,
-                               std::string source)
-    : m_slot(slot),
+DownloadWorker::DownloadWorker(RunContext& run, std::string url, LocalFilePath localPath, int slot,
+                               std::string type, int existingFiles, std::uint64_t maxBytes,
+                               bool ownFile, std::string source)
+    : m_run(run),
+      m_slot(slot),
       m_localPath(std::move(localPath)),
       m_url(std::move(url)),
       m_type(std::move(type)),
@@ -71,10 +68,10 @@ void DownloadWorker::Run() {
 // A temporary that has not taken the old file's place goes with its worker, whatever
 // ended it: the old file stays as it was.
 bool DownloadWorker::Start() {
-    g_SlotRequest[m_slot].Take();
-    g_SlotSession[m_slot].Take();
-    g_DownloadSlots[m_slot].BeginDownload(m_type);
-    NotifySlotChanged(m_slot);
+    m_run.slots.request[m_slot].Take();
+    m_run.slots.session[m_slot].Take();
+    m_run.slots.texts[m_slot].BeginDownload(m_type);
+    m_run.NotifySlotChanged(m_slot);
     m_result = Download();
     if (m_replacing)
         RemoveLocalFile(m_tempPath);
@@ -85,21 +82,21 @@ bool DownloadWorker::Start() {
 int DownloadWorker::Download() {
     for (int left = kAttempts; left > 0; --left) {
         const int outcome = Attempt(left == kAttempts);
-        if (StopRequested())
+        if (m_run.StopRequested())
             return SLOT_IDLE;
         if (outcome == ATTEMPT_COMPLETE) {
-            g_downloaded.fetch_add(1);
+            m_run.status.downloaded.fetch_add(1);
             return SLOT_DONE;
         }
         if (outcome == ATTEMPT_TOO_BIG)
             break;
     }
-    ShowStatus(m_slot, kStatusFailed);
+    ShowStatus(m_run, m_slot, kStatusFailed);
     return SLOT_FAILED;
 }
 
 int DownloadWorker::Finish() {
-    g_SlotResult[m_slot].exchange(m_result);
+    m_run.slots.result[m_slot].exchange(m_result);
     return 0;
 }
 
@@ -157,7 +154,7 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
     const std::uint64_t length = connection.Length();
     std::array<char, kBlockSize> block{};
     for (;;) {
-        if (StopRequested())
+        if (m_run.StopRequested())
             return EndAttempt(ATTEMPT_STOPPED, connection, file);
         const std::int64_t count = connection.Request().Read(block.data(), block.size());
         if (count < 0)
@@ -167,7 +164,7 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
                 return EndAttempt(ATTEMPT_FAILED, connection, file);
             if (EndAttempt(ATTEMPT_COMPLETE, connection, file) != ATTEMPT_COMPLETE)
                 return ATTEMPT_FAILED;
-            ShowProgress(slot, total, length, kStatusComplete);
+            ShowProgress(m_run, slot, total, length, kStatusComplete);
             return ATTEMPT_COMPLETE;
         }
         total += static_cast<std::uint64_t>(count);
@@ -178,7 +175,7 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
         }
         if (!file.Write(block.data(), static_cast<std::size_t>(count)))
             return EndAttempt(ATTEMPT_FAILED, connection, file);
-        ShowProgress(slot, total, length, kStatusDownloading);
+        ShowProgress(m_run, slot, total, length, kStatusDownloading);
     }
 }
 
@@ -187,17 +184,17 @@ int DownloadWorker::BeginTransfer(int slot, AttemptConnection& connection, Local
                                   std::uint64_t total) {
     if (!file.IsOpen())
         return EndAttempt(ATTEMPT_FAILED, connection, file);
-    if (StopRequested())
+    if (m_run.StopRequested())
         return EndAttempt(ATTEMPT_STOPPED, connection, file);
-    ShowStatus(slot, kStatusDownloading);
+    ShowStatus(m_run, slot, kStatusDownloading);
     return Transfer(slot, connection, file, total);
 }
 
 int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
                                       const LocalFilePath& localPath) {
-    if (StopRequested())
+    if (m_run.StopRequested())
         return ATTEMPT_STOPPED;
-    AttemptConnection connection(slot);
+    AttemptConnection connection(m_run, slot);
     if (const auto ended = connection.Open(url))
         return *ended;
     if (TooBig(connection.Length())) {
@@ -212,9 +209,9 @@ int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
 // server sends exactly the missing bytes; on any mismatch the file starts again from byte 0.
 int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
                                        const LocalFilePath& localPath) {
-    if (StopRequested())
+    if (m_run.StopRequested())
         return ATTEMPT_STOPPED;
-    AttemptConnection connection(slot);
+    AttemptConnection connection(m_run, slot);
     if (const auto ended = connection.Open(url))
         return *ended;
     HttpRequest& request = connection.Request();
@@ -229,9 +226,9 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
     if (start == ResumeStart::AlreadyComplete) {
         const std::uint64_t length = connection.Length();
         connection.Close();
-        if (StopRequested())
+        if (m_run.StopRequested())
             return ATTEMPT_STOPPED;
-        ShowProgress(slot, local, length, kStatusComplete);
+        ShowProgress(m_run, slot, local, length, kStatusComplete);
         return ATTEMPT_COMPLETE;
     }
     const bool append = start == ResumeStart::SeekTo && request.RestartAt(local);

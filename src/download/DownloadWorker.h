@@ -10,6 +10,7 @@
 
 class AttemptConnection;
 class HttpRequest;
+class RunContext;
 
 // What one attempt returns. A file larger than the project's maximum will not shrink: no
 // further attempt is made.
@@ -27,9 +28,10 @@ class DownloadWorker {
     // passes it. ownFile: the path is the row's own from an earlier run, so the file there is
     // continued, whatever existingFiles says, when this program started it. source: the
     // SourceKey of the row's URL, kept in the origin of the file this worker starts.
-    DownloadWorker(std::string url, LocalFilePath localPath, int slot, std::string type,
-                   int existingFiles, std::uint64_t maxBytes = 0, bool ownFile = false,
-                   std::string source = {});
+    // The worker writes run's slot `slot` and counts its download in run's status.
+    DownloadWorker(RunContext& run, std::string url, LocalFilePath localPath, int slot,
+                   std::string type, int existingFiles, std::uint64_t maxBytes = 0,
+                   bool ownFile = false, std::string source = {});
 
     // The worker thread's whole life: the download, then the publication of its outcome.
     void Run();
@@ -55,6 +57,7 @@ class DownloadWorker {
     int BeginTransfer(int slot, AttemptConnection& connection, LocalFile& file,
                       std::uint64_t total);
 
+    RunContext& m_run;
     int m_result = 0;  // SLOT_IDLE (stopped), SLOT_FAILED or SLOT_DONE
     int m_slot;
     LocalFilePath m_localPath;

@@ -4,23 +4,15 @@
 #include "download/DownloadScheduler.h"
 #include "download/DownloadUrl.h"
 #include "download/DownloadWorker.h"
-#include "download/EngineEvents.h"
 #include "download/FileOrigin.h"
 #include "download/FileRows.h"
 #include "download/ObjectPath.h"
-#include "download/SchedulerControl.h"
-#include "download/SlotTable.h"
-#include "download/WorkerPool.h"
+#include "run/RunContext.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 
 namespace {
-
-bool StopRequested() {
-    return g_stop.load() != 0;
-}
 
 bool HasOutcome(int result) {
     return result == SLOT_FAILED || result == SLOT_DONE;
@@ -29,13 +21,13 @@ bool HasOutcome(int result) {
 }  // namespace
 
 void DownloadScheduler::OnTick() {
-    if (StopRequested())
+    if (m_run.StopRequested())
         return;
-    DownloadWorkers().JoinFinished();
-    const bool crawlIsOver = CrawlIsOver();
+    m_workers.JoinFinished();
+    const bool crawlIsOver = m_run.crawlers.CrawlIsOver();
     bool finished = false;
-    RunReadUnit([&] { finished = ScanFileTable(Connection(), crawlIsOver); });
-    if (finished && !StopRequested())
+    RunReadUnit(m_run.failure, [&] { finished = ScanFileTable(Connection(), crawlIsOver); });
+    if (finished && !m_run.StopRequested())
         FinishProject();
 }
 
@@ -44,7 +36,7 @@ void DownloadScheduler::OnTick() {
 bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
     if (!m_names)
         LoadLocalNames(db);
-    FileRowCursor rows(db, m_settings.fileTable, g_fileScanPos.load());
+    FileRowCursor rows(db, m_settings.fileTable, m_run.files.scanPosition.load());
     if (rows.AtEnd()) {
         const bool anyRunning = WriteBackFinished(db);
         return crawlIsOver && !anyRunning;
@@ -57,7 +49,7 @@ bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
 bool DownloadScheduler::WriteBackFinished(Database& db) {
     bool anyRunning = false;
     for (int s = 0; s < m_settings.maxDownloads; ++s) {
-        const int result = g_SlotResult[s].load();
+        const int result = m_run.slots.result[s].load();
         if (result == SLOT_RUNNING)
             anyRunning = true;
         if (HasOutcome(result))
@@ -69,17 +61,17 @@ bool DownloadScheduler::WriteBackFinished(Database& db) {
 // Looks at no more than n pending rows; the slot cursor only moves forward.
 void DownloadScheduler::ScheduleRows(Database& db, FileRowCursor& rows) {
     int slot = 0;
-    while (slot < m_settings.maxDownloads && !StopRequested() && !rows.AtEnd()) {
+    while (slot < m_settings.maxDownloads && !m_run.StopRequested() && !rows.AtEnd()) {
         while (!rows.AtEnd() && rows.Current().status != kFilePending) {
             rows.Next();
-            g_fileScanPos.fetch_add(1);
+            m_run.files.scanPosition.fetch_add(1);
         }
         if (rows.AtEnd())
             break;
         if (PlaceRow(db, rows.Current(), slot) == RowStep::Wait)
             break;
         rows.Next();
-        g_fileScanPos.fetch_add(1);
+        m_run.files.scanPosition.fetch_add(1);
         ++slot;
     }
 }
@@ -97,7 +89,8 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
         return RowStep::Next;
     }
     int freeSlot = slot;
-    while (freeSlot < m_settings.maxDownloads && g_SlotResult[freeSlot].load() == SLOT_RUNNING)
+    while (freeSlot < m_settings.maxDownloads &&
+           m_run.slots.result[freeSlot].load() == SLOT_RUNNING)
         ++freeSlot;
     if (freeSlot >= m_settings.maxDownloads)
         return RowStep::Wait;
@@ -109,14 +102,15 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
     // A path that cannot be stored stops the run before the file is started: a later run
     // could not find the file under its name.
     if (const std::string path = local->path.Full(); path != row.localPath) {
-        if (!RunWriteUnit([&] { SetFileLocalPath(db, m_settings.fileTable, row.index, path); }))
+        if (!RunWriteUnit(m_run.failure,
+                          [&] { SetFileLocalPath(db, m_settings.fileTable, row.index, path); }))
             return RowStep::Wait;
     }
     slot = freeSlot;
     const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
-    if (HasOutcome(g_SlotResult[slot].load()))
+    if (HasOutcome(m_run.slots.result[slot].load()))
         WriteBackSlot(db, slot);
-    if (StopRequested())
+    if (m_run.StopRequested())
         return RowStep::Wait;
     return StartWorker(slot, row, *local, type) ? RowStep::Next : RowStep::Wait;
 }
@@ -126,55 +120,51 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
 // claim is continued, not replaced.
 bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalChoice& local,
                                     const std::string& type) {
-    g_SlotRow[slot].store(g_fileScanPos.load());
-    g_SlotResult[slot].store(SLOT_RUNNING);
-    g_DownloadSlots[slot].SetUrl(row.url);
-    NotifySlotChanged(slot);
+    m_run.slots.row[slot].store(m_run.files.scanPosition.load());
+    m_run.slots.result[slot].store(SLOT_RUNNING);
+    m_run.slots.texts[slot].SetUrl(row.url);
+    m_run.NotifySlotChanged(slot);
     const std::string url =
         MakeDownloadUrl(row.url, m_settings.startUrl, m_settings.username, m_settings.password);
     auto worker = std::make_unique<DownloadWorker>(
-        url, local.path, slot, type, m_settings.naming.existingFiles, m_settings.maximumBytes,
-        local.ownFile, SourceKey(row.url));
-    if (DownloadWorkers().Start(std::move(worker), [] { WakeScheduler(); }))
+        m_run, url, local.path, slot, type, m_settings.naming.existingFiles,
+        m_settings.maximumBytes, local.ownFile, SourceKey(row.url));
+    if (m_workers.Start(std::move(worker), [this] { Wake(); }))
         return true;
-    g_SlotResult[slot].store(SLOT_IDLE);
+    m_run.slots.result[slot].store(SLOT_IDLE);
     return false;
 }
 
 void DownloadScheduler::DropRow(Database& db, std::string_view status) {
-    if (RunWriteUnit(
-            [&] { SetFileStatus(db, m_settings.fileTable, g_fileScanPos.load(), status); }))
-        g_queued.fetch_sub(1);
+    if (RunWriteUnit(m_run.failure, [&] {
+            SetFileStatus(db, m_settings.fileTable, m_run.files.scanPosition.load(), status);
+        }))
+        m_run.status.queued.fetch_sub(1);
 }
 
 // An outcome that cannot be written (the database is full or locked) stops the run as a
 // pause: the slot keeps it for the scheduler's end, and when that cannot write it either, the
 // row stays "D" and the next run downloads the file again.
 void DownloadScheduler::WriteBackSlot(Database& db, int slot) {
-    const int result = g_SlotResult[slot].load();
-    const bool written = RunWriteUnit([&] {
-        SetFileStatus(db, m_settings.fileTable, g_SlotRow[slot].load(),
+    const int result = m_run.slots.result[slot].load();
+    const bool written = RunWriteUnit(m_run.failure, [&] {
+        SetFileStatus(db, m_settings.fileTable, m_run.slots.row[slot].load(),
                       result == SLOT_FAILED ? kFileFailed : kFileOver);
     });
     if (!written)
         return;
-    g_queued.fetch_sub(1);
-    g_SlotResult[slot].store(SLOT_IDLE);
+    m_run.status.queued.fetch_sub(1);
+    m_run.slots.result[slot].store(SLOT_IDLE);
 }
 
 // The list is emptied, the user acknowledges "Accomplished!", then the project is done.
-// A stop that ends the wait leaves the run state to StopAll.
+// A stop that ends the wait leaves the run state to run control.
 void DownloadScheduler::FinishProject() {
-    EngineEvents* receiver = RegisteredEngineEvents();
-    bool acknowledged = true;
-    if (receiver != nullptr) {
-        receiver->PostProjectDone(m_settings.maxDownloads);
-        acknowledged = receiver->ShowAccomplished(g_stop);
-    }
-    if (acknowledged) {
-        g_runState.exchange(RUN_DONE);
-        if (receiver != nullptr)
-            receiver->PostDoneCaption(m_settings.title);
+    EngineEvents& receiver = m_run.events;
+    receiver.PostProjectDone(m_settings.maxDownloads);
+    if (receiver.ShowAccomplished(m_run.stop.Token())) {
+        m_run.status.state.exchange(RUN_DONE);
+        receiver.PostDoneCaption(m_settings.title);
     }
     quit();
     m_finished.store(1);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 
 ResumeStart ChooseResumeStart(std::uint64_t length, std::uint64_t localSize) {
     if (length == 0 || localSize == 0 || localSize > length)

@@ -73,8 +73,3 @@ int WorkerPool::Count() const {
     const std::lock_guard lock(m_mutex);
     return static_cast<int>(m_entries.size());
 }
-
-WorkerPool& DownloadWorkers() {
-    static WorkerPool pool;
-    return pool;
-}

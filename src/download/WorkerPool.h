@@ -1,5 +1,5 @@
-// Owns the download workers' threads, so that no worker outlives the program: finished
-// threads are joined on the scheduler's ticks, the rest when the scheduler is released.
+// Owns the download workers' threads, so that no worker outlives its scheduler: finished
+// threads are joined on the scheduler's ticks, the rest when the scheduler ends.
 #pragma once
 
 #include <atomic>
@@ -36,6 +36,3 @@ class WorkerPool {
     mutable std::mutex m_mutex;
     std::vector<Entry> m_entries;
 };
-
-// The pool of the download engine.
-WorkerPool& DownloadWorkers();

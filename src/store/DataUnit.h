@@ -27,31 +27,32 @@ bool DataUnit(Step&& step) noexcept {
     }
 }
 
-// A data unit of an engine thread: as DataUnit, and its failure is noted as one of access.
+// A data unit of an engine thread: as DataUnit, and its failure is noted in the run's record
+// as one of access.
 template <class Step>
-bool RunDataUnit(StoreAccess access, Step&& step) noexcept {
+bool RunDataUnit(StoreFailureRecord& record, StoreAccess access, Step&& step) noexcept {
     try {
         std::forward<Step>(step)();
-        NoteStoreSuccess();
+        StoreFailureRecord::NoteSuccess();
         return true;
     } catch (const DbError& error) {
         LogDataUnitFailure(error);
-        NoteStoreFailure(access, error);
+        record.Note(access, error);
     } catch (const std::exception& error) {
         LogDataUnitFailure(error);
-        NoteStoreFailure(access, error.what());
+        record.Note(access, error.what());
     }
     return false;
 }
 
 // Writes an outcome or a row of the run: a failure stops the run.
 template <class Step>
-bool RunWriteUnit(Step&& step) noexcept {
-    return RunDataUnit(StoreAccess::Write, std::forward<Step>(step));
+bool RunWriteUnit(StoreFailureRecord& record, Step&& step) noexcept {
+    return RunDataUnit(record, StoreAccess::Write, std::forward<Step>(step));
 }
 
 // Reads for the run: a failure that repeats stops it.
 template <class Step>
-bool RunReadUnit(Step&& step) noexcept {
-    return RunDataUnit(StoreAccess::Read, std::forward<Step>(step));
+bool RunReadUnit(StoreFailureRecord& record, Step&& step) noexcept {
+    return RunDataUnit(record, StoreAccess::Read, std::forward<Step>(step));
 }

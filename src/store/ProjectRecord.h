@@ -1,5 +1,4 @@
-// The in-memory copy of one master-table row (without its ID), and the two records that
-// live for the whole program: the current project and the settings sheet's starting values.
+// The in-memory copy of one master-table row (without its ID).
 #pragma once
 
 #include <array>
@@ -47,8 +46,3 @@ struct ProjectRecord {
 enum ScanScope : int { SCAN_ALL = 0, SCAN_SITE = 1, SCAN_SUBFOLDER = 2 };
 // existingFiles values.
 enum ExistingFile : int { SAVE_AS_OTHER = 0, OVERWRITE = 1, RESUME = 2 };
-
-// Written only on the control thread, and only while no project runs; read by every
-// thread of a run.
-extern ProjectRecord g_CurrentProject;
-extern ProjectRecord g_DefaultSettings;

@@ -8,7 +8,6 @@
 #include "store/DataUnit.h"
 #include "store/MasterColumns.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "store/Schema.h"
 
 namespace {
@@ -50,12 +49,11 @@ int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
     return found;
 }
 
-void CountQueues() {
+void CountQueues(std::string_view title, std::atomic<int>& queued, std::atomic<int>& downloaded) {
     Database& db = Connection();
-    const std::string& title = g_CurrentProject.title;
-    g_queued = static_cast<int>(CountRows(db, SelectByStatus(LinkTableName(title), 'D')));
-    g_queued += static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'D')));
-    g_downloaded = static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'O'))) - 1;
+    queued = static_cast<int>(CountRows(db, SelectByStatus(LinkTableName(title), 'D')));
+    queued += static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'D')));
+    downloaded = static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'O'))) - 1;
 }
 
 ProjectRecord ReadMasterRowByID(int id) {

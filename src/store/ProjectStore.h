@@ -3,6 +3,7 @@
 // decides what is abandoned; LoadProjectByTitle is a data unit of its own.
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,9 +25,10 @@ bool IsMasterTableTitle(std::string_view title);
 // folded) into record. Nonzero when found; 0 leaves record unchanged (also on any error).
 int LoadProjectByTitle(ProjectRecord& record, std::string_view title);
 
-// Recomputes g_queued and g_downloaded for g_CurrentProject. Throws on the first failure;
-// the counters keep the values reached so far.
-void CountQueues();
+// Recomputes the queue counters of the project title: queued (pending links and files) and
+// downloaded (files done). Throws on the first failure; the counters keep the values reached
+// so far.
+void CountQueues(std::string_view title, std::atomic<int>& queued, std::atomic<int>& downloaded);
 
 // The template or project row of that ID. Throws when it is missing.
 ProjectRecord ReadMasterRowByID(int id);

@@ -2,69 +2,53 @@
 
 #include <sqlite3.h>
 
-#include <mutex>
+#include <utility>
 
 #include "platform/Database.h"
 #include "store/Connection.h"
-#include "store/RunState.h"
 #include "store/StoreStartup.h"
 
 namespace {
 
-std::mutex g_failureMutex;
-std::optional<StoreFailure> g_failure;  // under g_failureMutex
-std::function<void()> g_listener;       // under g_failureMutex
-
+// Reads that failed in a row on this thread; a thread belongs to one run at a time.
 thread_local int t_readFailuresInRow = 0;
 
 }  // namespace
 
-void NoteStoreFailure(StoreAccess access, const DbError& error) {
+StoreFailureRecord::StoreFailureRecord(std::function<void(const StoreFailure&)> onFailure)
+    : m_onFailure(std::move(onFailure)) {}
+
+void StoreFailureRecord::Note(StoreAccess access, const DbError& error) {
     if (error.code() == SQLITE_CONSTRAINT_UNIQUE)
         return;
-    NoteStoreFailure(access, error.reason());
+    Note(access, error.reason());
 }
 
-void NoteStoreFailure(StoreAccess access, std::string_view reason) {
+void StoreFailureRecord::Note(StoreAccess access, std::string_view reason) {
     const bool stops = access == StoreAccess::Write || ++t_readFailuresInRow >= kReadFailuresInRow;
-    std::function<void()> listener;
+    StoreFailure first;
     {
-        const std::lock_guard lock(g_failureMutex);
-        // A failure is recorded together with g_stop, and only a new start lowers the flag:
-        // a record under a lowered flag belongs to an earlier run.
-        if (g_failure && g_stop.load() == 0)
-            g_failure.reset();
-        if (g_failure) {
-            ++g_failure->count;
+        const std::lock_guard lock(m_mutex);
+        if (m_failure) {
+            ++m_failure->count;
             return;
         }
         if (!stops)
             return;
-        g_failure = StoreFailure{access, std::string(reason), 1};
-        g_stop.exchange(1);
-        listener = g_listener;
+        m_failure = StoreFailure{access, std::string(reason), 1};
+        first = *m_failure;
     }
-    if (listener)
-        listener();
+    if (m_onFailure)
+        m_onFailure(first);
 }
 
-void NoteStoreSuccess() {
+void StoreFailureRecord::NoteSuccess() {
     t_readFailuresInRow = 0;
 }
 
-std::optional<StoreFailure> RunStoreFailure() {
-    const std::lock_guard lock(g_failureMutex);
-    return g_failure;
-}
-
-void ClearStoreFailure() {
-    const std::lock_guard lock(g_failureMutex);
-    g_failure.reset();
-}
-
-void SetStoreFailureListener(std::function<void()> listener) {
-    const std::lock_guard lock(g_failureMutex);
-    g_listener = std::move(listener);
+std::optional<StoreFailure> StoreFailureRecord::Failure() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
 }
 
 std::string StoreFailureMessage(const StoreFailure& failure) {

@@ -14,7 +14,6 @@
 #include "platform/Settings.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
-#include "store/RunState.h"
 #include "store/Schema.h"
 
 namespace {
@@ -43,7 +42,6 @@ std::unique_ptr<Store> StartStore() {
     if (!path)
         return nullptr;
     const std::string& dataDirectory = *path;
-    g_stop = 0;
 
     const int check = CheckDatabase(dataDirectory);
     {

@@ -13,7 +13,7 @@
 // main owns the store it returns, for as long as the program works on the database; nullptr
 // when the settings have no "Path" (the program must end). A database that cannot be
 // created or opened leaves the program running with a store whose every use fails, as the
-// data units expect. Resets g_stop.
+// data units expect.
 std::unique_ptr<Store> StartStore();
 
 // The line a program prints when "Path" is missing: names the settings file and the key.

@@ -1,6 +1,6 @@
 #include "ui/AccomplishedRequest.h"
 
-#include <chrono>
+#include <stop_token>
 
 void AccomplishedRequest::Answer() {
     {
@@ -15,15 +15,16 @@ bool AccomplishedRequest::Cancelled() const {
     return m_cancelled;
 }
 
-bool AccomplishedRequest::Wait(const std::atomic<int>& stop) {
-    using namespace std::chrono_literals;
-    std::unique_lock lock(m_mutex);
-    while (!m_answer) {
-        if (stop.load() != 0) {
-            m_cancelled = true;
-            return false;
+bool AccomplishedRequest::Wait(std::stop_token stop) {
+    // Registered before the lock is taken: a stop requested already runs it at once, here.
+    const std::stop_callback onStop(stop, [this] {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_cancelled = !m_answer;
         }
-        m_answered.wait_for(lock, 20ms);
-    }
-    return true;
+        m_answered.notify_all();
+    });
+    std::unique_lock lock(m_mutex);
+    m_answered.wait(lock, [this] { return m_answer || m_cancelled; });
+    return m_answer;
 }

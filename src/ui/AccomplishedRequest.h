@@ -2,9 +2,9 @@
 // the window's thread answers when the box is closed, and a stop cancels the wait.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stop_token>
 
 class AccomplishedRequest {
   public:
@@ -12,8 +12,8 @@ class AccomplishedRequest {
     void Answer();
     // True when the wait was cancelled by a stop, so the box need not (or no longer) show.
     bool Cancelled() const;
-    // Waits until answered (true) or until stop becomes nonzero (false, and cancelled).
-    bool Wait(const std::atomic<int>& stop);
+    // Waits until answered (true) or until stop is requested (false, and cancelled).
+    bool Wait(std::stop_token stop);
 
   private:
     mutable std::mutex m_mutex;

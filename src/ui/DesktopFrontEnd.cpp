@@ -57,7 +57,7 @@ void DesktopFrontEnd::PostProjectDone(int) {
         m_window->View()->PostProjectDone();
 }
 
-bool DesktopFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
+bool DesktopFrontEnd::ShowAccomplished(std::stop_token stop) {
     const auto request = std::make_shared<AccomplishedRequest>();
     {
         const std::lock_guard lock(m_mutex);

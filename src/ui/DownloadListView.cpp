@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "control/RunControl.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
 #include "ui/ListEvents.h"
 
 namespace {
@@ -18,7 +18,7 @@ constexpr int kRedrawMilliseconds = 300;
 }  // namespace
 
 DownloadListView::DownloadListView(QWidget* parent) : QTreeView(parent), m_model(this) {
-    g_runState.exchange(RUN_NONE);
+    CurrentRunStatus().state.exchange(RUN_NONE);
     setModel(&m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -64,9 +64,9 @@ bool DownloadListView::event(QEvent* event) {
 void DownloadListView::DrainSlotNotices() {
     for (const int slot : m_notices.Take()) {
         // No row comes back while a stop is in progress or after Pause emptied the list.
-        if (g_stop.load() != 0)
+        if (CurrentRunStatus().stopRaised.load() != 0)
             continue;
-        m_model.ApplySlot(slot, g_DownloadSlots[static_cast<std::size_t>(slot)].Snapshot());
+        m_model.ApplySlot(slot, CurrentSlots().texts[static_cast<std::size_t>(slot)].Snapshot());
     }
 }
 

@@ -1,13 +1,15 @@
 // The project commands of the view: the dialogs are shown here, the work is project control's.
 #include "control/ProjectCommands.h"
 #include "control/RunControl.h"
+#include "control/SheetState.h"
+#include "control/Workspace.h"
 #include "ui/DownloadListView.h"
 #include "ui/ManageProjectsDialog.h"
 #include "ui/OpenProjectDialog.h"
 #include "ui/ProjectSettingsDialog.h"
 
 void DownloadListView::OnNew() {
-    g_editSettings = 0;
+    EditSettingsFlag() = 0;
     const SheetState initial = BeginNewProject();
     ProjectSettingsDialog sheet(initial, false, window());
     if (sheet.exec() != QDialog::Accepted)

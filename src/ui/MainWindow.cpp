@@ -12,8 +12,9 @@
 
 #include "control/Captions.h"
 #include "control/FinishSummary.h"
+#include "control/RunControl.h"
+#include "control/Workspace.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
 #include "ui/DesktopFrontEnd.h"
@@ -188,11 +189,11 @@ void MainWindow::RefreshCommandStates() {
 }
 
 QString MainWindow::FilesPaneText() const {
-    return QStringLiteral("%1 file(s)").arg(g_downloaded.load());
+    return QStringLiteral("%1 file(s)").arg(CurrentRunStatus().downloaded.load());
 }
 
 QString MainWindow::QueuePaneText() const {
-    return QStringLiteral("%1 link(s) in queue").arg(g_queued.load());
+    return QStringLiteral("%1 link(s) in queue").arg(CurrentRunStatus().queued.load());
 }
 
 void MainWindow::UpdateStatusPanes() {
@@ -206,7 +207,7 @@ void MainWindow::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& re
     if (request->Cancelled())
         return;
     const QString text =
-        QString::fromStdString(FinishMessage(ReadFinishSummary(g_CurrentProject.title)));
+        QString::fromStdString(FinishMessage(ReadFinishSummary(CurrentProject().title)));
     if (TestHooks().message) {
         TestHooks().message(text, kProgramName, MessageIcon::None);
         request->Answer();
@@ -238,8 +239,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         QTimer::singleShot(kIdleUpdateMilliseconds, this, &QWidget::close);
         return;
     }
-    const WaitCursor wait;
-    if (g_runState.load() == RUN_RUNNING)
-        StopAll();
+    if (CurrentRunStatus().state.load() == RUN_RUNNING && RunThreadsAlive()) {
+        // The window closes once the run's threads have ended.
+        event->ignore();
+        StopAll([this] { QTimer::singleShot(0, this, &QWidget::close); });
+        return;
+    }
+    if (CurrentRunStatus().state.load() == RUN_RUNNING)
+        StopNow();  // only the run lock is left to release
     event->accept();
 }

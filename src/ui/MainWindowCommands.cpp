@@ -8,7 +8,7 @@
 #include "ui/MainWindow.h"
 
 void MainWindow::RunViewCommand(Command id) {
-    // A command never starts from an event delivered while another one waits for a stop.
+    // No command starts while a stop is under way; the front-end waits for its end.
     if (ControlBusy())
         return;
     switch (id) {

@@ -7,22 +7,24 @@
 
 #include "control/Captions.h"
 #include "control/ProjectCommands.h"
+#include "control/RunControl.h"
+#include "control/SheetState.h"
+#include "control/Workspace.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 #include "ui/ProjectList.h"
 #include "ui/ProjectSettingsDialog.h"
 
 namespace {
 
 bool ProjectRuns() {
-    return g_runState.load() == RUN_RUNNING;
+    return CurrentRunStatus().state.load() == RUN_RUNNING;
 }
 
-// g_editSettings is 1 exactly while the Settings command runs, whatever its outcome.
+// EditSettingsFlag() is 1 exactly while the Settings command runs, whatever its outcome.
 class EditModeScope {
   public:
-    EditModeScope() { g_editSettings = 1; }
-    ~EditModeScope() { g_editSettings = 0; }
+    EditModeScope() { EditSettingsFlag() = 1; }
+    ~EditModeScope() { EditSettingsFlag() = 0; }
     EditModeScope(const EditModeScope&) = delete;
     EditModeScope& operator=(const EditModeScope&) = delete;
 };
@@ -62,7 +64,7 @@ ManageProjectsDialog::ManageProjectsDialog(QWidget* parent)
 void ManageProjectsDialog::EnableForRunningProject() {
     if (!ProjectRuns())
         return;
-    const bool other = m_title != QString::fromStdString(g_CurrentProject.title);
+    const bool other = m_title != QString::fromStdString(CurrentProject().title);
     m_delete->setEnabled(other);
     m_settings->setEnabled(other);
 }

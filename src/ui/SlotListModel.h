@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 
 class SlotListModel final : public QAbstractTableModel {
     Q_OBJECT

@@ -7,7 +7,7 @@
 #include <atomic>
 #include <vector>
 
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 
 class SlotNotices {
   public:

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "control/RunControl.h"
-#include "store/RunState.h"
 
 namespace {
 

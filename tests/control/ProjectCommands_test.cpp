@@ -12,19 +12,17 @@
 #include "control/ProjectDeletion.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "support/TempDataDir.h"
 
 namespace {
 
 class ProjectCommandsTest : public testing::Test {
   protected:
-    void TearDown() override { g_runState = RUN_NONE; }
-
     SheetState Sheet(const std::string& title) {
         SheetState sheet = BeginNewProject();
         sheet.title = title;
@@ -49,12 +47,12 @@ class ProjectCommandsTest : public testing::Test {
 
 TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
     CreateTestProject("running", "http://127.0.0.1:9/", m_dir.file("r"));
-    g_runState = RUN_RUNNING;  // as if it ran: New must leave it alone
-    const ProjectRecord before = g_CurrentProject;
+    CurrentRunStatus().state = RUN_RUNNING;  // as if it ran: New must leave it alone
+    const ProjectRecord before = CurrentProject();
     EXPECT_EQ(CreateProject(Sheet("second")), NewOutcome::Stored);
-    EXPECT_EQ(g_CurrentProject, before);
+    EXPECT_EQ(CurrentProject(), before);
     EXPECT_TRUE(m_frontEnd.Captions().empty());
-    EXPECT_EQ(g_runState, RUN_RUNNING);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_RUNNING);
     EXPECT_TRUE(TableExists("secondL"));
     EXPECT_TRUE(TableExists("secondF"));
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("second"))), 1);
@@ -114,14 +112,14 @@ TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
     Connection().Exec("INSERT INTO \"pF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'D', 1)");
     ASSERT_TRUE(OpenProject("P"));
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project p is waiting");
-    EXPECT_EQ(g_runState, RUN_WAITING);
-    EXPECT_EQ(g_queued, 2);
-    EXPECT_EQ(g_downloaded, 0);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+    EXPECT_EQ(CurrentRunStatus().queued, 2);
+    EXPECT_EQ(CurrentRunStatus().downloaded, 0);
 
     DropLinkTable("p");  // a table already gone must not keep the rest
     DeleteCurrentProject();
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
-    EXPECT_EQ(g_runState, RUN_NONE);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
     EXPECT_FALSE(TableExists("pF"));
     EXPECT_EQ(MasterRowCount(), 3);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
@@ -140,8 +138,8 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     sheet->extension[0] = "zip";
     ASSERT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
     EXPECT_EQ(IdOf("e"), 3);
-    EXPECT_EQ(g_CurrentProject.depth, 44);
-    EXPECT_EQ(g_CurrentProject.fileTypes[0].enabled, 1);
+    EXPECT_EQ(CurrentProject().depth, 44);
+    EXPECT_EQ(CurrentProject().fileTypes[0].enabled, 1);
     sheet->pictures = false;
     sheet->extension[0] = "";
     EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Rejected);
@@ -153,7 +151,7 @@ TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
     ASSERT_EQ(CreateProject(Sheet("cur"), false), NewOutcome::Stored);
     ASSERT_TRUE(OpenProject("cur"));
     EXPECT_EQ(DeleteListedProject("CUR"), ChangeOutcome::Done);
-    EXPECT_EQ(g_runState, RUN_NONE);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
 }
 
@@ -192,8 +190,8 @@ TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     EXPECT_EQ(MasterRowCount(), 4);
     EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID), defaults);
     EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
-    EXPECT_EQ(g_CurrentProject.title, "real");
-    EXPECT_EQ(g_runState, RUN_WAITING);
+    EXPECT_EQ(CurrentProject().title, "real");
+    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterCases, MasterTitleTest,
@@ -217,7 +215,7 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
     EXPECT_EQ(m_frontEnd.Messages().back().text,
               RunningElsewhereMessage("the project was not deleted"));
     EXPECT_EQ(m_frontEnd.Messages().back().icon, MessageIcon::Warning);
-    EXPECT_EQ(g_runState, RUN_WAITING);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project mine is waiting");
     EXPECT_EQ(DeleteListedProject("other"), ChangeOutcome::RunningElsewhere);
     EditSettingsScope editing;

@@ -6,10 +6,26 @@
 
 #include "control/Captions.h"
 #include "control/RunControl.h"
+#include "control/RunLock.h"
 
 void PrintTo(const ShownMessage& message, std::ostream* out) {
     *out << "{\"" << message.text << "\", \"" << message.caption << "\", icon "
          << static_cast<int>(message.icon) << "}";
+}
+
+bool DeliverEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+bool WaitForStopToEnd() {
+    return DeliverEventsUntil([] { return !ControlBusy(); });
 }
 
 RecordingFrontEnd::RecordingFrontEnd() {
@@ -52,8 +68,8 @@ void RecordingFrontEnd::PostProjectDone(int) {
     ClearList();
 }
 
-bool RecordingFrontEnd::ShowAccomplished(const std::atomic<int>& stop) {
-    if (stop != 0)
+bool RecordingFrontEnd::ShowAccomplished(std::stop_token stop) {
+    if (stop.stop_requested())
         return false;
     const std::lock_guard lock(m_mutex);
     ++m_accomplished;
@@ -115,5 +131,5 @@ bool RecordingFrontEnd::WaitForDone(std::chrono::milliseconds timeout) {
     }
     // What a front-end does with a finished project on its control thread.
     ProjectFinished();
-    return true;
+    return DeliverEventsUntil([] { return !HoldsRunLock(); });
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string>
@@ -20,6 +21,12 @@ struct ShownMessage {
 // For test failure output.
 void PrintTo(const ShownMessage& message, std::ostream* out);
 
+// Delivers the control thread's events until done() holds (true) or the time runs out.
+bool DeliverEventsUntil(const std::function<bool()>& done,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(30));
+// Delivers the control thread's events until no stop is under way any more.
+bool WaitForStopToEnd();
+
 class RecordingFrontEnd final : public FrontEnd {
   public:
     RecordingFrontEnd();            // registers itself
@@ -32,7 +39,7 @@ class RecordingFrontEnd final : public FrontEnd {
     void EndWaitCursor() override;
     void PostSlotChanged(int slot) override;
     void PostProjectDone(int maxDownloads) override;
-    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    bool ShowAccomplished(std::stop_token stop) override;
     void PostDoneCaption(const std::string& title) override;
 
     std::vector<std::string> Captions() const;
@@ -42,7 +49,8 @@ class RecordingFrontEnd final : public FrontEnd {
     int WaitCursorDepth() const;
     int AccomplishedCount() const;
     // Delivers the control thread's events until the done caption came (true) or timeout;
-    // then hands the finish to run control (ProjectFinished) as a front-end does.
+    // then hands the finish to run control (ProjectFinished) as a front-end does, and
+    // delivers events until run control has let the run go (its lock released).
     bool WaitForDone(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   private:

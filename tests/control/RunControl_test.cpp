@@ -8,18 +8,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "RecordingFrontEnd.h"
-#include "control/EngineThreads.h"
 #include "control/ProjectCommands.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "store/StoreFailure.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
@@ -59,9 +59,10 @@ std::string StatusOf(const std::string& title, const std::string& url) {
 class RunControlTest : public testing::Test {
   protected:
     void TearDown() override {
-        if (g_schedulerAlive != 0 || !CrawlIsOver())
+        if (RunThreadsAlive() || ControlBusy()) {
             StopAll();
-        g_runState = RUN_NONE;
+            EXPECT_TRUE(WaitForStopToEnd());
+        }
     }
 
     SheetState NewSheet(const std::string& title) {
@@ -100,10 +101,9 @@ class RunControlTest : public testing::Test {
     // A run that the store stopped: paused like Pause, every thread ended, the lock given back.
     void ExpectStoppedAsAPause(const std::string& title) {
         EXPECT_TRUE(StoppedByStoreFailure());
-        EXPECT_EQ(g_runState, RUN_WAITING);
+        EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
         EXPECT_EQ(m_frontEnd.LastCaption(), "Project " + title + " is paused");
-        EXPECT_EQ(g_schedulerAlive, 0);
-        EXPECT_TRUE(CrawlIsOver());
+        EXPECT_FALSE(RunThreadsAlive());
         EXPECT_FALSE(HoldsRunLock());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
         EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
@@ -134,10 +134,10 @@ TEST_F(RunControlTest, NewHarvestsASmallSiteToTheEnd) {
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project site is running");
     ASSERT_TRUE(m_frontEnd.WaitForDone());
 
-    EXPECT_EQ(g_runState, RUN_DONE);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_DONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project site is done");
     EXPECT_EQ(m_frontEnd.AccomplishedCount(), 1);
-    EXPECT_EQ(g_downloaded, 3);
+    EXPECT_EQ(CurrentRunStatus().downloaded, 3);
     // The zip anchor is a link as well as a file.
     EXPECT_EQ(CountRows(Connection(), SelectByStatus(LinkTableName("site"), 'O')), 3);
     EXPECT_EQ(CountRows(Connection(), SelectByStatus(FileTableName("site"), 'O')), 4);
@@ -151,12 +151,12 @@ TEST_F(RunControlTest, PendingFilesWithoutPendingLinksStartNoCrawler) {
     m_server.Route("/y.jpg", File(2000));
     OnlyFilesPending("files", {"/x.jpg", "/y.jpg"});
     ASSERT_TRUE(RunProject());
-    EXPECT_TRUE(CrawlIsOver());
+    EXPECT_FALSE(CrawlersRunning());
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(m_server.RequestCount("/start.html"), 0);
     EXPECT_EQ(StatusOf("files", m_server.Url("/x.jpg")), "O");
     EXPECT_EQ(StatusOf("files", m_server.Url("/y.jpg")), "O");
-    EXPECT_EQ(g_runState, RUN_DONE);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_DONE);
 }
 
 TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
@@ -168,11 +168,13 @@ TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/slow.jpg") > 0; }));
 
     PauseProject();
+    EXPECT_TRUE(ControlBusy());  // the pause is over once the threads have ended
+    ASSERT_TRUE(WaitForStopToEnd());
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project pause is paused");
-    EXPECT_EQ(g_runState, RUN_WAITING);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
-    EXPECT_EQ(g_schedulerAlive, 0);
+    EXPECT_FALSE(RunThreadsAlive());
     EXPECT_EQ(StatusOf("pause", m_server.Url("/slow.jpg")), "D");
 
     m_server.Route("/slow.jpg", File(40000));
@@ -190,16 +192,51 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
     ASSERT_TRUE(RunProject());
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
 
-    DeleteCurrentProject();
+    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::Pending);
+    ASSERT_TRUE(WaitForStopToEnd());
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
-    EXPECT_EQ(g_runState, RUN_NONE);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
-    EXPECT_EQ(g_schedulerAlive, 0);
+    EXPECT_FALSE(RunThreadsAlive());
     EXPECT_EQ(MasterRowCount(), 3);
     EXPECT_FALSE(
         DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
-    EXPECT_EQ(CommandStatesFor(g_runState, MasterRowCount()),
+    EXPECT_EQ(CommandStatesFor(CurrentRunStatus().state, MasterRowCount()),
               (CommandStates{false, false, false, false, false, true, false}));
+}
+
+// A stop is a state of its own: commands wait while it lasts, and what the callers asked to
+// follow it runs once, in their order, after the threads ended and the lock went back.
+TEST_F(RunControlTest, AStopEndsWhenTheThreadsHaveEndedThenItsContinuationsRun) {
+    TestRoute hang;
+    hang.hang = true;
+    m_server.Route("/hang.jpg", hang);
+    OnlyFilesPending("stopping", {"/hang.jpg"});
+    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
+
+    std::vector<std::string> after;
+    const auto note = [&](const char* who) {
+        after.push_back(std::string(who) + (RunThreadsAlive() || HoldsRunLock() ? " early" : ""));
+    };
+    StopAll([&] { note("first"); });
+    StopAll([&] { note("second"); });  // joins the stop under way
+    EXPECT_TRUE(ControlBusy());
+    EXPECT_TRUE(CurrentRunStatus().stopping);
+    EXPECT_FALSE(RunProject());  // no start beside the threads being stopped
+    EXPECT_TRUE(after.empty());
+    EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 1);
+
+    ASSERT_TRUE(WaitForStopToEnd());
+    EXPECT_EQ(after, (std::vector<std::string>{"first", "second"}));
+    EXPECT_FALSE(CurrentRunStatus().stopping);
+    EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
+    EXPECT_EQ(StatusOf("stopping", m_server.Url("/hang.jpg")), "D");
+
+    // With nothing running, a stop is over at once.
+    StopAll([&] { note("idle"); });
+    EXPECT_FALSE(ControlBusy());
+    EXPECT_EQ(after.back(), "idle");
 }
 
 TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
@@ -207,8 +244,8 @@ TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
     QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_FALSE(RunProject());
-    EXPECT_EQ(g_runState, RUN_WAITING);
-    EXPECT_EQ(g_schedulerAlive, 0);
+    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+    EXPECT_FALSE(RunThreadsAlive());
     ASSERT_FALSE(m_frontEnd.Messages().empty());
     EXPECT_EQ(m_frontEnd.Messages().back().text, RunLockHeldMessage());
 }
@@ -218,10 +255,10 @@ TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
     QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
     EXPECT_EQ(CreateProject(NewSheet("later")), NewOutcome::NotStarted);
-    EXPECT_EQ(g_CurrentProject.title, "later");
-    EXPECT_EQ(g_runState, RUN_WAITING);
+    EXPECT_EQ(CurrentProject().title, "later");
+    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
-    EXPECT_EQ(g_schedulerAlive, 0);
+    EXPECT_FALSE(RunThreadsAlive());
 }
 
 // An outcome that cannot be written stops the run at once, as a pause: the outcomes written
@@ -248,8 +285,8 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
     Connection().Exec("DROP TRIGGER readonly");
     EXPECT_EQ(StatusOf("full", m_server.Url("/a.jpg")), "O");
     EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "D");
-    ASSERT_TRUE(RunStoreFailure().has_value());
-    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
+    ASSERT_TRUE(LastRunStoreFailure().has_value());
+    EXPECT_EQ(LastRunStoreFailure()->access, StoreAccess::Write);
 
     ASSERT_TRUE(RunProject());
     EXPECT_FALSE(StoppedByStoreFailure());
@@ -320,9 +357,9 @@ TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
     EXPECT_TRUE(Contains(shown.text, m_dir.database() + " cannot be read (no such table"))
         << shown.text;
     ExpectStoppedAsAPause("broken");
-    ASSERT_TRUE(RunStoreFailure().has_value());
-    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Read);
-    EXPECT_GE(RunStoreFailure()->count, 1);
+    ASSERT_TRUE(LastRunStoreFailure().has_value());
+    EXPECT_EQ(LastRunStoreFailure()->access, StoreAccess::Read);
+    EXPECT_GE(LastRunStoreFailure()->count, 1);
 }
 
 // Tables that cannot be read when the run starts give it no positions to start from: it
@@ -338,9 +375,8 @@ TEST_F(RunControlTest, ATableThatCannotBeReadAtTheStartKeepsTheRunFromStarting) 
         ASSERT_FALSE(m_frontEnd.Messages().empty()) << title;
         const std::string text = m_frontEnd.Messages().back().text;
         EXPECT_TRUE(Contains(text, m_dir.database() + " cannot be read (no such table")) << text;
-        EXPECT_EQ(g_runState, RUN_WAITING);
-        EXPECT_EQ(g_schedulerAlive, 0);
-        EXPECT_TRUE(CrawlIsOver());
+        EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+        EXPECT_FALSE(RunThreadsAlive());
         EXPECT_FALSE(HoldsRunLock());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
         EXPECT_EQ(m_server.RequestCount("/x.jpg"), 0);

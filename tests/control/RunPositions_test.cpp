@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "control/RunPositions.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "support/TempDataDir.h"
+#include "support/TestRun.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/b', 'F', 2);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/c', 'O', 3);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/d', 'D', 4);");
-        g_CurrentProject.retryFailed = GetParam();
+        CurrentProject().retryFailed = GetParam();
     }
     static int Count(const char* table, char status) {
         return static_cast<int>(
@@ -37,21 +38,23 @@ class RunPositionsTest : public testing::TestWithParam<int> {
 
 TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
     const bool retry = GetParam() != 0;
+    TestRun test;
+    RunContext& run = test.Begin(CurrentProject());
     int pendingLinks = -1;
     std::string failure;
-    ASSERT_TRUE(PrepareRunCounts(g_CurrentProject, pendingLinks, failure)) << failure;
-    ASSERT_TRUE(SetLinkPositions(g_CurrentProject, failure)) << failure;
-    ASSERT_TRUE(SetFilePositions(g_CurrentProject, failure)) << failure;
+    ASSERT_TRUE(PrepareRunCounts(run, pendingLinks, failure)) << failure;
+    ASSERT_TRUE(SetLinkPositions(run, failure)) << failure;
+    ASSERT_TRUE(SetFilePositions(run, failure)) << failure;
     EXPECT_EQ(pendingLinks, retry ? 3 : 2);
-    EXPECT_EQ(g_queued, retry ? 5 : 3);
-    EXPECT_EQ(g_downloaded, 2);
+    EXPECT_EQ(run.status.queued, retry ? 5 : 3);
+    EXPECT_EQ(run.status.downloaded, 2);
     EXPECT_EQ(Count("posL", 'F'), retry ? 0 : 1);
     EXPECT_EQ(Count("posF", 'F'), retry ? 0 : 1);
-    EXPECT_EQ(g_linkPos, retry ? 1 : 2);  // ID - 1 of the first pending link
-    EXPECT_EQ(g_linkCount, 4);
-    EXPECT_EQ(g_lastLinkID, 4);
-    EXPECT_EQ(g_fileScanPos, retry ? 2 : 4);  // ID of the first pending file
-    EXPECT_EQ(g_lastFileID, 4);
+    EXPECT_EQ(run.links.position, retry ? 1 : 2);  // ID - 1 of the first pending link
+    EXPECT_EQ(run.links.count, 4);
+    EXPECT_EQ(run.links.lastLinkID, 4);
+    EXPECT_EQ(run.files.scanPosition, retry ? 2 : 4);  // ID of the first pending file
+    EXPECT_EQ(run.files.lastFileID, 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(RetryFailed, RunPositionsTest, testing::Values(0, 1));
@@ -60,16 +63,18 @@ TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     TempDataDir dir;
     CreateTestProject("done", "http://h/", dir.file("dl"));
     Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
+    TestRun test;
+    RunContext& run = test.Begin(CurrentProject());
     int pendingLinks = -1;
     std::string failure;
-    ASSERT_TRUE(PrepareRunCounts(g_CurrentProject, pendingLinks, failure)) << failure;
-    ASSERT_TRUE(SetLinkPositions(g_CurrentProject, failure)) << failure;
-    ASSERT_TRUE(SetFilePositions(g_CurrentProject, failure)) << failure;
+    ASSERT_TRUE(PrepareRunCounts(run, pendingLinks, failure)) << failure;
+    ASSERT_TRUE(SetLinkPositions(run, failure)) << failure;
+    ASSERT_TRUE(SetFilePositions(run, failure)) << failure;
     EXPECT_EQ(pendingLinks, 0);
-    EXPECT_EQ(g_linkPos, 1);
-    EXPECT_EQ(g_fileScanPos, 1);
-    EXPECT_EQ(g_lastFileID, 0);
-    EXPECT_EQ(g_queued, 0);
+    EXPECT_EQ(run.links.position, 1);
+    EXPECT_EQ(run.files.scanPosition, 1);
+    EXPECT_EQ(run.files.lastFileID, 0);
+    EXPECT_EQ(run.status.queued, 0);
 }
 
 }  // namespace

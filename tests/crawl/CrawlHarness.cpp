@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <thread>
 
+#include "control/Workspace.h"
 #include "crawl/CrawlerPool.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -34,14 +34,14 @@ CrawlHarness::CrawlHarness() {
 }
 
 CrawlHarness::~CrawlHarness() {
-    if (!CrawlIsOver())
+    if (m_pool && !CrawlIsOver())
         Stop();
-    ReleaseCrawlers();
+    m_pool.reset();
 }
 
 ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
     CreateTestProject(kTitle, startUrl, m_dir.file("download"));
-    ProjectRecord& project = g_CurrentProject;
+    ProjectRecord& project = CurrentProject();
     project.pictureFilter = 0;
     for (FileType& type : project.fileTypes)
         type.enabled = 0;
@@ -53,14 +53,15 @@ ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
 }
 
 void CrawlHarness::Start(int crawlers) {
-    g_stop.store(0);
-    g_linkPos.store(0);
-    g_linkCount.store(1);
-    g_queued.store(1);
-    g_lastFileID.store(0);
-    g_lastLinkID.store(1);
-    g_crawlerCount.store(crawlers);
-    ASSERT_TRUE(StartCrawlers());
+    m_pool.reset();
+    RunContext& run = m_run.Begin(CurrentProject());
+    run.links.position.store(0);
+    run.links.count.store(1);
+    run.status.queued.store(1);
+    run.files.lastFileID.store(0);
+    run.links.lastLinkID.store(1);
+    m_pool = std::make_unique<CrawlerPool>(run);
+    ASSERT_TRUE(m_pool->Start(crawlers));
 }
 
 bool CrawlHarness::WaitUntilOver(std::chrono::seconds limit) {
@@ -70,13 +71,13 @@ bool CrawlHarness::WaitUntilOver(std::chrono::seconds limit) {
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ReleaseCrawlers();
+    m_pool->JoinEnded();
     return true;
 }
 
 void CrawlHarness::Stop() {
-    g_stop.store(1);
-    StopCrawlers();
+    Run().stop.Request();
+    m_pool->RequestStop();
     WaitUntilOver();
 }
 

@@ -3,12 +3,16 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "store/ProjectRecord.h"
 #include "support/TempDataDir.h"
+#include "support/TestRun.h"
+
+class CrawlerPool;
 
 struct LinkRowValues {
     std::string url;
@@ -38,11 +42,15 @@ class CrawlHarness {
     // pictures, no size limits, depth 2, every link followed, one crawler) and makes it current.
     ProjectRecord& Prepare(const std::string& startUrl);
 
-    // Sets the run-wide counters as for a new project and starts the crawlers.
+    // Begins a run of the current project with the positions of a new project and starts
+    // the crawlers on it.
     void Start(int crawlers);
+    // The context of the run Start began.
+    RunContext& Run() { return m_run.context(); }
+    bool CrawlIsOver() { return Run().crawlers.CrawlIsOver(); }
     // Waits until every crawler has ended; false when they did not end in time.
     bool WaitUntilOver(std::chrono::seconds limit = std::chrono::seconds(45));
-    // As a stop does: raises g_stop, stops the crawlers and waits for them.
+    // As a stop does: raises the run's stop, stops the crawlers and waits for them.
     void Stop();
     // Start, wait, release.
     bool Crawl(int crawlers = 1);
@@ -52,4 +60,6 @@ class CrawlHarness {
 
   private:
     TempDataDir m_dir;
+    TestRun m_run;
+    std::unique_ptr<CrawlerPool> m_pool;
 };

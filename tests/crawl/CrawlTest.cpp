@@ -16,7 +16,6 @@
 #include "platform/Url.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "store/StoreFailure.h"
 #include "support/TestHttpServer.h"
 
@@ -90,10 +89,10 @@ TEST_F(Crawl, SiteGivesExpectedRows) {
                                     {OtherUrl("/f.jpg"), "D", 4}}));
     EXPECT_EQ(site.RequestCount("/a/page3.htm"), 0);  // at the depth limit: not loaded
     EXPECT_EQ(site.RequestCount("/a/pack.zip"), 1);   // loaded once as a page, no size check
-    EXPECT_EQ(g_queued.load(), 4);                    // the four pending files
+    EXPECT_EQ(crawl.Run().status.queued.load(), 4);   // the four pending files
     EXPECT_EQ(site.RequestCount("/z/a/deep.htm"), 0);
-    EXPECT_EQ(g_lastLinkID.load(), 5);
-    EXPECT_EQ(g_lastFileID.load(), 4);
+    EXPECT_EQ(crawl.Run().links.lastLinkID.load(), 5);
+    EXPECT_EQ(crawl.Run().files.lastFileID.load(), 4);
 }
 
 struct DepthCase {
@@ -116,7 +115,7 @@ TEST_P(CrawlDepth, LinksAtTheLimitAreSetOverWithoutLoading) {
     EXPECT_EQ(statuses, GetParam().statuses);
     EXPECT_EQ(site.RequestCount("/index.htm"), GetParam().depth == 0 ? 0 : 1);
     EXPECT_EQ(site.RequestCount("/p1.htm"), GetParam().p1Requests);
-    EXPECT_EQ(g_queued.load(), 0);
+    EXPECT_EQ(crawl.Run().status.queued.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, CrawlDepth,
@@ -177,7 +176,7 @@ TEST_F(Crawl, StartPageThatNeverCompletesFailsAfterFiveAttempts) {
     ASSERT_TRUE(crawl.Crawl(5));
     EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "F", 0, 1, 0, 1}}));
     EXPECT_EQ(site.RequestCount("/index.htm"), 5);
-    EXPECT_EQ(g_queued.load(), 0);
+    EXPECT_EQ(crawl.Run().status.queued.load(), 0);
 }
 
 TEST_F(Crawl, ServerErrorsEndEachAttemptAtOnce) {
@@ -216,7 +215,7 @@ TEST_F(Crawl, StopDuringTheWalkLeavesTheRowQueued) {
     }
     ASSERT_EQ(site.RequestCount("/slow.jpg"), 1);
     crawl.Stop();
-    EXPECT_TRUE(CrawlIsOver());
+    EXPECT_TRUE(crawl.CrawlIsOver());
     EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "D", 0, 1, 0, 1}}));
     EXPECT_TRUE(crawl.Files().empty());
 }
@@ -233,12 +232,12 @@ TEST_F(Crawl, ARowThatCannotBeMarkedStopsTheRun) {
                       " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     crawl.Start(5);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!RunStoreFailure() && std::chrono::steady_clock::now() < deadline)
+    while (!crawl.Run().failure.Failure() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(RunStoreFailure().has_value());
-    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
-    EXPECT_EQ(RunStoreFailure()->reason, "disk full");
-    EXPECT_EQ(g_stop.load(), 1);
+    ASSERT_TRUE(crawl.Run().failure.Failure().has_value());
+    EXPECT_EQ(crawl.Run().failure.Failure()->access, StoreAccess::Write);
+    EXPECT_EQ(crawl.Run().failure.Failure()->reason, "disk full");
+    EXPECT_TRUE(crawl.Run().StopRequested());
     crawl.Stop();
     const Links links = crawl.Links();
     ASSERT_EQ(links.size(), 3u);

@@ -10,18 +10,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "store/RunState.h"
-
-RecordingReceiver::RecordingReceiver() {
-    SetEngineEvents(this);
-}
-
-RecordingReceiver::~RecordingReceiver() {
-    SetEngineEvents(nullptr);
-}
-
 void RecordingReceiver::PostSlotChanged(int slot) {
-    SlotNotice notice{slot, g_DownloadSlots[slot].Snapshot()};
+    SlotNotice notice{slot, m_slots.texts[slot].Snapshot()};
     const std::lock_guard lock(m_mutex);
     m_notices.push_back(std::move(notice));
 }
@@ -31,10 +21,10 @@ void RecordingReceiver::PostProjectDone(int maxDownloads) {
     m_projectDone.push_back(maxDownloads);
 }
 
-bool RecordingReceiver::ShowAccomplished(const std::atomic<int>& stop) {
+bool RecordingReceiver::ShowAccomplished(std::stop_token stop) {
     m_accomplished.fetch_add(1);
     while (m_hold.load()) {
-        if (stop.load() != 0)
+        if (stop.stop_requested())
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
@@ -120,21 +110,4 @@ bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds l
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-void ResetDownloadState() {
-    g_stop.store(0);
-    g_downloaded.store(0);
-    g_queued.store(0);
-    g_fileScanPos.store(0);
-    g_runState.store(RUN_RUNNING);
-    g_crawlerCount.store(1);
-    for (auto& alive : g_CrawlerAlive)
-        alive.store(0);
-    ResetSlotResults();
-    ClearSlotTexts();
-    for (int s = 0; s < MAX_SLOTS; ++s) {
-        g_SlotSession[s].Take();
-        g_SlotRequest[s].Take();
-    }
 }

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "download/EngineEvents.h"
-#include "download/SlotTable.h"
+#include "run/EngineEvents.h"
+#include "run/SlotTable.h"
 
 struct SlotNotice {
     int slot;
@@ -21,12 +21,12 @@ struct SlotNotice {
 // Records every notice with a copy of the slot's texts at that moment.
 class RecordingReceiver final : public EngineEvents {
   public:
-    RecordingReceiver();
-    ~RecordingReceiver() override;
+    // Copies the texts of the slots of that table.
+    explicit RecordingReceiver(const SlotTable& slots) : m_slots(slots) {}
 
     void PostSlotChanged(int slot) override;
     void PostProjectDone(int maxDownloads) override;
-    bool ShowAccomplished(const std::atomic<int>& stop) override;
+    bool ShowAccomplished(std::stop_token stop) override;
     void PostDoneCaption(const std::string& title) override;
 
     // ShowAccomplished acknowledges at once unless held; a held box waits for a stop.
@@ -38,6 +38,7 @@ class RecordingReceiver final : public EngineEvents {
     int AccomplishedShown() const { return m_accomplished.load(); }
 
   private:
+    const SlotTable& m_slots;
     mutable std::mutex m_mutex;
     std::vector<SlotNotice> m_notices;
     std::vector<int> m_projectDone;
@@ -73,6 +74,3 @@ std::string PatternBytes(std::size_t n);
 // Polls condition until it holds or the time runs out; true when it holds.
 bool WaitFor(const std::function<bool()>& condition,
              std::chrono::milliseconds limit = std::chrono::seconds(20));
-
-// Every run-wide value the download engine reads, back to a run's start.
-void ResetDownloadState();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "SchedulerFixture.h"
+#include "control/Workspace.h"
 #include "download/DownloadUrl.h"
 #include "store/ProjectRecord.h"
 
@@ -59,8 +60,8 @@ namespace {
 // Downloads from another port of the start host carry no credentials.
 TEST_F(SchedulerTest, CredentialsStayWithTheStartOrigin) {
     TestHttpServer otherPort;
-    g_CurrentProject.username = "ann";
-    g_CurrentProject.password = "secret";
+    CurrentProject().username = "ann";
+    CurrentProject().password = "secret";
     TestRoute file;
     file.contentType = "application/octet-stream";
     file.body = "bytes";

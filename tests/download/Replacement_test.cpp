@@ -14,10 +14,10 @@
 #include "download/DownloadWorker.h"
 #include "download/FileOrigin.h"
 #include "download/LocalFile.h"
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 #include "support/TestHttpServer.h"
+#include "support/TestRun.h"
 
 namespace {
 
@@ -38,7 +38,10 @@ struct FailureCase {
 
 class ReplacementTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetDownloadState(); }
+    void SetUp() override { m_run.SetEvents(&m_receiver); }
+
+    // The context of the test's run, begun on first use.
+    RunContext& Run() { return m_run.context(); }
 
     // The old file, complete, with the origin of the version it came from.
     void PlaceOldFile() {
@@ -55,10 +58,10 @@ class ReplacementTest : public ::testing::Test {
     }
 
     int RunWorker(int mode, std::uint64_t maxBytes = 0) {
-        g_SlotResult[0].store(SLOT_RUNNING);
-        DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", mode, maxBytes);
+        m_run.slots.result[0].store(SLOT_RUNNING);
+        DownloadWorker worker(Run(), m_server.Url("/f.bin"), m_local, 0, "bin", mode, maxBytes);
         worker.Run();
-        return g_SlotResult[0].load();
+        return m_run.slots.result[0].load();
     }
 
     // Every name in the download directory: a temporary left behind shows here.
@@ -80,7 +83,8 @@ class ReplacementTest : public ::testing::Test {
     ScratchDir m_scratch;
     std::string m_local = m_scratch.file("file.bin");
     TestHttpServer m_server;
-    RecordingReceiver m_receiver;
+    TestRun m_run;
+    RecordingReceiver m_receiver{m_run.slots};
 };
 
 class FailedReplacementTest : public ReplacementTest,
@@ -112,16 +116,16 @@ class FailedReplacementTest : public ReplacementTest,
         route.chunkSize = 200;
         route.chunkDelayMs = 30;
         m_server.Route("/f.bin", route);
-        g_SlotResult[0].store(SLOT_RUNNING);
-        DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", mode);
+        m_run.slots.result[0].store(SLOT_RUNNING);
+        DownloadWorker worker(Run(), m_server.Url("/f.bin"), m_local, 0, "bin", mode);
         std::thread thread([&] { worker.Run(); });
         const bool started =
-            WaitFor([&] { return !g_DownloadSlots[0].Snapshot().progress.empty(); });
+            WaitFor([&] { return !m_run.slots.texts[0].Snapshot().progress.empty(); });
         oldIntactMeanwhile = started && ReadWholeFile(m_local) == kOldBytes;
-        g_stop.store(1);
-        CloseRunningSlotHandles();
+        Run().stop.Request();
+        m_run.slots.CloseRunningHandles();
         thread.join();
-        return g_SlotResult[0].load();
+        return m_run.slots.result[0].load();
     }
 };
 
@@ -134,7 +138,7 @@ TEST_P(FailedReplacementTest, LeavesTheOldFileAsItWasAndNoTemporary) {
     EXPECT_EQ(ReadWholeFile(m_local), kOldBytes);
     EXPECT_EQ(OriginAttribute(m_local), kOldOrigin);
     EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
-    EXPECT_EQ(g_downloaded.load(), 0);
+    EXPECT_EQ(m_run.status.downloaded.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -216,10 +220,10 @@ TEST_F(ReplacementTest, WithoutAnOldFileTheTargetIsWrittenDirectly) {
 TEST_F(ReplacementTest, OwnPathHoldingAFileWithoutOriginIsNotAppendedTo) {
     WriteWholeFile(m_local, kOldBytes);
     m_server.Route("/f.bin", NewVersion(1000));
-    g_SlotResult[0].store(SLOT_RUNNING);
-    DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", OVERWRITE, 0, true);
+    m_run.slots.result[0].store(SLOT_RUNNING);
+    DownloadWorker worker(Run(), m_server.Url("/f.bin"), m_local, 0, "bin", OVERWRITE, 0, true);
     worker.Run();
-    EXPECT_EQ(g_SlotResult[0].load(), SLOT_DONE);
+    EXPECT_EQ(m_run.slots.result[0].load(), SLOT_DONE);
     EXPECT_EQ(ReadWholeFile(m_local), PatternBytes(1000));
     EXPECT_EQ(Names(), std::vector<std::string>{"file.bin"});
     for (const std::string& range : RangesAsked())
@@ -237,16 +241,16 @@ TEST_F(ReplacementTest, OwnPartialFileIsStartedAgainInPlace) {
     route.chunkSize = 200;
     route.chunkDelayMs = 30;
     m_server.Route("/f.bin", route);
-    g_SlotResult[0].store(SLOT_RUNNING);
-    DownloadWorker worker(m_server.Url("/f.bin"), m_local, 0, "bin", SAVE_AS_OTHER, 0, true,
+    m_run.slots.result[0].store(SLOT_RUNNING);
+    DownloadWorker worker(Run(), m_server.Url("/f.bin"), m_local, 0, "bin", SAVE_AS_OTHER, 0, true,
                           source);
     std::thread thread([&] { worker.Run(); });
     const bool started = WaitFor([&] {
         const std::string bytes = ReadWholeFile(m_local);
         return bytes.size() > 1000 && bytes.size() < 20000;
     });
-    g_stop.store(1);
-    CloseRunningSlotHandles();
+    Run().stop.Request();
+    m_run.slots.CloseRunningHandles();
     thread.join();
     EXPECT_TRUE(started);
     const std::string kept = ReadWholeFile(m_local);

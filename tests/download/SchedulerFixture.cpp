@@ -2,48 +2,55 @@
 
 #include <filesystem>
 
-#include "download/SchedulerControl.h"
-#include "download/SlotTable.h"
-#include "download/WorkerPool.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 
 void SchedulerTest::SetUp() {
-    ResetDownloadState();
+    m_run.SetEvents(&m_receiver);
+    m_run.status.state.store(RUN_RUNNING);
     std::filesystem::create_directories(m_dl);
     CreateTestProject("pics", m_server.Url("/start.html"), m_dl);
-    g_CurrentProject.maxDownloads = 2;
-    g_CurrentProject.mirrorDirectories = 1;
-    g_CurrentProject.existingFiles = OVERWRITE;
+    CurrentProject().maxDownloads = 2;
+    CurrentProject().mirrorDirectories = 1;
+    CurrentProject().existingFiles = OVERWRITE;
 }
 
 void SchedulerTest::TearDown() {
     StopEverything();
 }
 
+bool SchedulerTest::StartScheduler() {
+    m_scheduler.reset();
+    m_scheduler = std::make_unique<DownloadScheduler>(Run());
+    return m_scheduler->Start();
+}
+
 void SchedulerTest::StopEverything() {
-    g_stop.store(1);
-    QuitScheduler();
-    EXPECT_TRUE(WaitFor([] { return g_schedulerAlive.load() == 0; }));
-    CloseRunningSlotHandles();
-    EXPECT_TRUE(WaitFor([] { return !AnySlotRunning(); }));
-    ReleaseScheduler();
-    DownloadWorkers().JoinAll();
+    if (!m_run.begun())
+        return;
+    Run().stop.Request();
+    if (m_scheduler) {
+        m_scheduler->RequestStop();
+        EXPECT_TRUE(WaitFor([&] { return !m_scheduler->IsAlive(); }));
+    }
+    m_run.slots.CloseRunningHandles();
+    EXPECT_TRUE(WaitFor([&] { return !m_run.slots.AnyRunning(); }));
+    m_scheduler.reset();
 }
 
 void SchedulerTest::AddFileRow(int id, const std::string& url, const std::string& status) {
-    Statement insert(Connection(), "INSERT INTO " + FileTableName(g_CurrentProject.title) +
+    Statement insert(Connection(), "INSERT INTO " + FileTableName(CurrentProject().title) +
                                        "(FileURL, Status, ID) VALUES(?, ?, ?)");
     insert.Bind(1, url).Bind(2, status).Bind(3, id);
     insert.Run();
 }
 
 std::string SchedulerTest::FileStatus(int id) const {
-    Statement select(Connection(), "SELECT Status FROM " + FileTableName(g_CurrentProject.title) +
+    Statement select(Connection(), "SELECT Status FROM " + FileTableName(CurrentProject().title) +
                                        " WHERE ID = ?");
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
@@ -53,7 +60,7 @@ std::string SchedulerTest::LocalPathOf(int id) const {
     std::string path = "<none>";
     DataUnit([&] {
         Statement select(Connection(), "SELECT LocalPath FROM " +
-                                           FileTableName(g_CurrentProject.title) + " WHERE ID = ?");
+                                           FileTableName(CurrentProject().title) + " WHERE ID = ?");
         select.Bind(1, id);
         if (select.Step())
             path = select.ColumnText(0);
@@ -62,18 +69,18 @@ std::string SchedulerTest::LocalPathOf(int id) const {
 }
 
 void SchedulerTest::PrepareNextRun() {
-    g_stop.store(0);
-    g_fileScanPos.store(0);
-    g_runState.store(RUN_RUNNING);
-    ResetSlotResults();
+    m_scheduler.reset();
+    m_run.Begin(CurrentProject());
+    m_run.status.state.store(RUN_RUNNING);
 }
 
 bool SchedulerTest::RunToTheEnd() {
     if (!StartScheduler())
         return false;
-    if (!WaitFor([] { return g_runState.load() == RUN_DONE; }) ||
-        !WaitFor([] { return g_schedulerAlive.load() == 0; }))
+    if (!WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }) ||
+        !WaitFor([&] { return !m_scheduler->IsAlive(); }))
         return false;
-    ReleaseScheduler();
+    m_scheduler->wait();
+    m_scheduler->JoinWorkers();
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "DownloadProbe.h"
@@ -11,29 +12,36 @@
 #include "store/ProjectRecord.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
+#include "support/TestRun.h"
 
 class SchedulerTest : public ::testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Settings of the current project as a run's scheduler takes them.
-    SchedulerSettings Settings() const { return SchedulerSettings::Of(g_CurrentProject); }
+    // The context of the test's run, begun from the current project on first use (so a test
+    // may change the project before).
+    RunContext& Run() { return m_run.context(); }
+    // Starts a scheduler on the run (the one of an earlier start goes first).
+    bool StartScheduler();
 
     void AddFileRow(int id, const std::string& url, const std::string& status = "D");
     std::string FileStatus(int id) const;
     // The row's LocalPath, "<none>" when the row or the column is missing.
     std::string LocalPathOf(int id) const;
     std::string Dl(const std::string& name) const { return m_dl + "/" + name; }
-    // Stops as StopAll does and releases the scheduler and the workers.
+    // Stops as run control does and releases the scheduler and the workers.
     void StopEverything();
-    // Starts the scheduler and waits until the project is done and the scheduler released.
+    // Starts the scheduler and waits until the project is done, its thread over and every
+    // worker joined.
     bool RunToTheEnd();
-    // Back to the state a new run starts from, after StopEverything or a finished run.
+    // A new run of the current project, after StopEverything or a finished run.
     void PrepareNextRun();
 
     TempDataDir m_data;
     std::string m_dl = m_data.file("dl");
     TestHttpServer m_server;
-    RecordingReceiver m_receiver;
+    TestRun m_run;
+    RecordingReceiver m_receiver{m_run.slots};
+    std::unique_ptr<DownloadScheduler> m_scheduler;
 };

@@ -1,13 +1,13 @@
 // The project's maximum size reaches the downloads: a file that passes it ends "F".
 #include "SchedulerFixture.h"
-#include "download/SlotTable.h"
-#include "store/RunState.h"
+#include "control/Workspace.h"
+#include "run/SlotTable.h"
 
 namespace {
 
 TEST_F(SchedulerTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
-    g_CurrentProject.maximumKb = 1;  // KB
-    g_queued.store(2);
+    CurrentProject().maximumKb = 1;  // KB
+    m_run.status.queued.store(2);
     TestRoute big;
     big.body = PatternBytes(30 * 1024);
     big.sendContentLength = false;  // only the transfer itself can tell

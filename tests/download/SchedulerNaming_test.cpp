@@ -4,13 +4,12 @@
 #include <filesystem>
 
 #include "SchedulerFixture.h"
-#include "download/SchedulerControl.h"
-#include "download/SlotTable.h"
+#include "control/Workspace.h"
 #include "platform/Database.h"
+#include "run/SlotTable.h"
 #include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 
 namespace {
 
@@ -44,8 +43,8 @@ class SharedLocalFileTest : public SchedulerTest,
 // Both downloads run at once; each file on disk holds exactly one of the two bodies.
 TEST_P(SharedLocalFileTest, TwoRowsStartedTogetherWriteTwoFiles) {
     const SharedCase& c = GetParam();
-    g_CurrentProject.mirrorDirectories = c.mirrorDirectories;
-    g_CurrentProject.existingFiles = c.existingFiles;
+    CurrentProject().mirrorDirectories = c.mirrorDirectories;
+    CurrentProject().existingFiles = c.existingFiles;
     TestHttpServer other;
     m_server.Route("/a/same.zip", SlowBody(Bytes('a', 6000)));
     m_server.Route("/b/same.zip", SlowBody(Bytes('b', 6000)));
@@ -99,9 +98,9 @@ class StoppedRowTest : public SchedulerTest, public ::testing::WithParamInterfac
 // file under that name, with a Range request, whatever the mode, and makes no other copy.
 TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     const ResumeCase& c = GetParam();
-    g_CurrentProject.mirrorDirectories = c.mirrorDirectories;
-    g_CurrentProject.existingFiles = c.existingFiles;
-    g_CurrentProject.maxDownloads = 1;
+    CurrentProject().mirrorDirectories = c.mirrorDirectories;
+    CurrentProject().existingFiles = c.existingFiles;
+    CurrentProject().maxDownloads = 1;
     fs::create_directories(Dl("d"));
     if (c.existingFiles == SAVE_AS_OTHER)
         WriteWholeFile(Dl(c.mirrorDirectories != 0 ? "d/big.bin" : "big.bin"), "not the row's");
@@ -110,7 +109,7 @@ TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     m_server.Route("/d/big.bin", slow);
     AddFileRow(1, m_server.Url("/d/big.bin"));
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return !g_DownloadSlots[0].Snapshot().progress.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_run.slots.texts[0].Snapshot().progress.empty(); }));
     EXPECT_EQ(LocalPathOf(1), Dl(c.local));  // stored while the download runs
     StopEverything();
     const std::size_t partial = ReadWholeFile(Dl(c.local)).size();
@@ -150,8 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A row that failed and is retried keeps the name it chose: failing runs add no numbered
 // copies.
 TEST_F(SchedulerTest, RetriedFailedRowKeepsItsName) {
-    g_CurrentProject.mirrorDirectories = 0;
-    g_CurrentProject.existingFiles = SAVE_AS_OTHER;
+    CurrentProject().mirrorDirectories = 0;
+    CurrentProject().existingFiles = SAVE_AS_OTHER;
     AddFileRow(1, m_server.Url("/x.zip"));  // 404 on every attempt
     for (int run = 0; run < 3; ++run) {
         PrepareNextRun();

@@ -4,13 +4,12 @@
 #include <thread>
 
 #include "SchedulerFixture.h"
-#include "download/SchedulerControl.h"
-#include "download/SlotTable.h"
+#include "control/Workspace.h"
 #include "download/WorkerPool.h"
+#include "run/SlotTable.h"
 #include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
 #include "store/StoreFailure.h"
 
 namespace {
@@ -30,98 +29,98 @@ TestRoute SlowBody(std::size_t size) {
 }
 
 TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
-    g_CurrentProject.maxDownloads = 1;
+    CurrentProject().maxDownloads = 1;
     m_server.Route("/slow.bin", SlowBody(20000));
     m_server.Route("/next.bin", Body("next"));
     AddFileRow(1, m_server.Url("/slow.bin"));
     AddFileRow(2, "http://nowhere.invalid/skipped.bin", "O");
     AddFileRow(3, m_server.Url("/next.bin"));
-    DownloadScheduler scheduler(Settings());
+    DownloadScheduler scheduler(Run());
     scheduler.OnTick();
-    EXPECT_EQ(g_SlotResult[0].load(), SLOT_RUNNING);
-    EXPECT_EQ(g_SlotRow[0].load(), 1);
-    EXPECT_EQ(g_fileScanPos.load(), 2);
-    EXPECT_EQ(g_DownloadSlots[0].Snapshot().url, m_server.Url("/slow.bin"));
+    EXPECT_EQ(m_run.slots.result[0].load(), SLOT_RUNNING);
+    EXPECT_EQ(m_run.slots.row[0].load(), 1);
+    EXPECT_EQ(Run().files.scanPosition.load(), 2);
+    EXPECT_EQ(m_run.slots.texts[0].Snapshot().url, m_server.Url("/slow.bin"));
     scheduler.OnTick();  // the only slot runs: row 3 waits, the "O" row before it is passed
-    EXPECT_EQ(g_fileScanPos.load(), 3);
+    EXPECT_EQ(Run().files.scanPosition.load(), 3);
     EXPECT_EQ(FileStatus(3), "D");
     EXPECT_EQ(m_server.RequestCount("/next.bin"), 0);
 }
 
 TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
-    g_CurrentProject.maxDownloads = 1;
-    g_queued.store(2);
+    CurrentProject().maxDownloads = 1;
+    m_run.status.queued.store(2);
     m_server.Route("/ok.bin", Body("fine"));
     AddFileRow(1, m_server.Url("/missing.bin"));
     AddFileRow(2, m_server.Url("/ok.bin"));
-    DownloadScheduler scheduler(Settings());
+    DownloadScheduler scheduler(Run());
     scheduler.OnTick();
-    ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_FAILED; }));
+    ASSERT_TRUE(WaitFor([&] { return m_run.slots.result[0].load() == SLOT_FAILED; }));
     EXPECT_EQ(FileStatus(1), "D");
     scheduler.OnTick();
     EXPECT_EQ(FileStatus(1), "F");
-    EXPECT_EQ(g_SlotRow[0].load(), 2);
-    EXPECT_EQ(g_queued.load(), 1);
-    ASSERT_TRUE(WaitFor([] { return g_SlotResult[0].load() == SLOT_DONE; }));
+    EXPECT_EQ(m_run.slots.row[0].load(), 2);
+    EXPECT_EQ(m_run.status.queued.load(), 1);
+    ASSERT_TRUE(WaitFor([&] { return m_run.slots.result[0].load() == SLOT_DONE; }));
     scheduler.OnTick();  // table exhausted: the success is written back, the project finishes
     EXPECT_EQ(FileStatus(2), "O");
-    EXPECT_EQ(g_queued.load(), 0);
+    EXPECT_EQ(m_run.status.queued.load(), 0);
     EXPECT_TRUE(scheduler.IsFinished());
 }
 
 TEST_F(SchedulerTest, UnusableRowsAreDroppedWithoutDownload) {
-    g_queued.store(3);
+    m_run.status.queued.store(3);
     AddFileRow(1, "no url at all");
     AddFileRow(2, m_server.Url("/folder/"));  // no file name
     AddFileRow(3, m_server.Url("/"));
-    DownloadScheduler scheduler(Settings());
+    DownloadScheduler scheduler(Run());
     scheduler.OnTick();  // n = 2: two rows per tick
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(FileStatus(3), "D");
     scheduler.OnTick();
     EXPECT_EQ(FileStatus(3), "F");
-    EXPECT_EQ(g_queued.load(), 0);
-    EXPECT_FALSE(AnySlotRunning());
+    EXPECT_EQ(m_run.status.queued.load(), 0);
+    EXPECT_FALSE(m_run.slots.AnyRunning());
     EXPECT_TRUE(m_server.Requests().empty());
 }
 
 TEST_F(SchedulerTest, FinishWaitsForTheCrawlersAndTheSlots) {
-    g_crawlerCount.store(2);
-    g_CrawlerAlive[1].store(1);
-    DownloadScheduler scheduler(Settings());
+    Run().crawlers.SetCount(2);
+    Run().crawlers.MarkAlive(1);
+    DownloadScheduler scheduler(Run());
     scheduler.OnTick();  // passes the placeholder row
     scheduler.OnTick();  // the table is exhausted, but a crawler still runs
     EXPECT_FALSE(scheduler.IsFinished());
-    g_CrawlerAlive[1].store(0);
-    g_SlotResult[1].store(SLOT_RUNNING);
+    Run().crawlers.MarkEnded(1);
+    m_run.slots.result[1].store(SLOT_RUNNING);
     scheduler.OnTick();
     EXPECT_FALSE(scheduler.IsFinished());
     EXPECT_EQ(m_receiver.AccomplishedShown(), 0);
-    g_SlotResult[1].store(SLOT_IDLE);
+    m_run.slots.result[1].store(SLOT_IDLE);
     scheduler.OnTick();
     EXPECT_TRUE(scheduler.IsFinished());
     EXPECT_EQ(m_receiver.ProjectDone(), std::vector<int>{2});
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
-    EXPECT_EQ(g_runState.load(), RUN_DONE);
+    EXPECT_EQ(m_run.status.state.load(), RUN_DONE);
 }
 
 TEST_F(SchedulerTest, StopDuringTheFinishLeavesTheRunState) {
     m_receiver.HoldAccomplished();
-    DownloadScheduler scheduler(Settings());
+    DownloadScheduler scheduler(Run());
     scheduler.OnTick();  // passes the placeholder row
     std::thread tick([&] { scheduler.OnTick(); });
     const bool shown = WaitFor([&] { return m_receiver.AccomplishedShown() == 1; });
-    g_stop.store(1);
+    Run().stop.Request();
     tick.join();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(scheduler.IsFinished());
-    EXPECT_EQ(g_runState.load(), RUN_RUNNING);
+    EXPECT_EQ(m_run.status.state.load(), RUN_RUNNING);
     EXPECT_TRUE(m_receiver.Captions().empty());
 }
 
 TEST_F(SchedulerTest, WholeRunDownloadsEveryPendingFile) {
-    g_queued.store(4);
+    m_run.status.queued.store(4);
     m_server.Route("/a/one.jpg", Body(PatternBytes(200)));
     m_server.Route("/a/b/two.png", Body(PatternBytes(1500)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
@@ -137,11 +136,11 @@ TEST_F(SchedulerTest, WholeRunDownloadsEveryPendingFile) {
     EXPECT_EQ(FileStatus(5), "O");
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(200));
     EXPECT_EQ(ReadWholeFile(Dl("a/b/two.png")), PatternBytes(1500));
-    EXPECT_EQ(g_downloaded.load(), 2);
-    EXPECT_EQ(g_queued.load(), 0);
+    EXPECT_EQ(m_run.status.downloaded.load(), 2);
+    EXPECT_EQ(m_run.status.queued.load(), 0);
     EXPECT_EQ(m_server.RequestCount("/done-before.jpg"), 0);
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
-    EXPECT_EQ(DownloadWorkers().Count(), 0);
+    EXPECT_EQ(m_scheduler->WorkerCount(), 0);
 }
 
 // An outcome that cannot be written stops the run (run control then pauses it): the project
@@ -154,12 +153,12 @@ TEST_F(SchedulerTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingI
         "CREATE TRIGGER refuse BEFORE UPDATE OF Status ON \"picsF\" BEGIN SELECT RAISE(ABORT, "
         "'full'); END");
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
-    EXPECT_EQ(g_stop.load(), 1);
-    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
-    EXPECT_EQ(RunStoreFailure()->reason, "full");
+    ASSERT_TRUE(WaitFor([&] { return Run().failure.Failure().has_value(); }));
+    EXPECT_EQ(Run().stop.Flag().load(), 1);
+    EXPECT_EQ(Run().failure.Failure()->access, StoreAccess::Write);
+    EXPECT_EQ(Run().failure.Failure()->reason, "full");
     StopEverything();
-    EXPECT_NE(g_runState.load(), RUN_DONE);
+    EXPECT_NE(m_run.status.state.load(), RUN_DONE);
     EXPECT_EQ(m_receiver.AccomplishedShown(), 0);
     EXPECT_EQ(FileStatus(1), "D");  // downloaded again by the next run
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), PatternBytes(300));
@@ -173,17 +172,17 @@ TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) 
         "CREATE TRIGGER refuse BEFORE UPDATE OF LocalPath ON \"picsF\" BEGIN "
         "SELECT RAISE(ABORT, 'full'); END");
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return RunStoreFailure().has_value(); }));
+    ASSERT_TRUE(WaitFor([&] { return Run().failure.Failure().has_value(); }));
     StopEverything();
-    EXPECT_EQ(RunStoreFailure()->access, StoreAccess::Write);
+    EXPECT_EQ(Run().failure.Failure()->access, StoreAccess::Write);
     EXPECT_EQ(FileStatus(1), "D");
     EXPECT_EQ(m_server.RequestCount("/a/one.jpg"), 0);
 }
 
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
-    g_CurrentProject.downloadDirectory = m_data.path();
-    g_CurrentProject.mirrorDirectories = 0;
-    g_CurrentProject.existingFiles = OVERWRITE;
+    CurrentProject().downloadDirectory = m_data.path();
+    CurrentProject().mirrorDirectories = 0;
+    CurrentProject().existingFiles = OVERWRITE;
     m_server.Route("/QJfenn.qjf", Body("not a database"));
     m_server.Route("/QJfenn.qjf-wal", Body("not a log"));
     AddFileRow(1, m_server.Url("/QJfenn.qjf"));
@@ -208,39 +207,37 @@ TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
 }
 
 TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
-    g_CurrentProject.mirrorDirectories = 0;
-    g_CurrentProject.existingFiles = SAVE_AS_OTHER;
+    CurrentProject().mirrorDirectories = 0;
+    CurrentProject().existingFiles = SAVE_AS_OTHER;
     m_server.Route("/x/img.jpg", Body("from x"));
     m_server.Route("/y/img.jpg", Body("from y"));
     AddFileRow(1, m_server.Url("/x/img.jpg"));
     AddFileRow(2, m_server.Url("/y/img.jpg"));
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return g_runState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }));
     EXPECT_EQ(ReadWholeFile(Dl("img.jpg")), "from x");
     EXPECT_EQ(ReadWholeFile(Dl("img1.jpg")), "from y");
 }
 
 TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
-    g_CurrentProject.existingFiles = RESUME;
+    CurrentProject().existingFiles = RESUME;
     const TestRoute slow = SlowBody(20000);
     m_server.Route("/big.bin", slow);
     AddFileRow(1, m_server.Url("/big.bin"));
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return !g_DownloadSlots[0].Snapshot().progress.empty(); }));
+    ASSERT_TRUE(WaitFor([&] { return !m_run.slots.texts[0].Snapshot().progress.empty(); }));
     StopEverything();
     EXPECT_EQ(FileStatus(1), "D");
-    EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
-    EXPECT_EQ(g_DownloadSlots[0].Snapshot().status, kStatusDownloading);
+    EXPECT_EQ(m_run.slots.result[0].load(), SLOT_IDLE);
+    EXPECT_EQ(m_run.slots.texts[0].Snapshot().status, kStatusDownloading);
     const std::size_t partial = ReadWholeFile(Dl("big.bin")).size();
     ASSERT_GT(partial, 0u);
     ASSERT_LT(partial, slow.body.size());
 
     m_server.Route("/big.bin", Body(slow.body));
-    g_stop.store(0);
-    g_fileScanPos.store(0);
-    ResetSlotResults();
+    PrepareNextRun();
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return g_runState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }));
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(ReadWholeFile(Dl("big.bin")), slow.body);
     EXPECT_EQ(m_server.Requests().back().headers.at("range"),
@@ -248,9 +245,9 @@ TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
 }
 
 TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
-    g_CurrentProject.maxDownloads = 1;
-    g_CurrentProject.username = "ann";
-    g_CurrentProject.password = "secret";
+    CurrentProject().maxDownloads = 1;
+    CurrentProject().username = "ann";
+    CurrentProject().password = "secret";
     m_server.Route("/own.bin", Body("own"));
     m_server.Route("/foreign.bin", Body("foreign"));
     const std::string foreign =
@@ -258,12 +255,12 @@ TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
     AddFileRow(1, m_server.Url("/own.bin"));
     AddFileRow(2, foreign);
     ASSERT_TRUE(StartScheduler());
-    ASSERT_TRUE(WaitFor([] { return g_runState.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }));
     for (const auto& request : m_server.Requests()) {
         EXPECT_EQ(request.headers.count("authorization"), request.target == "/own.bin" ? 1u : 0u)
             << request.target;
     }
-    EXPECT_EQ(g_DownloadSlots[0].Snapshot().url, foreign);
+    EXPECT_EQ(m_run.slots.texts[0].Snapshot().url, foreign);
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <thread>
 
 #include "DownloadProbe.h"
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
+#include "support/TestRun.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ TEST(SlotHandle, ConcurrentClosersCloseOnce) {
 }
 
 TEST(SlotTable, TextsAreCutToTheirFields) {
-    ResetDownloadState();
-    DownloadSlot& slot = g_DownloadSlots[7];
+    SlotTable slots;
+    DownloadSlot& slot = slots.texts[7];
     slot.SetUrl(std::string(300, 'u'));
     slot.BeginDownload(std::string(30, 't'));
     slot.SetProgress(std::string(80, 'p'), kStatusDownloading);
@@ -51,25 +52,33 @@ TEST(SlotTable, TextsAreCutToTheirFields) {
 }
 
 TEST(SlotTable, ResetsClearResultsAndTexts) {
-    g_SlotResult[3].store(SLOT_DONE);
-    g_SlotResult[199].store(SLOT_RUNNING);
-    g_DownloadSlots[3].SetUrl("http://h/x");
-    ResetSlotResults();
-    EXPECT_FALSE(AnySlotRunning());
-    EXPECT_EQ(g_SlotResult[3].load(), SLOT_IDLE);
-    EXPECT_EQ(g_DownloadSlots[3].Snapshot().url, "http://h/x");  // texts survive a new run
-    ClearSlotTexts();
-    EXPECT_EQ(g_DownloadSlots[3].Snapshot(), SlotTexts{});
+    SlotTable slots;
+    slots.result[3].store(SLOT_DONE);
+    slots.result[199].store(SLOT_RUNNING);
+    slots.texts[3].SetUrl("http://h/x");
+    slots.ResetResults();
+    EXPECT_FALSE(slots.AnyRunning());
+    EXPECT_EQ(slots.result[3].load(), SLOT_IDLE);
+    EXPECT_EQ(slots.texts[3].Snapshot().url, "http://h/x");  // texts survive a new run
+    slots.ClearTexts();
+    EXPECT_EQ(slots.texts[3].Snapshot(), SlotTexts{});
 }
 
-TEST(SlotTable, NoticesReachTheRegisteredReceiverOnly) {
-    ResetDownloadState();
-    NotifySlotChanged(4);  // nobody registered: nothing happens
-    RecordingReceiver receiver;
-    g_DownloadSlots[4].SetStatus(kStatusComplete);
-    NotifySlotChanged(4);
+TEST(SlotTable, NoticesReachTheReceiverOfTheirRunOnly) {
+    TestRun silentRun;
+    RecordingReceiver other(silentRun.slots);
+    silentRun.Begin(ProjectRecord{}).NotifySlotChanged(4);  // its run has no receiver
+    EXPECT_TRUE(other.TextsOf(4).empty());
+
+    TestRun run;
+    RecordingReceiver receiver(run.slots);
+    run.SetEvents(&receiver);
+    RunContext& context = run.Begin(ProjectRecord{});
+    run.slots.texts[4].SetStatus(kStatusComplete);
+    context.NotifySlotChanged(4);
     ASSERT_EQ(receiver.TextsOf(4).size(), 1u);
     EXPECT_EQ(receiver.TextsOf(4)[0].status, kStatusComplete);
+    EXPECT_TRUE(other.TextsOf(4).empty());
 }
 
 }  // namespace

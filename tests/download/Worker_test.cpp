@@ -7,11 +7,12 @@
 #include <thread>
 
 #include "DownloadProbe.h"
+#include "control/Workspace.h"
 #include "download/DownloadWorker.h"
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 #include "store/ProjectRecord.h"
-#include "store/RunState.h"
 #include "support/TestHttpServer.h"
+#include "support/TestRun.h"
 
 namespace {
 
@@ -20,7 +21,16 @@ const bool kScaledTimers = [] { return setenv("FENNWICK_TIMER_SCALE", "0.01", 1)
 
 class WorkerTest : public ::testing::Test {
   protected:
-    void SetUp() override { ResetDownloadState(); }
+    void SetUp() override { m_run.SetEvents(&m_receiver); }
+
+    // The context of the test's run, begun on first use.
+    RunContext& Run() { return m_run.context(); }
+    // A run after the last one: a fresh context, the counters back to 0.
+    void NewRun() {
+        m_run.Begin(ProjectRecord{});
+        m_run.status.downloaded.store(0);
+        m_run.status.queued.store(0);
+    }
 
     // Runs a worker for slot to its end, as the scheduler would start it.
     int RunWorker(const std::string& target, int existingFiles, int slot = 0,
@@ -29,10 +39,10 @@ class WorkerTest : public ::testing::Test {
     }
     int RunWorkerOn(const std::string& url, int existingFiles, int slot = 0,
                     std::uint64_t maxBytes = 0) {
-        g_SlotResult[slot].store(SLOT_RUNNING);
-        DownloadWorker worker(url, m_local, slot, "bin", existingFiles, maxBytes);
+        m_run.slots.result[slot].store(SLOT_RUNNING);
+        DownloadWorker worker(Run(), url, m_local, slot, "bin", existingFiles, maxBytes);
         worker.Run();
-        return g_SlotResult[slot].load();
+        return m_run.slots.result[slot].load();
     }
     bool AnyRequestHasRange() const {
         for (const auto& request : m_server.Requests()) {
@@ -42,7 +52,7 @@ class WorkerTest : public ::testing::Test {
         return false;
     }
 
-    SlotTexts LastTexts(int slot = 0) const { return g_DownloadSlots[slot].Snapshot(); }
+    SlotTexts LastTexts(int slot = 0) const { return m_run.slots.texts[slot].Snapshot(); }
 
     std::vector<std::string> Progresses(int slot = 0) const {
         std::vector<std::string> progress;
@@ -56,7 +66,8 @@ class WorkerTest : public ::testing::Test {
     ScratchDir m_scratch;
     std::string m_local = m_scratch.file("file.bin");
     TestHttpServer m_server;
-    RecordingReceiver m_receiver;
+    TestRun m_run;
+    RecordingReceiver m_receiver{m_run.slots};
 };
 
 TEST_F(WorkerTest, SixHundredBytesShowEachBlockThenComplete) {
@@ -75,7 +86,7 @@ TEST_F(WorkerTest, SixHundredBytesShowEachBlockThenComplete) {
     };
     EXPECT_EQ(m_receiver.TextsOf(5), expected);
     EXPECT_EQ(ReadWholeFile(m_local), route.body);
-    EXPECT_EQ(g_downloaded.load(), 1);
+    EXPECT_EQ(m_run.status.downloaded.load(), 1);
     EXPECT_TRUE(m_receiver.TextsOf(0).empty());
 }
 
@@ -143,7 +154,7 @@ TEST_F(WorkerTest, ExactLengthFileIsLeftAloneAndCounts) {
     EXPECT_EQ(ReadWholeFile(m_local), local);
     EXPECT_EQ(LastTexts().status, kStatusComplete);
     EXPECT_EQ(LastTexts().progress, "600 bytes of 600 ");
-    EXPECT_EQ(g_downloaded.load(), 1);
+    EXPECT_EQ(m_run.status.downloaded.load(), 1);
 }
 
 TEST_F(WorkerTest, ErrorPageIsNeverSavedAsTheFile) {
@@ -155,7 +166,7 @@ TEST_F(WorkerTest, ErrorPageIsNeverSavedAsTheFile) {
     EXPECT_EQ(LastTexts().status, kStatusFailed);
     EXPECT_EQ(ReadWholeFile(m_local), "");
     EXPECT_EQ(m_server.RequestCount("/gone"), 3);
-    EXPECT_EQ(g_downloaded.load(), 0);
+    EXPECT_EQ(m_run.status.downloaded.load(), 0);
 }
 
 TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
@@ -167,10 +178,10 @@ TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
     EXPECT_EQ(LastTexts().status, kStatusFailed);
 }
 
-// A stop: the flag first, then the running slots' handles, as StopAll does.
-void StopLikeStopAll() {
-    g_stop.store(1);
-    CloseRunningSlotHandles();
+// A stop: the flag first, then the running slots' handles, as run control does.
+void StopLikeRunControl(RunContext& run) {
+    run.stop.Request();
+    run.slots.CloseRunningHandles();
 }
 
 class EveryModeTest : public WorkerTest, public ::testing::WithParamInterface<int> {};
@@ -181,17 +192,17 @@ TEST_P(EveryModeTest, LocalFileIsUntouchedWhileTheServerIsAsked) {
     route.hang = true;
     m_server.Route("/hang", route);
     WriteWholeFile(m_local, std::string(1000, 'o'));
-    g_SlotResult[0].store(SLOT_RUNNING);
-    DownloadWorker worker(m_server.Url("/hang"), m_local, 0, "bin", GetParam());
+    m_run.slots.result[0].store(SLOT_RUNNING);
+    DownloadWorker worker(Run(), m_server.Url("/hang"), m_local, 0, "bin", GetParam());
     std::thread thread([&] { worker.Run(); });
     const bool asked = WaitFor([&] { return m_server.RequestCount("/hang") == 1; });
     const std::string whileAsked = ReadWholeFile(m_local);
-    StopLikeStopAll();
+    StopLikeRunControl(Run());
     thread.join();
     ASSERT_TRUE(asked);
     EXPECT_EQ(whileAsked, std::string(1000, 'o'));
     EXPECT_EQ(ReadWholeFile(m_local), std::string(1000, 'o'));
-    EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
+    EXPECT_EQ(m_run.slots.result[0].load(), SLOT_IDLE);
     EXPECT_EQ(m_server.RequestCount("/hang"), 1);
 }
 
@@ -252,7 +263,7 @@ TEST_P(AnswerWithoutFileTest, FailsAndWritesNothing) {
     EXPECT_EQ(RunWorker("/a.zip", OVERWRITE), SLOT_FAILED);
     EXPECT_FALSE(FileExists(m_local));
     EXPECT_EQ(LastTexts().status, kStatusFailed);
-    EXPECT_EQ(g_downloaded.load(), 0);
+    EXPECT_EQ(m_run.status.downloaded.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,7 +292,7 @@ TEST_P(CutEveryTimeTest, IsAFailedDownload) {
     m_server.Route("/cut", route);
     EXPECT_EQ(RunWorker("/cut", OVERWRITE), SLOT_FAILED);
     EXPECT_EQ(LastTexts().status, kStatusFailed);
-    EXPECT_EQ(g_downloaded.load(), 0);
+    EXPECT_EQ(m_run.status.downloaded.load(), 0);
     EXPECT_EQ(ReadWholeFile(m_local), route.body.substr(0, 300));  // kept for a later resume
 }
 
@@ -372,12 +383,12 @@ TEST_F(WorkerTest, OriginIsStoredBeforeTheFirstByte) {
     route.headers["ETag"] = "\"v1\"";
     route.chunkDelayMs = 20000;  // the headers come at once, the body does not
     m_server.Route("/f", route);
-    g_SlotResult[0].store(SLOT_RUNNING);
-    DownloadWorker worker(m_server.Url("/f"), m_local, 0, "bin", OVERWRITE);
+    m_run.slots.result[0].store(SLOT_RUNNING);
+    DownloadWorker worker(Run(), m_server.Url("/f"), m_local, 0, "bin", OVERWRITE);
     std::thread thread([&] { worker.Run(); });
     const bool started = WaitFor([&] { return FileExists(m_local); });
     const std::string origin = OriginAttribute(m_local);
-    StopLikeStopAll();
+    StopLikeRunControl(Run());
     thread.join();
     ASSERT_TRUE(started);
     EXPECT_EQ(origin, "600\n\"v1\"");
@@ -395,7 +406,7 @@ TEST_F(WorkerTest, ChangedFileIsFetchedWholeNotSpliced) {
     ASSERT_EQ(ReadWholeFile(m_local), first.body.substr(0, 50000));
     EXPECT_EQ(OriginAttribute(m_local), "100000\n\"v1\"");
 
-    ResetDownloadState();
+    NewRun();
     TestRoute changed;
     changed.body = std::string(100000, 'n');
     changed.headers["ETag"] = "\"v2\"";
@@ -421,7 +432,7 @@ TEST_F(WorkerTest, ChangedWeakTagIsFetchedWholeNotSpliced) {
     EXPECT_EQ(RunWorker("/f.zip", RESUME), SLOT_FAILED);
     ASSERT_EQ(ReadWholeFile(m_local), first.body.substr(0, 50000));
 
-    ResetDownloadState();
+    NewRun();
     TestRoute changed;
     changed.body = std::string(100000, 'n');
     changed.headers["ETag"] = "W/\"b\"";
@@ -501,19 +512,19 @@ TEST_F(WorkerTest, StopInTheMiddleEndsWithOutcomeZero) {
     route.chunkSize = 200;
     route.chunkDelayMs = 30;
     m_server.Route("/slow", route);
-    g_SlotResult[0].store(SLOT_RUNNING);
-    DownloadWorker worker(m_server.Url("/slow"), m_local, 0, "bin", OVERWRITE);
+    m_run.slots.result[0].store(SLOT_RUNNING);
+    DownloadWorker worker(Run(), m_server.Url("/slow"), m_local, 0, "bin", OVERWRITE);
     std::thread thread([&] { worker.Run(); });
     const bool started = WaitFor([&] { return !LastTexts().progress.empty(); });
-    StopLikeStopAll();
+    StopLikeRunControl(Run());
     thread.join();
     ASSERT_TRUE(started);
-    EXPECT_EQ(g_SlotResult[0].load(), SLOT_IDLE);
+    EXPECT_EQ(m_run.slots.result[0].load(), SLOT_IDLE);
     EXPECT_EQ(LastTexts().status, kStatusDownloading);
-    EXPECT_EQ(g_downloaded.load(), 0);
+    EXPECT_EQ(m_run.status.downloaded.load(), 0);
     EXPECT_LT(ReadWholeFile(m_local).size(), route.body.size());
-    EXPECT_FALSE(g_SlotSession[0].IsPublished());
-    EXPECT_FALSE(g_SlotRequest[0].IsPublished());
+    EXPECT_FALSE(m_run.slots.session[0].IsPublished());
+    EXPECT_FALSE(m_run.slots.request[0].IsPublished());
 }
 
 TEST(LocalFileSize, MissingFileIsZero) {

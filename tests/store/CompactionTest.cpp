@@ -9,7 +9,6 @@
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
 
@@ -50,10 +49,11 @@ TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"pics"});
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("pics"))), 1);
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("pics"))), 2);
-    g_CurrentProject.title = "pics";
-    CountQueues();
-    EXPECT_EQ(g_queued, 2);
-    EXPECT_EQ(g_downloaded, 0);
+    std::atomic<int> queued{-1};
+    std::atomic<int> downloaded{-1};
+    CountQueues("pics", queued, downloaded);
+    EXPECT_EQ(queued, 2);
+    EXPECT_EQ(downloaded, 0);
 
     // Still encrypted, and a new project can be made at once.
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);

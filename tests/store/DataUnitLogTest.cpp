@@ -73,9 +73,10 @@ TEST(DataUnitLog, ADatabaseErrorThatAbandonsAUnitIsLoggedToTheStoreCategory) {
 TEST(DataUnitLog, AnEngineUnitsFailureIsLoggedAsWell) {
     TempDataDir dir;
     const LogCapture log;
-    EXPECT_FALSE(RunReadUnit([] { throw DbError(1, "step: the table is damaged"); }));
+    StoreFailureRecord record;
+    EXPECT_FALSE(RunReadUnit(record, [] { throw DbError(1, "step: the table is damaged"); }));
     EXPECT_TRUE(log.Has("fennwick.store", "step: the table is damaged"));
-    NoteStoreSuccess();
+    StoreFailureRecord::NoteSuccess();
 }
 
 TEST(DataUnitLog, AUnitThatRunsToItsEndLogsNothing) {

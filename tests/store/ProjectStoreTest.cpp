@@ -1,11 +1,11 @@
 // Project rows and tables: titles that need quoting, loading by title, the queue counts.
 #include <gtest/gtest.h>
 
+#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
-#include "store/RunState.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -104,9 +104,11 @@ TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
 TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
     TempDataDir dir;
     CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
-    CountQueues();
-    EXPECT_EQ(g_queued, 1);
-    EXPECT_EQ(g_downloaded, 0);
+    std::atomic<int> queued{-1};
+    std::atomic<int> downloaded{-1};
+    CountQueues("fresh", queued, downloaded);
+    EXPECT_EQ(queued, 1);
+    EXPECT_EQ(downloaded, 0);
 }
 
 TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
@@ -124,9 +126,11 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/d1.jpg', 'D', 4)");
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/d2.jpg', 'D', 5)");
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/f1.jpg', 'F', 6)");
-    CountQueues();
-    EXPECT_EQ(g_queued, 3);
-    EXPECT_EQ(g_downloaded, 3);
+    std::atomic<int> queued{-1};
+    std::atomic<int> downloaded{-1};
+    CountQueues("busy", queued, downloaded);
+    EXPECT_EQ(queued, 3);
+    EXPECT_EQ(downloaded, 3);
 }
 
 TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
@@ -151,7 +155,7 @@ TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
 TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) {
     TempDataDir dir;
     CreateTestProject("edit", "http://127.0.0.1/", dir.file("f"));
-    ProjectRecord changed = g_CurrentProject;
+    ProjectRecord changed = CurrentProject();
     changed.depth = 9;
     changed.maxDownloads = 3;
     changed.linkScope = 2;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "control/RunControl.h"
+#include "control/Workspace.h"
 #include "platform/Settings.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
@@ -32,6 +34,7 @@ void TempDataDir::StopStore() {
 }
 
 TempDataDir::~TempDataDir() {
+    StopNow();  // no thread of a run outlives the store
     StopStore();
     ClearDataPathOverride();
     std::error_code error;
@@ -46,5 +49,5 @@ void CreateTestProject(const std::string& title, const std::string& startUrl,
     record.downloadDirectory = downloadDirectory;
     CreateProjectTables(title, startUrl);
     AppendMasterRow(record);
-    g_CurrentProject = record;
+    CurrentProject() = record;
 }

@@ -1,11 +1,13 @@
-// A fresh data directory for one test: "Path" points at it and the store is started on it
-// (a new encrypted database with its three template rows). Removed again at the end.
+// A fresh data directory for one test, with a fresh workspace of project control: "Path"
+// points at it and the store is started on it (a new encrypted database with its three
+// template rows). At the end a run still working is stopped and the directory removed.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "store/Store.h"
+#include "control/Workspace.h"
 
 class TempDataDir {
   public:
@@ -28,11 +30,12 @@ class TempDataDir {
     Store* store() const { return m_store.get(); }
 
   private:
+    Workspace m_workspace;
     std::string m_path;
     std::unique_ptr<Store> m_store;
 };
 
-// A project row and its two tables, stored and made current (g_CurrentProject), the way
+// A project row and its two tables, stored and made current (CurrentProject()), the way
 // New stores a project: the defaults of template row 0 with the given title and start URL.
 void CreateTestProject(const std::string& title, const std::string& startUrl,
                        const std::string& downloadDirectory);

@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "control/RunControl.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
-#include "store/RunState.h"
 #include "support/TempDataDir.h"
 #include "ui/DesktopFrontEnd.h"
 #include "ui/ManageProjectsDialog.h"
@@ -41,10 +41,7 @@ class ListDialogsTest : public QObject {
 
   private Q_SLOTS:
     void init() { m_data = std::make_unique<TempDataDir>(); }
-    void cleanup() {
-        m_data.reset();
-        g_runState = RUN_NONE;
-    }
+    void cleanup() { m_data.reset(); }
 
     void bothListsAreSortedAndSelectTheFirstTitle() {
         CreateProjects({"b", "a", "c"});
@@ -140,8 +137,8 @@ class ListDialogsTest : public QObject {
 
     void theRunningProjectCanBeNeitherDeletedNorEdited() {
         CreateProjects({"p", "q"});
-        g_CurrentProject.title = "p";
-        g_runState = RUN_RUNNING;
+        CurrentProject().title = "p";
+        CurrentRunStatus().state = RUN_RUNNING;
         ManageProjectsDialog managing;
         QCOMPARE(managing.Title(), QStringLiteral("p"));
         QVERIFY(!managing.DeleteButton()->isEnabled());
@@ -155,7 +152,7 @@ class ListDialogsTest : public QObject {
 
     void aCurrentProjectThatWaitsCanBeManaged() {
         CreateProjects({"p"});
-        g_runState = RUN_WAITING;
+        CurrentRunStatus().state = RUN_WAITING;
         ManageProjectsDialog managing;
         QVERIFY(managing.RunButton()->isEnabled());
         QVERIFY(managing.DeleteButton()->isEnabled());
@@ -175,4 +172,5 @@ class ListDialogsTest : public QObject {
 };
 
 QTEST_MAIN(ListDialogsTest)
+#include "control/Workspace.h"
 #include "listdialogs_test.moc"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "UiTestSupport.h"
-#include "download/SlotTable.h"
-#include "store/RunState.h"
+#include "control/RunControl.h"
+#include "run/SlotTable.h"
 #include "support/TempDataDir.h"
 #include "ui/DesktopFrontEnd.h"
 #include "ui/DownloadListView.h"
@@ -29,7 +29,7 @@ SlotTexts TextsOf(int slot) {
 }
 
 void FillSlot(int slot) {
-    DownloadSlot& record = g_DownloadSlots[static_cast<std::size_t>(slot)];
+    DownloadSlot& record = CurrentSlots().texts[static_cast<std::size_t>(slot)];
     const SlotTexts texts = TextsOf(slot);
     record.SetUrl(texts.url);
     record.BeginDownload(texts.type);
@@ -66,16 +66,13 @@ class ListViewTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        g_stop = 0;
         for (int slot = 0; slot < MAX_SLOTS; ++slot)
             FillSlot(slot);
         m_window = std::make_unique<MainWindow>();
     }
     void cleanup() {
         m_window.reset();
-        m_data.reset();
-        g_runState = RUN_NONE;
-        g_stop = 0;
+        m_data.reset();  // its workspace goes with it: the next test starts from a fresh one
     }
 
     void theListHasItsFourColumns() {
@@ -119,7 +116,7 @@ class ListViewTest : public QObject {
 
     void aNoticeShowsTheSlotsLatestTexts() {
         Notify(0);
-        g_DownloadSlots[0].SetProgress("100 bytes of 100 ", kStatusComplete);
+        CurrentSlots().texts[0].SetProgress("100 bytes of 100 ", kStatusComplete);
         Notify(0);
         QCOMPARE(View()->Rows().Row(0).status, std::string(kStatusComplete));
         QCOMPARE(View()->Rows().data(View()->Rows().index(0, 3), Qt::DisplayRole).toString(),
@@ -128,9 +125,9 @@ class ListViewTest : public QObject {
 
     void noticesAreIgnoredWhileStopping() {
         Notify(0);
-        g_stop = 1;
+        CurrentRunStatus().stopRaised = 1;
         Notify(1);
-        g_DownloadSlots[0].SetStatus(kStatusFailed);
+        CurrentSlots().texts[0].SetStatus(kStatusFailed);
         Notify(0);
         QCOMPARE(Rows(), 1);
         QCOMPARE(View()->Rows().Row(0), TextsOf(0));
@@ -188,7 +185,7 @@ class ListViewTest : public QObject {
         QFETCH(QList<bool>, enabled);
         if (project)
             CreateTestProject("p", "http://127.0.0.1:1/", m_data->file("p"));
-        g_runState = state;
+        CurrentRunStatus().state = state;
         m_window->RefreshCommandStates();
         const Command commands[] = {ID_PROJECT_OPEN,   ID_PROJECT_RUN,    ID_PROJECT_PAUSE,
                                     ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT,
@@ -230,8 +227,8 @@ class ListViewTest : public QObject {
     }
 
     void theStatusPanesShowTheCounters() {
-        g_downloaded = 0;
-        g_queued = 1;
+        CurrentRunStatus().downloaded = 0;
+        CurrentRunStatus().queued = 1;
         QTRY_COMPARE(m_window->findChildren<QLabel*>().size() >= 2, true);
         QStringList texts;
         QTRY_VERIFY([&] {
@@ -240,7 +237,7 @@ class ListViewTest : public QObject {
                 texts << label->text();
             return texts.contains("0 file(s)") && texts.contains("1 link(s) in queue");
         }());
-        g_downloaded = 12;
+        CurrentRunStatus().downloaded = 12;
         QTRY_VERIFY([&] {
             for (const QLabel* label : m_window->findChildren<QLabel*>()) {
                 if (label->text() == "12 file(s)")
@@ -248,7 +245,7 @@ class ListViewTest : public QObject {
             }
             return false;
         }());
-        g_queued = 0;
+        CurrentRunStatus().queued = 0;
     }
 };
 

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "store/RunState.h"
+#include "control/RunControl.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
 #include "ui/DownloadListView.h"
@@ -112,8 +112,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCOMPARE(AccomplishedTexts(),
                  QStringList{kAccomplished + QStringLiteral("\n3 file(s) downloaded, 0 failed.")});
-        QCOMPARE(g_runState.load(), int(RUN_DONE));
-        QCOMPARE(g_downloaded.load(), 3);
+        QCOMPARE(CurrentRunStatus().state.load(), int(RUN_DONE));
+        QCOMPARE(CurrentRunStatus().downloaded.load(), 3);
         const std::string downloads = m_data->file("dl-site");
         QCOMPARE(std::distance(std::filesystem::directory_iterator(downloads), {}), 3);
 
@@ -173,16 +173,16 @@ class MainWindowTest : public QObject {
         WhenModal<OpenProjectDialog>([](OpenProjectDialog* dialog) { dialog->accept(); });
         m_window->Action(ID_PROJECT_OPEN)->trigger();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project keys is waiting"));
-        QCOMPARE(g_runState.load(), int(RUN_WAITING));
+        QCOMPARE(CurrentRunStatus().state.load(), int(RUN_WAITING));
 
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(g_runState.load(), int(RUN_WAITING));
+        QCOMPARE(CurrentRunStatus().state.load(), int(RUN_WAITING));
 
         QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(g_runState.load() != RUN_WAITING);
+        QVERIFY(CurrentRunStatus().state.load() != RUN_WAITING);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
         QCOMPARE(AccomplishedCount(), 2);
@@ -195,17 +195,20 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
 
         m_window->Action(ID_PROJECT_PAUSE)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!ControlBusy(), kRunTimeoutMs);  // the stop is over
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is paused"));
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCoreApplication::processEvents();
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
 
+        QTRY_VERIFY(m_window->Action(ID_PROJECT_RUN)->isEnabled());
         m_window->Action(ID_PROJECT_RUN)->trigger();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is running"));
         QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
-        QVERIFY(m_window->close());
-        QCOMPARE(g_schedulerAlive.load(), 0);
-        QVERIFY(CrawlIsOver());
+        QVERIFY(m_window->isVisible());
+        m_window->close();  // closes once the run's threads have ended
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), kRunTimeoutMs);
+        QVERIFY(!RunThreadsAlive());
         QCOMPARE(AccomplishedCount(), 0);
     }
 };

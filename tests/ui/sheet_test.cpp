@@ -37,8 +37,10 @@ class SheetTest : public QObject {
     }
 
   private Q_SLOTS:
-    void initTestCase() { SetFrontEnd(&DesktopFrontEnd::Instance()); }
-    void init() { m_data = std::make_unique<TempDataDir>(); }
+    void init() {
+        m_data = std::make_unique<TempDataDir>();
+        SetFrontEnd(&DesktopFrontEnd::Instance());  // of the test's workspace
+    }
     void cleanup() { m_data.reset(); }
 
     void newModeStartsFromTheDefaultsOfAFreshDatabase() {
@@ -309,7 +311,7 @@ class SheetTest : public QObject {
         });
         QTest::mouseClick(dialog.SettingsButton(), Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
-        QCOMPARE(g_editSettings.load(), 0);
+        QCOMPARE(EditSettingsFlag().load(), 0);
 
         const auto sheet = NewSheet();
         QCOMPARE(sheet->windowTitle(), QStringLiteral("New project"));
@@ -359,4 +361,5 @@ class SheetTest : public QObject {
 };
 
 QTEST_MAIN(SheetTest)
+#include "control/SheetState.h"
 #include "sheet_test.moc"

@@ -1,7 +1,7 @@
-// One published handle of a download attempt (the session or the request), shared
-// by the worker that opened it and StopAll, which may close it from another thread. Whoever
-// takes the handle out closes it, so it is closed once; the shared ownership keeps it alive
-// for every thread that still holds it.
+// One published handle of a download attempt (the session or the request), shared by the
+// worker that opened it and the stop of the run, which may close it from another thread.
+// Whoever takes the handle out closes it, so it is closed once; the shared ownership keeps it
+// alive for every thread that still holds it.
 #pragma once
 
 #include <memory>

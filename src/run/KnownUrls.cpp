@@ -1,10 +1,8 @@
-#include "crawl/KnownUrls.h"
+#include "run/KnownUrls.h"
 
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectTables.h"
-
-KnownUrls g_KnownUrls;
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The download slots: what each of the 200 slots is doing, shared by the scheduler, the
-// workers, StopAll and the front-end. While a slot's result is SLOT_RUNNING only its worker
+// workers, the run control and the front-end. While a slot's result is SLOT_RUNNING only its worker
 // writes the slot; otherwise only the scheduler (or the run control between runs) does.
 // The texts sit behind a small lock per slot, so a reader always gets a consistent copy.
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "download/SlotHandle.h"
+#include "run/SlotHandle.h"
 
 class HttpSession;
 class HttpRequest;
@@ -56,16 +56,22 @@ class DownloadSlot {
     SlotTexts m_texts;
 };
 
-extern std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
-extern std::array<std::atomic<int>, MAX_SLOTS> g_SlotResult;
-extern std::array<std::atomic<int>, MAX_SLOTS> g_SlotRow;  // file row index of the slot
-extern std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotSession;
-extern std::array<SlotHandle<HttpRequest>, MAX_SLOTS> g_SlotRequest;
+// The slots of the run control: they outlive every run, so a front-end may read a slot's
+// texts whenever it is told that the slot changed.
+class SlotTable {
+  public:
+    SlotTable() = default;
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
 
-void ResetSlotResults();         // every result to SLOT_IDLE (start of every run)
-void ClearSlotTexts();           // empties the four texts of every slot (start of a new project)
-void CloseRunningSlotHandles();  // closes the handles of the slots whose result is SLOT_RUNNING
-bool AnySlotRunning();
-// Tells the registered EngineEvents that slot changed; never blocks, does nothing without a
-// receiver.
-void NotifySlotChanged(int slot);
+    std::array<DownloadSlot, MAX_SLOTS> texts;
+    std::array<std::atomic<int>, MAX_SLOTS> result{};
+    std::array<std::atomic<int>, MAX_SLOTS> row{};  // file row index of the slot
+    std::array<SlotHandle<HttpSession>, MAX_SLOTS> session;
+    std::array<SlotHandle<HttpRequest>, MAX_SLOTS> request;
+
+    void ResetResults();         // every result to SLOT_IDLE (start of every run)
+    void ClearTexts();           // empties the four texts of every slot (a new project)
+    void CloseRunningHandles();  // closes the handles of the slots whose result is SLOT_RUNNING
+    bool AnyRunning() const;
+};

@@ -26,6 +26,3 @@ class KnownUrls {
     std::unordered_set<std::string> m_links;
     std::unordered_set<std::string> m_files;
 };
-
-// The known URLs of the running project.
-extern KnownUrls g_KnownUrls;

@@ -1,9 +1,9 @@
 // What the download engine tells the front-end that shows the slots (the desktop list
 // view, the command line's progress display, a test probe). The engine never calls a
-// window directly; it reaches whichever receiver is registered with SetEngineEvents.
+// window directly; it reaches the receiver its RunContext names (the run control's front-end).
 #pragma once
 
-#include <atomic>
+#include <stop_token>
 #include <string>
 
 class EngineEvents {
@@ -21,15 +21,10 @@ class EngineEvents {
 
     // The finish step: show "         Accomplished!         " captioned "1st Fennwick" and
     // return once the user has closed it. Called on the scheduler thread. Must return
-    // early (false) when `stop` becomes nonzero meanwhile, so that a stop that overlaps
-    // the finish never blocks either thread. True when acknowledged.
-    virtual bool ShowAccomplished(const std::atomic<int>& stop) = 0;
+    // early (false) when `stop` is requested meanwhile, so that a stop that overlaps the
+    // finish never blocks either thread. True when acknowledged.
+    virtual bool ShowAccomplished(std::stop_token stop) = 0;
 
     // Sets the main caption to "Project %s is done". Called on the scheduler thread; never blocks.
     virtual void PostDoneCaption(const std::string& title) = 0;
 };
-
-// Registers the receiver (null: notices go nowhere and the finish is not waited for).
-void SetEngineEvents(EngineEvents* receiver);
-// The registered receiver, or null.
-EngineEvents* RegisteredEngineEvents();

@@ -1,13 +1,6 @@
-#include "download/SlotTable.h"
+#include "run/SlotTable.h"
 
-#include "download/EngineEvents.h"
 #include "platform/Network.h"
-
-std::array<DownloadSlot, MAX_SLOTS> g_DownloadSlots;
-std::array<std::atomic<int>, MAX_SLOTS> g_SlotResult{};
-std::array<std::atomic<int>, MAX_SLOTS> g_SlotRow{};
-std::array<SlotHandle<HttpSession>, MAX_SLOTS> g_SlotSession;
-std::array<SlotHandle<HttpRequest>, MAX_SLOTS> g_SlotRequest;
 
 namespace {
 
@@ -50,34 +43,29 @@ void DownloadSlot::Clear() {
     m_texts = SlotTexts{};
 }
 
-void ResetSlotResults() {
-    for (auto& result : g_SlotResult)
-        result.store(SLOT_IDLE);
+void SlotTable::ResetResults() {
+    for (auto& each : result)
+        each.store(SLOT_IDLE);
 }
 
-void ClearSlotTexts() {
-    for (auto& slot : g_DownloadSlots)
+void SlotTable::ClearTexts() {
+    for (auto& slot : texts)
         slot.Clear();
 }
 
-void CloseRunningSlotHandles() {
-    for (int s = 0; s < MAX_SLOTS; ++s) {
-        if (g_SlotResult[s].load() != SLOT_RUNNING)
+void SlotTable::CloseRunningHandles() {
+    for (std::size_t s = 0; s < MAX_SLOTS; ++s) {
+        if (result[s].load() != SLOT_RUNNING)
             continue;
-        g_SlotRequest[s].CloseIfPublished();
-        g_SlotSession[s].CloseIfPublished();
+        request[s].CloseIfPublished();
+        session[s].CloseIfPublished();
     }
 }
 
-bool AnySlotRunning() {
-    for (const auto& result : g_SlotResult) {
-        if (result.load() == SLOT_RUNNING)
+bool SlotTable::AnyRunning() const {
+    for (const auto& each : result) {
+        if (each.load() == SLOT_RUNNING)
             return true;
     }
     return false;
-}
-
-void NotifySlotChanged(int slot) {
-    if (EngineEvents* receiver = RegisteredEngineEvents())
-        receiver->PostSlotChanged(slot);
 }

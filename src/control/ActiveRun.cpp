@@ -1,0 +1,83 @@
+#include "control/ActiveRun.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <atomic>
+#include <utility>
+
+#include "crawl/CrawlerPool.h"
+#include "download/DownloadScheduler.h"
+
+ActiveRun::ActiveRun(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
+                     EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure)
+    : m_context(project, status, slots, events, std::move(onStoreFailure)) {}
+
+ActiveRun::~ActiveRun() {
+    m_context.crawlers.SetOnAllEnded(nullptr);
+    m_context.stop.Request();
+    m_scheduler.reset();  // its thread ends, then its workers
+    m_crawlers.reset();   // stops the crawlers still running and joins them
+}
+
+bool ActiveRun::StartThreads(bool withCrawlers, int crawlers) {
+    if (withCrawlers) {
+        m_crawlers = std::make_unique<CrawlerPool>(m_context);
+        if (!m_crawlers->Start(crawlers))
+            return false;
+    }
+    m_context.slots.ResetResults();
+    m_scheduler = std::make_unique<DownloadScheduler>(m_context);
+    return m_scheduler->Start();
+}
+
+void ActiveRun::StopScheduler() {
+    m_context.stop.Request();
+    if (m_scheduler)
+        m_scheduler->RequestStop();
+}
+
+void ActiveRun::StopCrawlers() {
+    if (m_crawlers)
+        m_crawlers->RequestStop();
+}
+
+void ActiveRun::CloseDownloads() {
+    m_context.slots.CloseRunningHandles();
+}
+
+namespace {
+
+// then, posted to the control thread at its first call only.
+std::function<void()> PostedOnce(std::function<void()> then) {
+    auto called = std::make_shared<std::atomic<bool>>(false);
+    return [called, then = std::move(then)] {
+        if (called->exchange(true))
+            return;
+        QMetaObject::invokeMethod(QCoreApplication::instance(), then, Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+void ActiveRun::WhenSchedulerEnded(std::function<void()> then) {
+    const std::function<void()> once = PostedOnce(std::move(then));
+    if (m_scheduler) {
+        QObject::connect(m_scheduler.get(), &QThread::finished, QCoreApplication::instance(), once,
+                         Qt::QueuedConnection);
+        if (m_scheduler->isRunning())
+            return;  // the connection tells
+    }
+    once();
+}
+
+void ActiveRun::WhenCrawlersEnded(std::function<void()> then) {
+    const std::function<void()> once = PostedOnce(std::move(then));
+    m_context.crawlers.SetOnAllEnded(once);
+    if (m_context.crawlers.CrawlIsOver())
+        once();
+}
+
+bool ActiveRun::SchedulerAlive() const {
+    return m_scheduler && m_scheduler->IsAlive();
+}

@@ -1,0 +1,36 @@
+// Which crawlers of a run are alive. A crawler's flag is set before its thread starts and
+// cleared by the crawler itself as its last step; the scheduler finishes only once all are 0.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+constexpr int MAX_CRAWLERS = 5;
+
+class CrawlerRoster {
+  public:
+    // The run uses crawlers 0..count-1 (clamped to MAX_CRAWLERS).
+    void SetCount(int count);
+    int Count() const;
+
+    void MarkAlive(int index);
+    // The crawler's last step; the last live crawler to end calls the ended callback.
+    void MarkEnded(int index);
+    bool IsAlive(int index) const { return m_alive[Index(index)].load() != 0; }
+    // True when every crawler below Count() has ended.
+    bool CrawlIsOver() const;
+
+    // Called on the thread of the crawler that ends last (null: nobody is told).
+    void SetOnAllEnded(std::function<void()> onAllEnded);
+
+  private:
+    static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
+
+    std::atomic<int> m_count{MAX_CRAWLERS};
+    std::array<std::atomic<int>, MAX_CRAWLERS> m_alive{};
+    std::atomic<int> m_living{0};
+    std::mutex m_callbackMutex;
+    std::function<void()> m_onAllEnded;  // under m_callbackMutex
+};

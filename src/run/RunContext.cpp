@@ -1,0 +1,28 @@
+#include "run/RunContext.h"
+
+#include <utility>
+
+RunContext::RunContext(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
+                       EngineEvents& events,
+                       std::function<void(const StoreFailure&)> onStoreFailure)
+    : project(project),
+      status(status),
+      slots(slots),
+      events(events),
+      stop(&status.stopRaised),
+      failure([this, onStoreFailure = std::move(onStoreFailure)](const StoreFailure& first) {
+          stop.Request();
+          if (onStoreFailure)
+              onStoreFailure(first);
+      }) {}
+
+void RunContext::WakeWaitingCrawlers() const {
+    const std::unique_lock lock(m_wakerMutex, std::try_to_lock);
+    if (lock.owns_lock() && m_crawlerWaker)
+        m_crawlerWaker();
+}
+
+void RunContext::SetCrawlerWaker(std::function<void()> waker) {
+    const std::lock_guard lock(m_wakerMutex);
+    m_crawlerWaker = std::move(waker);
+}

@@ -1,0 +1,54 @@
+// Everything one run of a project shares between its threads: the project's settings as the
+// run started with them, the run's stop, the link frontier, the file queue, the crawler roster
+// and the run's store failure record, beside what outlives the run (the status the front-ends
+// read, the slot table and the receiver of the engine's notices). Run control creates one per
+// run and keeps it until every thread of the run has ended; the crawlers, the scheduler and the
+// workers get it by reference.
+#pragma once
+
+#include <functional>
+#include <mutex>
+
+#include "run/CrawlerRoster.h"
+#include "run/EngineEvents.h"
+#include "run/FileQueue.h"
+#include "run/LinkFrontier.h"
+#include "run/RunStatus.h"
+#include "run/RunStop.h"
+#include "run/SlotTable.h"
+#include "store/ProjectRecord.h"
+#include "store/StoreFailure.h"
+
+class RunContext {
+  public:
+    // onStoreFailure: called on the engine thread that met the run's store failure, after the
+    // run's stop went up (run control posts it to its own thread).
+    RunContext(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
+               EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure = {});
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+
+    const ProjectRecord project;
+    RunStatus& status;
+    SlotTable& slots;
+    EngineEvents& events;
+    RunStop stop;
+    LinkFrontier links;
+    FileQueue files;
+    CrawlerRoster crawlers;
+    StoreFailureRecord failure;
+
+    bool StopRequested() const { return stop.Requested(); }
+
+    // The crawlers that poll for links look again at once. Never blocks.
+    void WakeWaitingCrawlers() const;
+    // Set by the crawler pool while it runs crawlers on this context (null: nobody to wake).
+    void SetCrawlerWaker(std::function<void()> waker);
+
+    // Tells the receiver that slot changed; never blocks.
+    void NotifySlotChanged(int slot) const { events.PostSlotChanged(slot); }
+
+  private:
+    mutable std::mutex m_wakerMutex;
+    std::function<void()> m_crawlerWaker;  // under m_wakerMutex
+};

@@ -1,4 +1,0 @@
-#include "store/ProjectRecord.h"
-
-ProjectRecord g_CurrentProject;
-ProjectRecord g_DefaultSettings;

@@ -1,0 +1,33 @@
+#include "support/TestRun.h"
+#include "control/Workspace.h"
+
+#include <utility>
+
+class TestRun::Silent final : public EngineEvents {
+  public:
+    void PostSlotChanged(int) override {}
+    void PostProjectDone(int) override {}
+    bool ShowAccomplished(std::stop_token) override { return true; }
+    void PostDoneCaption(const std::string&) override {}
+};
+
+TestRun::TestRun() : m_silent(std::make_unique<Silent>()) {}
+
+TestRun::~TestRun() = default;
+
+RunContext& TestRun::Begin(const ProjectRecord& project,
+                           std::function<void(const StoreFailure&)> onStoreFailure) {
+    m_context.reset();
+    slots.ResetResults();
+    status.stopRaised.store(0);
+    EngineEvents& events = m_events != nullptr ? *m_events : *m_silent;
+    m_context =
+        std::make_unique<RunContext>(project, status, slots, events, std::move(onStoreFailure));
+    return *m_context;
+}
+
+RunContext& TestRun::context() {
+    if (!m_context)
+        Begin(HasWorkspace() ? CurrentProject() : ProjectRecord{});
+    return *m_context;
+}

@@ -1,0 +1,40 @@
+// What run control keeps for the runs of a test (the status, the slots, the receiver of the
+// engine's notices) and the context of the test's current run, built per test instead of
+// process-wide state.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "run/RunContext.h"
+
+class TestRun {
+  public:
+    TestRun();
+    ~TestRun();
+    TestRun(const TestRun&) = delete;
+    TestRun& operator=(const TestRun&) = delete;
+
+    // The receiver of the runs begun from now on (null: notices go nowhere, the finish is
+    // acknowledged at once).
+    void SetEvents(EngineEvents* events) { m_events = events; }
+
+    // A new run of project: a fresh context on the same status and slots; the slot results
+    // go back to idle as at every start. onStoreFailure: as run control's, for the run's first
+    // store failure.
+    RunContext& Begin(const ProjectRecord& project,
+                      std::function<void(const StoreFailure&)> onStoreFailure = {});
+    // The current run's context; begun from the workspace's current project (an empty one
+    // without a workspace) when there is none yet.
+    RunContext& context();
+    bool begun() const { return m_context != nullptr; }
+
+    RunStatus status;
+    SlotTable slots;
+
+  private:
+    class Silent;
+    std::unique_ptr<Silent> m_silent;
+    EngineEvents* m_events = nullptr;
+    std::unique_ptr<RunContext> m_context;
+};
