@@ -11,7 +11,7 @@
 
 ActiveRun::ActiveRun(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
                      EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure)
-    : m_context(project, status, slots, events, std::move(onStoreFailure)) {}
+    : m_context(project, OpenStore(), status, slots, events, std::move(onStoreFailure)) {}
 
 ActiveRun::~ActiveRun() {
     m_context.crawlers.SetOnAllEnded(nullptr);

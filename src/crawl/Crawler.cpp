@@ -111,8 +111,10 @@ void Crawler::TakeNextLink() {
             return;
         const ProjectRecord& project = m_run.project;
         LinkScan scan;
-        scanned = RunReadUnit(
-            m_run.failure, [&] { scan = ScanForQueuedLink(project.title, links.position.load()); });
+        scanned = RunReadUnit(m_run.failure, [&] {
+            scan = ScanForQueuedLink(m_run.ThisThreadsConnection(), project.title,
+                                     links.position.load());
+        });
         links.position += scan.rowsPassed;
         if (scan.queued && links.position.load() < links.count.load()) {
             m_loadUrl = LoadUrlFor(scan.queued->url, project);
@@ -120,7 +122,9 @@ void Crawler::TakeNextLink() {
             if (scan.queued->depth == project.depth || !FitsLength(scan.queued->url)) {
                 choice = LinkChoice::Skip;
                 const int row = links.position.load();
-                if (RunWriteUnit(m_run.failure, [&] { SetLinkStatus(project.title, row, "O"); }))
+                if (RunWriteUnit(m_run.failure, [&] {
+                        SetLinkStatus(m_run.ThisThreadsConnection(), project.title, row, "O");
+                    }))
                     --m_run.status.queued;
             } else {
                 choice = LinkChoice::Take;
@@ -160,7 +164,9 @@ void Crawler::TakeNextLink() {
 void Crawler::WaitForQueuedLinks(bool othersOnPages) {
     bool queued = true;  // a table that cannot be read is asked again later
     if (othersOnPages)
-        RunReadUnit(m_run.failure, [&] { queued = AnyQueuedLink(m_run.project.title); });
+        RunReadUnit(m_run.failure, [&] {
+            queued = AnyQueuedLink(m_run.ThisThreadsConnection(), m_run.project.title);
+        });
     if (!othersOnPages || !queued) {
         EndThread();
         return;
@@ -236,7 +242,9 @@ void Crawler::HandleTimeout() {
 
 void Crawler::MarkLinkFailed() {
     const std::lock_guard lock(m_run.links.mutex);
-    if (RunWriteUnit(m_run.failure, [&] { SetLinkStatus(m_run.project.title, m_row, "F"); }))
+    if (RunWriteUnit(m_run.failure, [&] {
+            SetLinkStatus(m_run.ThisThreadsConnection(), m_run.project.title, m_row, "F");
+        }))
         --m_run.status.queued;
 }
 

@@ -18,7 +18,8 @@ CrawlerPool::~CrawlerPool() {
 
 bool CrawlerPool::Start(int count) {
     InitNetwork();
-    if (!DataUnit([this] { m_run.links.known.Load(m_run.project.title); }))
+    if (!DataUnit(
+            [this] { m_run.links.known.Load(m_run.ThisThreadsConnection(), m_run.project.title); }))
         m_run.links.known.Clear();
     m_run.crawlers.SetCount(count);
     const std::lock_guard lock(m_mutex);

@@ -65,7 +65,9 @@ LoadResult PageLoad::Walk(int depth, int row) {
     }
     RecordPage(m_run, walked, depth, row);
     if (!m_run.StopRequested()) {
-        if (RunWriteUnit(m_run.failure, [&] { SetLinkStatus(m_run.project.title, row, "O"); }))
+        if (RunWriteUnit(m_run.failure, [&] {
+                SetLinkStatus(m_run.ThisThreadsConnection(), m_run.project.title, row, "O");
+            }))
             --m_run.status.queued;
     }
     return LoadResult::Ok;

@@ -51,7 +51,9 @@ class RowRecorder : public RuleTables {
     }
     void AddFileRow(const std::string& url) override {
         const int id = m_run.files.lastFileID.load() + 1;
-        if (!RunWriteUnit(m_run.failure, [&] { InsertFileRow(m_project.title, url, id); }))
+        if (!RunWriteUnit(m_run.failure, [&] {
+                InsertFileRow(m_run.ThisThreadsConnection(), m_project.title, url, id);
+            }))
             return;
         m_run.files.lastFileID.store(id);
         m_run.links.known.AddFile(url);
@@ -61,7 +63,9 @@ class RowRecorder : public RuleTables {
         LinkFrontier& links = m_run.links;
         const NewLinkRow link{url, row, links.count.load() + 1, depth + 1,
                               links.lastLinkID.load() + 1};
-        if (!RunWriteUnit(m_run.failure, [&] { InsertLinkRow(m_project.title, link); }))
+        if (!RunWriteUnit(m_run.failure, [&] {
+                InsertLinkRow(m_run.ThisThreadsConnection(), m_project.title, link);
+            }))
             return;
         links.lastLinkID.store(link.id);
         links.known.AddLink(url);

@@ -1,11 +1,14 @@
 // The crawl engine's statements on the running project's link and file tables. Rows are
 // addressed by their primary key: a link row's index is its ID - 1, a file row's index its ID.
-// Every function throws DbError on a failure, for the caller's data unit.
+// Every function runs on the connection it is given (the calling thread's connection of the
+// run's store) and throws DbError on a failure, for the caller's data unit.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+
+class Database;
 
 struct QueuedLink {
     int row = 0;  // row index
@@ -19,13 +22,13 @@ struct LinkScan {
 };
 
 // From row index from on, in ID order: the first row whose Status is exactly "D".
-LinkScan ScanForQueuedLink(std::string_view title, int from);
+LinkScan ScanForQueuedLink(Database& db, std::string_view title, int from);
 
 // True when some link row matches "Status LIKE 'D'".
-bool AnyQueuedLink(std::string_view title);
+bool AnyQueuedLink(Database& db, std::string_view title);
 
 // Status of the link row with that row index ("O" or "F").
-void SetLinkStatus(std::string_view title, int row, std::string_view status);
+void SetLinkStatus(Database& db, std::string_view title, int row, std::string_view status);
 
 struct NewLinkRow {
     std::string url;
@@ -34,5 +37,5 @@ struct NewLinkRow {
     int depth = 0;
     int id = 0;
 };
-void InsertLinkRow(std::string_view title, const NewLinkRow& link);
-void InsertFileRow(std::string_view title, std::string_view url, int id);
+void InsertLinkRow(Database& db, std::string_view title, const NewLinkRow& link);
+void InsertFileRow(Database& db, std::string_view title, std::string_view url, int id);

@@ -1,6 +1,6 @@
 #include "download/AttemptConnection.h"
 
-#include "download/DownloadWorker.h"
+#include "download/AttemptOutcome.h"
 #include "run/RunContext.h"
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {

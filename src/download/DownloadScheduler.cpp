@@ -8,7 +8,6 @@
 #include "download/FileRows.h"
 #include "download/TickRequest.h"
 #include "run/RunContext.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
@@ -19,12 +18,14 @@ constexpr int kTickMilliseconds = 200;
 
 }  // namespace
 
-SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project) {
+SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project,
+                                        const std::string& dataDirectory) {
     SchedulerSettings settings;
     settings.maxDownloads = std::clamp(project.maxDownloads, 1, MAX_SLOTS);
     settings.title = project.title;
     settings.fileTable = FileTableName(project.title);
     settings.naming = NamingOptionsOf(project);
+    settings.naming.dataDirectory = dataDirectory;
     settings.startUrl = project.startUrl;
     settings.username = project.username;
     settings.password = project.password;
@@ -33,7 +34,7 @@ SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project) {
 }
 
 DownloadScheduler::DownloadScheduler(RunContext& run)
-    : m_run(run), m_settings(SchedulerSettings::Of(run.project)) {}
+    : m_run(run), m_settings(SchedulerSettings::Of(run.project, run.store.dataDirectory())) {}
 
 DownloadScheduler::~DownloadScheduler() {
     m_run.stop.Request();
@@ -86,7 +87,7 @@ bool DownloadScheduler::BeginLoop() {
 void DownloadScheduler::EndLoop() {
     SlotTable& slots = m_run.slots;
     RunWriteUnit(m_run.failure, [&] {
-        Database& db = Connection();
+        Database& db = m_run.ThisThreadsConnection();
         for (int s = 0; s < m_settings.maxDownloads; ++s) {
             if (slots.result[s].load() != SLOT_DONE)
                 continue;

@@ -25,7 +25,8 @@ class QTimer;
 class QObject;
 class RunContext;
 
-// What a run's scheduler needs of the current project, copied when it is created.
+// What a run's scheduler needs of the current project and of the run's store, copied when it
+// is created.
 struct SchedulerSettings {
     int maxDownloads = 1;  // n: the run uses slots 0 to n-1
     std::string title;
@@ -36,7 +37,7 @@ struct SchedulerSettings {
     std::string password;
     std::uint64_t maximumBytes = 0;  // maximumKb as bytes: a larger file is not kept; 0 = none
 
-    static SchedulerSettings Of(const ProjectRecord& project);
+    static SchedulerSettings Of(const ProjectRecord& project, const std::string& dataDirectory);
 };
 
 class DownloadScheduler : public QThread {

@@ -6,20 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "download/AttemptOutcome.h"
 #include "download/LocalFile.h"
 
 class AttemptConnection;
 class HttpRequest;
 class RunContext;
-
-// What one attempt returns. A file larger than the project's maximum will not shrink: no
-// further attempt is made.
-enum AttemptOutcome : int {
-    ATTEMPT_FAILED = 0,
-    ATTEMPT_COMPLETE = 1,
-    ATTEMPT_STOPPED = 2,
-    ATTEMPT_TOO_BIG = 3,
-};
 
 class DownloadWorker {
   public:

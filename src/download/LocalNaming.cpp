@@ -5,8 +5,8 @@
 #include "download/BeneathDirectory.h"
 #include "download/ObjectPath.h"
 #include "download/PathContainment.h"
-#include "store/Connection.h"
 #include "store/ProjectRecord.h"
+#include "store/StoreFiles.h"
 
 namespace {
 
@@ -186,7 +186,8 @@ bool LocalNames::ClaimedByOther(int row, const std::string& relative) const {
 // Outside the download directory (read lexically), or one of the database's own files.
 bool LocalNames::IsForbidden(const std::string& relative) const {
     const std::string full = m_root + relative;
-    return !IsInsideDirectory(full, m_options.downloadDirectory) || IsStoreFile(full);
+    return !IsInsideDirectory(full, m_options.downloadDirectory) ||
+           IsStoreFile(full, m_options.dataDirectory);
 }
 
 LocalChoice LocalNames::Record(int row, const std::string& relative, bool ownFile) {

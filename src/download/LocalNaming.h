@@ -18,6 +18,8 @@ struct NamingOptions {
     std::string downloadDirectory;  // the download directory, with or without a trailing "/"
     int mirrorDirectories = 0;      // nonzero: restore the source directories
     int existingFiles = 0;          // 0 save as another file, 1 overwrite, 2 resume
+    // The data directory of the run's store: its database files are never written ("": none).
+    std::string dataDirectory = {};
 };
 
 NamingOptions NamingOptionsOf(const ProjectRecord& project);

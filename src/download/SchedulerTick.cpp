@@ -8,7 +8,6 @@
 #include "download/FileRows.h"
 #include "download/ObjectPath.h"
 #include "run/RunContext.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 
@@ -26,7 +25,8 @@ void DownloadScheduler::OnTick() {
     m_workers.JoinFinished();
     const bool crawlIsOver = m_run.crawlers.CrawlIsOver();
     bool finished = false;
-    RunReadUnit(m_run.failure, [&] { finished = ScanFileTable(Connection(), crawlIsOver); });
+    RunReadUnit(m_run.failure,
+                [&] { finished = ScanFileTable(m_run.ThisThreadsConnection(), crawlIsOver); });
     if (finished && !m_run.StopRequested())
         FinishProject();
 }

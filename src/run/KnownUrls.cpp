@@ -1,14 +1,13 @@
 #include "run/KnownUrls.h"
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectTables.h"
 
 namespace {
 
-std::unordered_set<std::string> ReadColumn(std::string_view quotedTable, std::string_view column) {
-    Statement select(Connection(),
-                     "SELECT " + std::string(column) + " FROM " + std::string(quotedTable));
+std::unordered_set<std::string> ReadColumn(Database& db, std::string_view quotedTable,
+                                           std::string_view column) {
+    Statement select(db, "SELECT " + std::string(column) + " FROM " + std::string(quotedTable));
     std::unordered_set<std::string> urls;
     while (select.Step())
         urls.insert(select.ColumnText(0));
@@ -17,10 +16,10 @@ std::unordered_set<std::string> ReadColumn(std::string_view quotedTable, std::st
 
 }  // namespace
 
-void KnownUrls::Load(std::string_view title) {
+void KnownUrls::Load(Database& db, std::string_view title) {
     Clear();
-    auto links = ReadColumn(LinkTableName(title), "LinkURL");
-    auto files = ReadColumn(FileTableName(title), "FileURL");
+    auto links = ReadColumn(db, LinkTableName(title), "LinkURL");
+    auto files = ReadColumn(db, FileTableName(title), "FileURL");
     const std::lock_guard lock(m_mutex);
     m_links = std::move(links);
     m_files = std::move(files);

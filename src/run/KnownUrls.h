@@ -9,11 +9,13 @@
 #include <string_view>
 #include <unordered_set>
 
+class Database;
+
 class KnownUrls {
   public:
-    // Reads every LinkURL and FileURL of the project's tables. Throws DbError; the sets are
-    // then left empty (the unique indexes still keep the tables free of duplicates).
-    void Load(std::string_view title);
+    // Reads every LinkURL and FileURL of the project's tables on db. Throws DbError; the sets
+    // are then left empty (the unique indexes still keep the tables free of duplicates).
+    void Load(Database& db, std::string_view title);
     void Clear();
 
     bool HasLink(const std::string& url) const;

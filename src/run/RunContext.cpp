@@ -2,10 +2,11 @@
 
 #include <utility>
 
-RunContext::RunContext(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
-                       EngineEvents& events,
+RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& status,
+                       SlotTable& slots, EngineEvents& events,
                        std::function<void(const StoreFailure&)> onStoreFailure)
     : project(project),
+      store(store),
       status(status),
       slots(slots),
       events(events),

@@ -1,9 +1,10 @@
 // Everything one run of a project shares between its threads: the project's settings as the
 // run started with them, the run's stop, the link frontier, the file queue, the crawler roster
 // and the run's store failure record, beside what outlives the run (the status the front-ends
-// read, the slot table and the receiver of the engine's notices). Run control creates one per
-// run and keeps it until every thread of the run has ended; the crawlers, the scheduler and the
-// workers get it by reference.
+// read, the slot table, the receiver of the engine's notices and the store the run works on).
+// Run control creates one per run and keeps it until every thread of the run has ended; the
+// crawlers, the scheduler and the workers get it by reference. The engine threads reach the
+// database only through the run's store, each on its own connection (ThisThreadsConnection).
 #pragma once
 
 #include <functional>
@@ -17,18 +18,20 @@
 #include "run/RunStop.h"
 #include "run/SlotTable.h"
 #include "store/ProjectRecord.h"
+#include "store/Store.h"
 #include "store/StoreFailure.h"
 
 class RunContext {
   public:
     // onStoreFailure: called on the engine thread that met the run's store failure, after the
     // run's stop went up (run control posts it to its own thread).
-    RunContext(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
+    RunContext(const ProjectRecord& project, Store& store, RunStatus& status, SlotTable& slots,
                EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure = {});
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
     const ProjectRecord project;
+    Store& store;
     RunStatus& status;
     SlotTable& slots;
     EngineEvents& events;
@@ -39,6 +42,10 @@ class RunContext {
     StoreFailureRecord failure;
 
     bool StopRequested() const { return stop.Requested(); }
+
+    // The calling thread's connection of the run's store (opened on its first use); throws
+    // DbError when it cannot be opened, for the caller's data unit.
+    Database& ThisThreadsConnection() const { return store.ThisThreadsConnection(); }
 
     // The crawlers that poll for links look again at once. Never blocks.
     void WakeWaitingCrawlers() const;

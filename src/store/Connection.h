@@ -2,16 +2,9 @@
 // its Store handed in.
 #pragma once
 
-#include <string>
-
 #include "platform/Database.h"
 #include "store/Store.h"
 
 // This thread's connection of the open store (opened on its first use); throws DbError when
 // no store is open or the connection cannot be opened (so a data unit ends).
 Database& Connection();
-
-// True when path names the database file of the data directory in use, or one of the files
-// that come with it (write-ahead log, shared memory, journal, run lock): nothing may be
-// downloaded over them.
-bool IsStoreFile(const std::string& path);

@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
-#include "store/StoreStartup.h"
+#include "store/Store.h"
 
 namespace {
 

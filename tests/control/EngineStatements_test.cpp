@@ -39,17 +39,19 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
     const std::string files = FileTableName("hot");
     const std::string url = "http://127.0.0.1/";
     const std::vector<HotStatement> statements = {
-        {"file row insert", [&](int n) { InsertFileRow("hot", url + std::to_string(n), n); }},
+        {"file row insert",
+         [&](int n) { InsertFileRow(Connection(), "hot", url + std::to_string(n), n); }},
         {"link row insert",
          [&](int n) {
-             InsertLinkRow("hot", NewLinkRow{url + "l" + std::to_string(n), 0, n, 1, n + 1});
+             InsertLinkRow(Connection(), "hot",
+                           NewLinkRow{url + "l" + std::to_string(n), 0, n, 1, n + 1});
          }},
-        {"link status", [&](int n) { SetLinkStatus("hot", n, "O"); }},
+        {"link status", [&](int n) { SetLinkStatus(Connection(), "hot", n, "O"); }},
         {"file status", [&](int n) { SetFileStatus(Connection(), files, n, "O"); }},
         {"file local path",
          [&](int n) { SetFileLocalPath(Connection(), files, n, "/tmp/" + std::to_string(n)); }},
-        {"crawl cursor", [&](int n) { ScanForQueuedLink("hot", n); }},
-        {"queued link", [&](int) { AnyQueuedLink("hot"); }},
+        {"crawl cursor", [&](int n) { ScanForQueuedLink(Connection(), "hot", n); }},
+        {"queued link", [&](int) { AnyQueuedLink(Connection(), "hot"); }},
         {"scheduler cursor",
          [&](int n) {
              for (FileRowCursor rows(Connection(), files, n); !rows.AtEnd(); rows.Next()) {
@@ -73,7 +75,7 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
 TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
     CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
     for (int id = 1; id <= 3; ++id)
-        InsertFileRow("scan", "http://127.0.0.1/" + std::to_string(id), id);
+        InsertFileRow(Connection(), "scan", "http://127.0.0.1/" + std::to_string(id), id);
     const std::string files = FileTableName("scan");
     std::vector<int> seen;
     for (FileRowCursor rows(Connection(), files, 1); !rows.AtEnd(); rows.Next()) {
@@ -81,7 +83,7 @@ TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
         seen.push_back(id);
         if (id == 1) {
             std::async(std::launch::async, [] {
-                InsertFileRow("scan", "http://127.0.0.1/4", 4);
+                InsertFileRow(Connection(), "scan", "http://127.0.0.1/4", 4);
             }).get();
         }
         EXPECT_NO_THROW(SetFileStatus(Connection(), files, id, "O")) << id;

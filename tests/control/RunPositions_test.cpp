@@ -38,7 +38,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
 
 TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
     const bool retry = GetParam() != 0;
-    TestRun test;
+    TestRun test{m_dir.store()};
     RunContext& run = test.Begin(CurrentProject());
     int pendingLinks = -1;
     std::string failure;
@@ -63,7 +63,7 @@ TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     TempDataDir dir;
     CreateTestProject("done", "http://h/", dir.file("dl"));
     Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
-    TestRun test;
+    TestRun test{dir.store()};
     RunContext& run = test.Begin(CurrentProject());
     int pendingLinks = -1;
     std::string failure;

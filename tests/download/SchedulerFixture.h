@@ -41,7 +41,7 @@ class SchedulerTest : public ::testing::Test {
     TempDataDir m_data;
     std::string m_dl = m_data.file("dl");
     TestHttpServer m_server;
-    TestRun m_run;
+    TestRun m_run{m_data.store()};
     RecordingReceiver m_receiver{m_run.slots};
     std::unique_ptr<DownloadScheduler> m_scheduler;
 };

@@ -11,7 +11,7 @@ class TestRun::Silent final : public EngineEvents {
     void PostDoneCaption(const std::string&) override {}
 };
 
-TestRun::TestRun() : m_silent(std::make_unique<Silent>()) {}
+TestRun::TestRun(Store* store) : m_silent(std::make_unique<Silent>()), m_store(store) {}
 
 TestRun::~TestRun() = default;
 
@@ -21,8 +21,11 @@ RunContext& TestRun::Begin(const ProjectRecord& project,
     slots.ResetResults();
     status.stopRaised.store(0);
     EngineEvents& events = m_events != nullptr ? *m_events : *m_silent;
-    m_context =
-        std::make_unique<RunContext>(project, status, slots, events, std::move(onStoreFailure));
+    if (m_store == nullptr && !m_unusedStore)
+        m_unusedStore = std::make_unique<Store>("/nonexistent/fennwick-test-store", std::nullopt);
+    Store& store = m_store != nullptr ? *m_store : *m_unusedStore;
+    m_context = std::make_unique<RunContext>(project, store, status, slots, events,
+                                             std::move(onStoreFailure));
     return *m_context;
 }
 

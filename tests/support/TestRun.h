@@ -10,7 +10,9 @@
 
 class TestRun {
   public:
-    TestRun();
+    // store: the store the runs work on, which outlives them; null for runs that never touch
+    // the database (they get a store of their own on a directory that does not exist).
+    explicit TestRun(Store* store = nullptr);
     ~TestRun();
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
@@ -35,6 +37,8 @@ class TestRun {
   private:
     class Silent;
     std::unique_ptr<Silent> m_silent;
+    Store* m_store;
+    std::unique_ptr<Store> m_unusedStore;
     EngineEvents* m_events = nullptr;
     std::unique_ptr<RunContext> m_context;
 };
