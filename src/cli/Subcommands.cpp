@@ -32,7 +32,7 @@ int NoSuchProject(const std::string& title) {
 
 bool ProjectExists(const std::string& title) {
     ProjectRecord ignored;
-    return LoadProjectByTitle(ignored, title) != 0;
+    return LoadProjectByTitle(OpenStore(), ignored, title) != 0;
 }
 
 // Only one run at a time works on a database.
@@ -99,7 +99,7 @@ int RunCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
 int ReportCommand(const Invocation& invocation) {
     const std::string& title = invocation.arguments[0];
     const std::string& file = invocation.arguments[1];
-    if (LoadProjectByTitle(CurrentProject(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), CurrentProject(), title) == 0)
         return NoSuchProject(title);
     errno = 0;
     if (!WriteReport(file)) {

@@ -56,7 +56,7 @@ bool UseDataDirectory(const std::string& directory) {
 }
 
 bool StoreIsReadable() {
-    return DataUnit([] { MasterRowCount(); });
+    return DataUnit([] { MasterRowCount(Connection()); });
 }
 
 int Dispatch(const Invocation& invocation, TerminalFrontEnd& frontEnd) {

@@ -14,6 +14,7 @@
 #include "control/SheetState.h"
 #include "control/Workspace.h"
 #include "download/DirectoryPath.h"
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
@@ -42,14 +43,14 @@ bool EnsureDownloadDirectory(const std::string& path) {
 bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
     const ProjectRecord values = ValuesToStore(sheet);
     return DataUnit([&] {
-        CreateProjectTables(values.title, values.startUrl);
-        const int id = AppendMasterRow(values);
+        CreateProjectTables(Connection(), values.title, values.startUrl);
+        const int id = AppendMasterRow(Connection(), values);
         if (CurrentRunStatus().state != RUN_RUNNING) {
-            CurrentProject() = ReadMasterRowByID(id);
+            CurrentProject() = ReadMasterRowByID(Connection(), id);
             madeCurrent = true;
         }
         if (sheet.makeDefault)
-            StoreAsDefaults(values);
+            StoreAsDefaults(Connection(), values);
     });
 }
 
@@ -67,14 +68,16 @@ bool SameTitle(std::string_view a, std::string_view b) {
 
 void CountCurrentQueues() {
     RunStatus& status = CurrentRunStatus();
-    DataUnit([&] { CountQueues(CurrentProject().title, status.queued, status.downloaded); });
+    DataUnit([&] {
+        CountQueues(Connection(), CurrentProject().title, status.queued, status.downloaded);
+    });
 }
 
 }  // namespace
 
 SheetState BeginNewProject() {
     EditSettingsFlag() = 0;
-    DataUnit([] { DefaultSettings() = ReadMasterRowByID(kDefaultsRowID); });
+    DataUnit([] { DefaultSettings() = ReadMasterRowByID(Connection(), kDefaultsRowID); });
     return InitialSheetState(DefaultSettings(), false, DataDirectory());
 }
 
@@ -109,7 +112,7 @@ NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
 bool OpenProject(std::string_view title) {
     if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(CurrentProject(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), CurrentProject(), title) == 0)
         return false;
     CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
     CurrentRunStatus().state.exchange(RUN_WAITING);
@@ -146,7 +149,7 @@ ChangeOutcome DeleteCurrentProject() {
 bool ManageRun(std::string_view title) {
     if (CurrentRunStatus().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(CurrentProject(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), CurrentProject(), title) == 0)
         return false;
     CountCurrentQueues();
     return RunProject();
@@ -172,7 +175,7 @@ ChangeOutcome DeleteListedProject(std::string_view title) {
 }
 
 std::optional<SheetState> BeginEditSettings(std::string_view title) {
-    if (LoadProjectByTitle(DefaultSettings(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), DefaultSettings(), title) == 0)
         return std::nullopt;
     return InitialSheetState(DefaultSettings(), true, DataDirectory());
 }
@@ -189,14 +192,14 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
     }
     const ProjectRecord values = ValuesToStore(sheet);
     const bool stored = DataUnit([&] {
-        UpdateMasterRow(values);
+        UpdateMasterRow(Connection(), values);
         if (sheet.makeDefault)
-            StoreAsDefaults(values);
+            StoreAsDefaults(Connection(), values);
     });
     const bool isCurrent =
         CurrentRunStatus().state != RUN_NONE && SameTitle(sheet.title, CurrentProject().title);
     if (stored && isCurrent && CurrentRunStatus().state != RUN_RUNNING) {
-        LoadProjectByTitle(CurrentProject(), sheet.title);
+        LoadProjectByTitle(OpenStore(), CurrentProject(), sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
@@ -211,7 +214,7 @@ bool CompactData() {
         return false;
     }
     WaitCursor wait;
-    const bool compacted = CompactDatabase(DataDirectory());
+    const bool compacted = CompactDatabase(OpenStore());
     if (!heldBefore)
         ReleaseRunLock();
     return compacted;
@@ -219,7 +222,7 @@ bool CompactData() {
 
 std::vector<std::string> SortedProjectTitles() {
     std::vector<std::string> titles;
-    DataUnit([&] { titles = ProjectTitles(); });
+    DataUnit([&] { titles = ProjectTitles(Connection()); });
     std::stable_sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                             [](char x, char y) {

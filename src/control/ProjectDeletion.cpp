@@ -1,5 +1,6 @@
 #include "control/ProjectDeletion.h"
 
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/Store.h"
@@ -10,10 +11,10 @@ bool DropProject(std::string_view title) {
     // The tables are not dropped from under a thread that is still reading or writing them.
     if (!DataUnit([] { OpenStore().RequireOtherThreadsIdle(); }))
         return false;
-    DataUnit([&] { DropLinkTable(title); });
-    DataUnit([&] { DropFileTable(title); });
-    DataUnit([&] { DeleteMasterRows(title); });
+    DataUnit([&] { DropLinkTable(Connection(), title); });
+    DataUnit([&] { DropFileTable(Connection(), title); });
+    DataUnit([&] { DeleteMasterRows(Connection(), title); });
     bool exists = true;
-    DataUnit([&] { exists = TitleExists(title); });
+    DataUnit([&] { exists = TitleExists(Connection(), title); });
     return !exists;
 }

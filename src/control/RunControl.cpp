@@ -246,7 +246,7 @@ CommandStates CommandStatesFor(int runState, int masterRowCount) {
 CommandStates QueryCommandStates(const CommandStates& previous) {
     const int runState = CurrentRunStatus().state;
     int rows = 0;
-    if (!DataUnit([&] { rows = MasterRowCount(); })) {
+    if (!DataUnit([&] { rows = MasterRowCount(Connection()); })) {
         CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);
         states.open = previous.open;
         states.manage = previous.manage;

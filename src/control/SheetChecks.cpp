@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "control/SheetState.h"
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 
@@ -53,7 +54,7 @@ bool StartsWithSqlite(std::string_view title) {
 // A failing look-up counts as "not found".
 bool TitleInUse(std::string_view title) {
     bool exists = false;
-    DataUnit([&] { exists = TitleExists(title); });
+    DataUnit([&] { exists = TitleExists(Connection(), title); });
     return exists;
 }
 

@@ -125,14 +125,14 @@ void CompactNewDatabase(const std::string& dataDirectory) {
     Compact(dataDirectory, std::nullopt);
 }
 
-bool CompactDatabase(const std::string& dataDirectory) {
+bool CompactDatabase(Store& store) {
+    const std::string& dataDirectory = store.dataDirectory();
     RemoveStaleTemporaries(dataDirectory);
     if (!ChooseTemporaryName(dataDirectory))
         return false;
-    // The file is replaced under the connections of the open store: they are closed first and
-    // open again on their next use. A connection still in use leaves the file as it is.
-    Store* store = CurrentStore();
-    if (store != nullptr && !DataUnit([&] { store->CloseAllConnections(); }))
+    // The file is replaced under the connections of the store: they are closed first and open
+    // again on their next use. A connection still in use leaves the file as it is.
+    if (!DataUnit([&] { store.CloseAllConnections(); }))
         return false;
     return Compact(dataDirectory, DatabasePassword());
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+class Store;
+
 enum DatabaseCheck : int { DATABASE_EXISTS = 1, DATABASE_CREATED = 2 };
 
 // 1 when the database file of the data directory exists; 2 when it did not and its creation
@@ -31,9 +33,9 @@ void RemoveStaleTemporaries(const std::string& dataDirectory);
 // connection). Silent on failure: the file then stays as it was.
 void CompactNewDatabase(const std::string& dataDirectory);
 
-// Compact Data: removes stale temporaries, closes every connection of the open store
-// (refused, with nothing changed, while one is in use), writes a compacted encrypted copy
-// and puts it in place of the database file; the connections open again on their next use.
-// Silent on failure. True when the compacted copy replaced the file. The caller holds the
-// run lock, and no thread of a run works on the store.
-bool CompactDatabase(const std::string& dataDirectory);
+// Compact Data: removes stale temporaries in the store's data directory, closes every
+// connection of the store (refused, with nothing changed, while one is in use), writes a
+// compacted encrypted copy and puts it in place of the database file; the connections open
+// again on their next use. Silent on failure. True when the compacted copy replaced the file.
+// The caller holds the run lock, and no thread of a run works on the store.
+bool CompactDatabase(Store& store);

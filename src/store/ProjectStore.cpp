@@ -4,11 +4,11 @@
 #include <cctype>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/MasterColumns.h"
 #include "store/ProjectTables.h"
 #include "store/Schema.h"
+#include "store/Store.h"
 
 namespace {
 
@@ -35,12 +35,12 @@ bool IsMasterTableTitle(std::string_view title) {
         [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
+int LoadProjectByTitle(Store& store, ProjectRecord& record, std::string_view title) {
     int found = 0;
     if (IsMasterTableTitle(title))
         return found;
     DataUnit([&] {
-        Statement select(Connection(),
+        Statement select(store.ThisThreadsConnection(),
                          std::string("SELECT * FROM quorvane") + kByTitle + " ORDER BY ID LIMIT 1");
         select.Bind(1, title);
         if (select.Step() && ReadMasterRow(select, record))
@@ -49,15 +49,15 @@ int LoadProjectByTitle(ProjectRecord& record, std::string_view title) {
     return found;
 }
 
-void CountQueues(std::string_view title, std::atomic<int>& queued, std::atomic<int>& downloaded) {
-    Database& db = Connection();
+void CountQueues(Database& db, std::string_view title, std::atomic<int>& queued,
+                 std::atomic<int>& downloaded) {
     queued = static_cast<int>(CountRows(db, SelectByStatus(LinkTableName(title), 'D')));
     queued += static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'D')));
     downloaded = static_cast<int>(CountRows(db, SelectByStatus(FileTableName(title), 'O'))) - 1;
 }
 
-ProjectRecord ReadMasterRowByID(int id) {
-    Statement select(Connection(), "SELECT * FROM quorvane WHERE ID = ?");
+ProjectRecord ReadMasterRowByID(Database& db, int id) {
+    Statement select(db, "SELECT * FROM quorvane WHERE ID = ?");
     select.Bind(1, id);
     ProjectRecord record;
     if (!select.Step() || !ReadMasterRow(select, record)) {
@@ -66,15 +66,15 @@ ProjectRecord ReadMasterRowByID(int id) {
     return record;
 }
 
-int MasterRowCount() {
-    Statement count = Connection().Cached("SELECT count(*) FROM quorvane");
+int MasterRowCount(Database& db) {
+    Statement count = db.Cached("SELECT count(*) FROM quorvane");
     count.Step();
     return static_cast<int>(count.ColumnInt(0));
 }
 
-std::vector<std::string> ProjectTitles() {
+std::vector<std::string> ProjectTitles(Database& db) {
     std::vector<std::string> titles;
-    Statement select(Connection(), "Select * FROM   quorvane ORDER BY ID");
+    Statement select(db, "Select * FROM   quorvane ORDER BY ID");
     for (int row = 0; select.Step(); ++row) {
         if (row < kTemplateRowCount)
             continue;
@@ -85,15 +85,14 @@ std::vector<std::string> ProjectTitles() {
     return titles;
 }
 
-bool TitleExists(std::string_view title) {
-    Statement select(Connection(), std::string("SELECT ID FROM quorvane") + kByTitle);
+bool TitleExists(Database& db, std::string_view title) {
+    Statement select(db, std::string("SELECT ID FROM quorvane") + kByTitle);
     select.Bind(1, title);
     return select.Step();
 }
 
-int AppendMasterRow(const ProjectRecord& record) {
+int AppendMasterRow(Database& db, const ProjectRecord& record) {
     RefuseMasterTableTitle(record.title);
-    Database& db = Connection();
     ProjectRecord values = record;
     int id = 0;
     {
@@ -116,8 +115,7 @@ int AppendMasterRow(const ProjectRecord& record) {
     return id;
 }
 
-void UpdateMasterRow(const ProjectRecord& record) {
-    Database& db = Connection();
+void UpdateMasterRow(Database& db, const ProjectRecord& record) {
     std::string assignments;
     for (const MasterColumn& column : MasterColumns()) {
         if (column.name == "DefaultPath")
@@ -150,8 +148,8 @@ void UpdateMasterRow(const ProjectRecord& record) {
     update.Run();
 }
 
-void StoreAsDefaults(const ProjectRecord& record) {
-    Statement update(Connection(),
+void StoreAsDefaults(Database& db, const ProjectRecord& record) {
+    Statement update(db,
                      "UPDATE quorvane SET depth = ?, simuldownload = ?, scanlinks = ?, "
                      "ifsourcepath = ?, ifoverwrite = ?, ifretryfailed = ? WHERE ID = ?");
     update.Bind(1, record.depth).Bind(2, record.maxDownloads).Bind(3, record.linkScope);
@@ -162,15 +160,14 @@ void StoreAsDefaults(const ProjectRecord& record) {
     update.Run();
 }
 
-void DeleteMasterRows(std::string_view title) {
-    Statement remove(Connection(), std::string("DELETE FROM quorvane") + kByTitle);
+void DeleteMasterRows(Database& db, std::string_view title) {
+    Statement remove(db, std::string("DELETE FROM quorvane") + kByTitle);
     remove.Bind(1, title);
     remove.Run();
 }
 
-void CreateProjectTables(std::string_view title, std::string_view startUrl) {
+void CreateProjectTables(Database& db, std::string_view title, std::string_view startUrl) {
     RefuseMasterTableTitle(title);
-    Database& db = Connection();
     db.Exec(Format(kCreateLinkTable, LinkTableName(title)));
     Statement link(db, "INSERT INTO " + LinkTableName(title) +
                            "(LinkURL, ParentURL, Status, head, tail, threadID, depth, ID) "
@@ -182,14 +179,14 @@ void CreateProjectTables(std::string_view title, std::string_view startUrl) {
             "(FileURL, Status, ID) VALUES('first', 'O', 0)");
 }
 
-void DropLinkTable(std::string_view title) {
+void DropLinkTable(Database& db, std::string_view title) {
     RefuseMasterTableTitle(title);
-    Connection().Exec("drop table " + LinkTableName(title));
+    db.Exec("drop table " + LinkTableName(title));
 }
 
-void DropFileTable(std::string_view title) {
+void DropFileTable(Database& db, std::string_view title) {
     RefuseMasterTableTitle(title);
-    Connection().Exec("drop table " + FileTableName(title));
+    db.Exec("drop table " + FileTableName(title));
 }
 
 namespace {
@@ -201,16 +198,16 @@ void RefuseMasterTableTitle(std::string_view title) {
 
 }  // namespace
 
-std::string ReadBackgroundPath() {
-    Statement select(Connection(), "SELECT destinationpath FROM quorvane WHERE ID = ?");
+std::string ReadBackgroundPath(Database& db) {
+    Statement select(db, "SELECT destinationpath FROM quorvane WHERE ID = ?");
     select.Bind(1, kBackgroundRowID);
     if (!select.Step())
         throw DbError(0, "template row 2 is missing");
     return select.ColumnText(0);
 }
 
-void WriteBackgroundPath(std::string_view path) {
-    Statement update(Connection(), "UPDATE quorvane SET destinationpath = ? WHERE ID = ?");
+void WriteBackgroundPath(Database& db, std::string_view path) {
+    Statement update(db, "UPDATE quorvane SET destinationpath = ? WHERE ID = ?");
     update.Bind(1, path).Bind(2, kBackgroundRowID);
     update.Run();
 }

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "control/RunControl.h"
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "ui/ListEvents.h"
@@ -90,7 +91,7 @@ void DownloadListView::ClearBackgroundImage() {
 
 void DownloadListView::RestoreStoredBackground() {
     std::string stored;
-    DataUnit([&] { stored = ReadBackgroundPath(); });
+    DataUnit([&] { stored = ReadBackgroundPath(Connection()); });
     const QString path = QString::fromStdString(stored);
     if (!path.isEmpty() && QFileInfo::exists(path))
         SetBackgroundImage(path);

@@ -4,6 +4,7 @@
 #include "control/Captions.h"
 #include "control/ProjectCommands.h"
 #include "control/Report.h"
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "ui/DownloadListView.h"
@@ -32,12 +33,12 @@ void DownloadListView::OnSelectBackground() {
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    DataUnit([&] { WriteBackgroundPath(path.toStdString()); });
+    DataUnit([&] { WriteBackgroundPath(Connection(), path.toStdString()); });
     // Shown even when storing failed; the next start then shows the stored choice.
     SetBackgroundImage(path);
 }
 
 void DownloadListView::OnRestoreBackground() {
     ClearBackgroundImage();
-    DataUnit([] { WriteBackgroundPath(""); });
+    DataUnit([] { WriteBackgroundPath(Connection(), ""); });
 }

@@ -40,7 +40,7 @@ StoreView::~StoreView() = default;
 
 ProjectRecord StoreView::Project(const std::string& title) const {
     ProjectRecord record;
-    EXPECT_NE(LoadProjectByTitle(record, title), 0) << title;
+    EXPECT_NE(LoadProjectByTitle(OpenStore(), record, title), 0) << title;
     return record;
 }
 

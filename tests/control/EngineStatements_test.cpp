@@ -58,7 +58,7 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
              }
          }},
         {"count", [&](int) { CountRows(Connection(), SelectByStatus(files, 'D')); }},
-        {"master rows", [&](int) { MasterRowCount(); }},
+        {"master rows", [&](int) { MasterRowCount(Connection()); }},
     };
     for (const HotStatement& statement : statements) {
         statement.run(1);
@@ -97,11 +97,11 @@ TEST_F(EngineStatementsTest, AProjectIsNotDroppedWhileAnotherThreadHoldsATransac
     {
         TransactionHolder holder;
         EXPECT_FALSE(DropProject("kept"));
-        EXPECT_TRUE(TitleExists("kept"));
+        EXPECT_TRUE(TitleExists(Connection(), "kept"));
         EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("kept"))), 1);
     }
     EXPECT_TRUE(DropProject("kept"));
-    EXPECT_FALSE(TitleExists("kept"));
+    EXPECT_FALSE(TitleExists(Connection(), "kept"));
 }
 
 }  // namespace

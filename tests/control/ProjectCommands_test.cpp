@@ -79,7 +79,7 @@ TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
     sheet = Sheet("baddir");
     sheet.downloadDirectory = m_dir.file("plainfile/sub");
     EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
-    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_EQ(MasterRowCount(Connection()), 3);
     const std::vector<ShownMessage> expected = {
         {"At least one file type choiced!", "1st Fennwick", MessageIcon::None},
         {"Not a directory", "Error", MessageIcon::Information}};
@@ -116,12 +116,12 @@ TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
     EXPECT_EQ(CurrentRunStatus().queued, 2);
     EXPECT_EQ(CurrentRunStatus().downloaded, 0);
 
-    DropLinkTable("p");  // a table already gone must not keep the rest
+    DropLinkTable(Connection(), "p");  // a table already gone must not keep the rest
     DeleteCurrentProject();
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
     EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
     EXPECT_FALSE(TableExists("pF"));
-    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_EQ(MasterRowCount(Connection()), 3);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
     EXPECT_FALSE(OpenProject("p"));
 }
@@ -144,7 +144,7 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     sheet->extension[0] = "";
     EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Extension should not be empty!");
-    EXPECT_EQ(ReadMasterRowByID(3).fileTypes[0].extension, "zip");
+    EXPECT_EQ(ReadMasterRowByID(Connection(), 3).fileTypes[0].extension, "zip");
 }
 
 TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
@@ -167,7 +167,7 @@ class MasterTitleTest : public ProjectCommandsTest,
 TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     const std::string title = GetParam();
     ASSERT_EQ(CreateProject(Sheet("real"), false), NewOutcome::Stored);
-    const ProjectRecord defaults = ReadMasterRowByID(kDefaultsRowID);
+    const ProjectRecord defaults = ReadMasterRowByID(Connection(), kDefaultsRowID);
 
     EXPECT_EQ(CreateProject(Sheet(title), false), NewOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Project title should not be \"quorvane\"!");
@@ -178,8 +178,8 @@ TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     EXPECT_FALSE(ManageRun(title));
     EXPECT_FALSE(BeginEditSettings(title));
     ProjectRecord loaded;
-    EXPECT_EQ(LoadProjectByTitle(loaded, title), 0);
-    EXPECT_FALSE(TitleExists(title));
+    EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, title), 0);
+    EXPECT_FALSE(TitleExists(Connection(), title));
 
     SheetState edited = Sheet(title);
     edited.depth = "77";
@@ -187,8 +187,8 @@ TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     DeleteListedProject(title);
     EXPECT_FALSE(DropProject(title));
 
-    EXPECT_EQ(MasterRowCount(), 4);
-    EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID), defaults);
+    EXPECT_EQ(MasterRowCount(Connection()), 4);
+    EXPECT_EQ(ReadMasterRowByID(Connection(), kDefaultsRowID), defaults);
     EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
     EXPECT_EQ(CurrentProject().title, "real");
     EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
@@ -207,7 +207,7 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
     ASSERT_EQ(CreateProject(Sheet("other"), false), NewOutcome::Stored);
     ASSERT_EQ(CreateProject(Sheet("mine"), false), NewOutcome::Stored);
     ASSERT_TRUE(OpenProject("mine"));
-    const ProjectRecord before = ReadMasterRowByID(IdOf("other"));
+    const ProjectRecord before = ReadMasterRowByID(Connection(), IdOf("other"));
     QLockFile elsewhere(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(elsewhere.tryLock(0));
 
@@ -227,7 +227,7 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
     EXPECT_EQ(m_frontEnd.Messages().back().text,
               RunningElsewhereMessage("the settings were not stored"));
 
-    EXPECT_EQ(ReadMasterRowByID(IdOf("other")), before);
+    EXPECT_EQ(ReadMasterRowByID(Connection(), IdOf("other")), before);
     EXPECT_EQ(BeginNewProject().depth, "2");
     for (const char* table : {"mineL", "mineF", "otherL", "otherF"})
         EXPECT_TRUE(TableExists(table)) << table;

@@ -50,7 +50,7 @@ TEST(ReportTest, EmptyProjectAndMissingTable) {
     EXPECT_EQ(ReadAll(dir.file("r.txt")),
               "project   title: none\r\n\r\nStatus    File URL\r\n\r\n"
               "0 file(s) found\r\n0 file(s) downloaded successfully\r\n0 file(s) failed\r\n");
-    DropFileTable("none");
+    DropFileTable(Connection(), "none");
     ASSERT_TRUE(WriteReport(dir.file("r.txt")));
     EXPECT_EQ(ReadAll(dir.file("r.txt")), "");
     EXPECT_FALSE(WriteReport(dir.file("no/such/dir/r.txt")));

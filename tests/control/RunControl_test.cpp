@@ -198,10 +198,10 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
     EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
     EXPECT_FALSE(RunThreadsAlive());
-    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_EQ(MasterRowCount(Connection()), 3);
     EXPECT_FALSE(
         DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
-    EXPECT_EQ(CommandStatesFor(CurrentRunStatus().state, MasterRowCount()),
+    EXPECT_EQ(CommandStatesFor(CurrentRunStatus().state, MasterRowCount(Connection())),
               (CommandStates{false, false, false, false, false, true, false}));
 }
 

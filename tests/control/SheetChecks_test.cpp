@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "control/SheetState.h"
+#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
 
@@ -43,7 +44,8 @@ class GeneralPageTest : public testing::Test {
   protected:
     void SetUp() override {
         CreateTestProject("Pics", "http://127.0.0.1/", m_dir.file("files"));
-        m_state = InitialSheetState(ReadMasterRowByID(kDefaultsRowID), false, m_dir.path());
+        m_state =
+            InitialSheetState(ReadMasterRowByID(Connection(), kDefaultsRowID), false, m_dir.path());
         m_state.startUrl = "http://127.0.0.1/";
     }
     std::string MessageFor(const std::string& title, bool editMode = false) {
@@ -172,7 +174,7 @@ TEST(ValuesToStoreTest, TypeRowsNeedTheirBoxAndAnExtension) {
 TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
     TempDataDir dir;
     const SheetState state =
-        InitialSheetState(ReadMasterRowByID(kDefaultsRowID), false, dir.path());
+        InitialSheetState(ReadMasterRowByID(Connection(), kDefaultsRowID), false, dir.path());
     EXPECT_EQ(state.startUrl, "http://");
     EXPECT_EQ(state.downloadDirectory, dir.path() + "/files");
     EXPECT_EQ(state.title, "");

@@ -191,7 +191,7 @@ TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     EXPECT_EQ(FileStatus(1), "F");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(m_server.RequestCount("/QJfenn.qjf"), 0);
-    EXPECT_EQ(MasterRowCount(), 4);  // the database is whole
+    EXPECT_EQ(MasterRowCount(Connection()), 4);  // the database is whole
 }
 
 TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {

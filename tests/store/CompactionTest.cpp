@@ -28,10 +28,10 @@ TEST(Compaction, ALeftoverTemporaryFileMakesTheChoiceTakeTheNextName) {
     Touch(dir.file("QJfenn.tmp"));
     EXPECT_EQ(ChooseTemporaryName(dir.path()), dir.file("QJfenn1.tmp"));
     EXPECT_EQ(ChooseTemporaryName(dir.path() + "/"), dir.file("QJfenn1.tmp"));
-    EXPECT_TRUE(CompactDatabase(dir.path()));
+    EXPECT_TRUE(CompactDatabase(*dir.store()));
     EXPECT_FALSE(fs::exists(dir.file("QJfenn.tmp")));
     EXPECT_FALSE(fs::exists(dir.file("QJfenn1.tmp")));
-    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_EQ(MasterRowCount(Connection()), 3);
 }
 
 TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
@@ -40,25 +40,25 @@ TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     Connection().Exec(
         "INSERT INTO \"picsF\"(FileURL, Status, ID) VALUES('http://127.0.0.1/a.jpg', 'D', 1)");
     CreateTestProject("docs", "http://127.0.0.1/d/", dir.file("files"));
-    DropLinkTable("docs");
-    DropFileTable("docs");
-    DeleteMasterRows("docs");
+    DropLinkTable(Connection(), "docs");
+    DropFileTable(Connection(), "docs");
+    DeleteMasterRows(Connection(), "docs");
 
-    ASSERT_TRUE(CompactDatabase(dir.path()));
-    EXPECT_EQ(MasterRowCount(), 4);
-    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"pics"});
+    ASSERT_TRUE(CompactDatabase(*dir.store()));
+    EXPECT_EQ(MasterRowCount(Connection()), 4);
+    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"pics"});
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("pics"))), 1);
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("pics"))), 2);
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
-    CountQueues("pics", queued, downloaded);
+    CountQueues(Connection(), "pics", queued, downloaded);
     EXPECT_EQ(queued, 2);
     EXPECT_EQ(downloaded, 0);
 
     // Still encrypted, and a new project can be made at once.
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
     CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
-    EXPECT_EQ(MasterRowCount(), 5);
+    EXPECT_EQ(MasterRowCount(Connection()), 5);
 }
 
 // Directories are never removed as leftovers, so they keep every name taken.
@@ -68,8 +68,8 @@ TEST(Compaction, AllTemporaryNamesTakenDoesNothing) {
     for (int n = 1; n <= 9999; ++n)
         fs::create_directory(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
     EXPECT_FALSE(ChooseTemporaryName(dir.path()).has_value());
-    EXPECT_FALSE(CompactDatabase(dir.path()));
-    EXPECT_EQ(MasterRowCount(), 3);
+    EXPECT_FALSE(CompactDatabase(*dir.store()));
+    EXPECT_EQ(MasterRowCount(Connection()), 3);
 }
 
 TEST(Compaction, ADirectoryOfTheNameCountsAsTaken) {
@@ -82,7 +82,7 @@ TEST(Compaction, TheCommandLineToolOpensTheFileOnlyWithThePassword) {
     if (std::system("command -v sqlcipher > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no sqlcipher tool";
     TempDataDir dir;
-    CompactDatabase(dir.path());
+    CompactDatabase(*dir.store());
     dir.StopStore();
     const std::string keyed =
         "printf \"PRAGMA key='271543';\\n.tables\\n\" | sqlcipher '" + dir.database() + "' 2>&1";

@@ -59,7 +59,7 @@ TEST_P(FilePermissions, ACompactedDatabaseIsOwnerOnly) {
     const ScopedUmask mask(GetParam());
     TempDataDir dir;
     CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
-    ASSERT_TRUE(CompactDatabase(dir.path()));
+    ASSERT_TRUE(CompactDatabase(*dir.store()));
     EXPECT_EQ(ModeOf(dir.database()), 0600);
     CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
     EXPECT_EQ(ModeOf(dir.database() + "-wal"), 0600);
@@ -116,5 +116,5 @@ TEST(FilePermissionsOfExisting, AnOpenTakesOthersPermissionsOffTheDatabaseAndIts
     ASSERT_TRUE(dir.StartStore());
     for (const char* suffix : {"", "-wal", "-journal"})
         EXPECT_EQ(ModeOf(dir.database() + suffix), 0600) << suffix;
-    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"secret"});
+    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"secret"});
 }

@@ -27,16 +27,16 @@ TEST_P(OddTitle, GetsItsTablesAndRowAndLoadsOnlyItself) {
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName(title))), 1);
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName(title))), 1);
     ProjectRecord loaded;
-    ASSERT_NE(LoadProjectByTitle(loaded, title), 0);
+    ASSERT_NE(LoadProjectByTitle(OpenStore(), loaded, title), 0);
     EXPECT_EQ(loaded.title, title);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/odd/");
-    EXPECT_EQ(LoadProjectByTitle(loaded, "plain"), 1);
+    EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, "plain"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/plain/");
 
-    DropLinkTable(title);
-    DropFileTable(title);
-    DeleteMasterRows(title);
-    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"plain"});
+    DropLinkTable(Connection(), title);
+    DropFileTable(Connection(), title);
+    DeleteMasterRows(Connection(), title);
+    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"plain"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, OddTitle,
@@ -49,21 +49,21 @@ TEST(ProjectStore, PatternCharactersMatchOnlyTheExactTitle) {
     CreateTestProject("abc", "http://127.0.0.1/2/", dir.file("f"));
     CreateTestProject("a%", "http://127.0.0.1/3/", dir.file("f"));
     ProjectRecord loaded;
-    ASSERT_EQ(LoadProjectByTitle(loaded, "a_c"), 1);
+    ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a_c"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/1/");
-    ASSERT_EQ(LoadProjectByTitle(loaded, "a%"), 1);
+    ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a%"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/3/");
-    EXPECT_EQ(LoadProjectByTitle(loaded, "a*"), 0);
+    EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a*"), 0);
 }
 
 TEST(ProjectStore, TitlesDifferingOnlyInCaseNameTheSameProject) {
     TempDataDir dir;
     CreateTestProject("Pics", "http://127.0.0.1/", dir.file("f"));
-    EXPECT_TRUE(TitleExists("pics"));
-    EXPECT_TRUE(TitleExists("PICS"));
-    EXPECT_FALSE(TitleExists("pics2"));
+    EXPECT_TRUE(TitleExists(Connection(), "pics"));
+    EXPECT_TRUE(TitleExists(Connection(), "PICS"));
+    EXPECT_FALSE(TitleExists(Connection(), "pics2"));
     // The tables would clash too: SQLite table names ignore case.
-    EXPECT_THROW(CreateProjectTables("pics", "http://127.0.0.1/"), DbError);
+    EXPECT_THROW(CreateProjectTables(Connection(), "pics", "http://127.0.0.1/"), DbError);
 }
 
 // The template rows carry the master table's name; by title they are never reached.
@@ -72,22 +72,22 @@ TEST(ProjectStore, TheMasterTableNameAddressesNoRow) {
     CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
     for (const char* title : {"quorvane", "QUORVANE", "qUoRvAnE"}) {
         EXPECT_TRUE(IsMasterTableTitle(title));
-        EXPECT_FALSE(TitleExists(title));
+        EXPECT_FALSE(TitleExists(Connection(), title));
         ProjectRecord record;
-        EXPECT_EQ(LoadProjectByTitle(record, title), 0);
-        DeleteMasterRows(title);
-        ProjectRecord update = ReadMasterRowByID(kDefaultsRowID);
+        EXPECT_EQ(LoadProjectByTitle(OpenStore(), record, title), 0);
+        DeleteMasterRows(Connection(), title);
+        ProjectRecord update = ReadMasterRowByID(Connection(), kDefaultsRowID);
         update.title = title;
         update.username = "someone";
-        EXPECT_THROW(UpdateMasterRow(update), DbError);
-        EXPECT_THROW(AppendMasterRow(update), DbError);
-        EXPECT_THROW(CreateProjectTables(title, "http://127.0.0.1/"), DbError);
+        EXPECT_THROW(UpdateMasterRow(Connection(), update), DbError);
+        EXPECT_THROW(AppendMasterRow(Connection(), update), DbError);
+        EXPECT_THROW(CreateProjectTables(Connection(), title, "http://127.0.0.1/"), DbError);
     }
     EXPECT_FALSE(IsMasterTableTitle("quorvane2"));
     EXPECT_FALSE(IsMasterTableTitle("quorvan"));
-    EXPECT_EQ(MasterRowCount(), 4);
-    EXPECT_EQ(ReadMasterRowByID(kDefaultsRowID).username, "");
-    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"p"});
+    EXPECT_EQ(MasterRowCount(Connection()), 4);
+    EXPECT_EQ(ReadMasterRowByID(Connection(), kDefaultsRowID).username, "");
+    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"p"});
 }
 
 TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
@@ -97,7 +97,7 @@ TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
     record.title = "before";
     record.depth = 77;
     const ProjectRecord before = record;
-    EXPECT_EQ(LoadProjectByTitle(record, "unknown"), 0);
+    EXPECT_EQ(LoadProjectByTitle(OpenStore(), record, "unknown"), 0);
     EXPECT_EQ(record, before);
 }
 
@@ -106,7 +106,7 @@ TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
     CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
-    CountQueues("fresh", queued, downloaded);
+    CountQueues(Connection(), "fresh", queued, downloaded);
     EXPECT_EQ(queued, 1);
     EXPECT_EQ(downloaded, 0);
 }
@@ -128,7 +128,7 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/f1.jpg', 'F', 6)");
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
-    CountQueues("busy", queued, downloaded);
+    CountQueues(Connection(), "busy", queued, downloaded);
     EXPECT_EQ(queued, 3);
     EXPECT_EQ(downloaded, 3);
 }
@@ -137,7 +137,7 @@ TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
     TempDataDir dir;
     CreateTestProject("one", "http://127.0.0.1/1", dir.file("f"));
     CreateTestProject("two", "http://127.0.0.1/2", dir.file("f"));
-    DeleteMasterRows("one");
+    DeleteMasterRows(Connection(), "one");
     CreateTestProject("three", "http://127.0.0.1/3", dir.file("f"));
     Statement ids(Connection(), "SELECT title, ID, DefaultPath FROM quorvane ORDER BY ID");
     std::vector<std::pair<std::string, int>> rows;
@@ -165,15 +165,15 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
     changed.minimumKb = 0;
     changed.username = "u";
     changed.DefaultPath = "ignored";
-    UpdateMasterRow(changed);
+    UpdateMasterRow(Connection(), changed);
     ProjectRecord loaded;
-    ASSERT_EQ(LoadProjectByTitle(loaded, "edit"), 1);
+    ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "edit"), 1);
     EXPECT_EQ(loaded.depth, 9);
     EXPECT_EQ(loaded.username, "u");
     EXPECT_EQ(loaded.DefaultPath, "e:\\develop\\");
 
-    StoreAsDefaults(changed);
-    const ProjectRecord defaults = ReadMasterRowByID(0);
+    StoreAsDefaults(Connection(), changed);
+    const ProjectRecord defaults = ReadMasterRowByID(Connection(), 0);
     EXPECT_EQ(defaults.depth, 9);
     EXPECT_EQ(defaults.maxDownloads, 3);
     EXPECT_EQ(defaults.linkScope, 2);
@@ -186,9 +186,9 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
 
 TEST(ProjectStore, BackgroundPathIsKeptInTemplateRowTwo) {
     TempDataDir dir;
-    WriteBackgroundPath("/tmp/picture.gif");
-    EXPECT_EQ(ReadBackgroundPath(), "/tmp/picture.gif");
-    EXPECT_EQ(ReadMasterRowByID(2).downloadDirectory, "/tmp/picture.gif");
-    WriteBackgroundPath("");
-    EXPECT_EQ(ReadBackgroundPath(), "");
+    WriteBackgroundPath(Connection(), "/tmp/picture.gif");
+    EXPECT_EQ(ReadBackgroundPath(Connection()), "/tmp/picture.gif");
+    EXPECT_EQ(ReadMasterRowByID(Connection(), 2).downloadDirectory, "/tmp/picture.gif");
+    WriteBackgroundPath(Connection(), "");
+    EXPECT_EQ(ReadBackgroundPath(Connection()), "");
 }

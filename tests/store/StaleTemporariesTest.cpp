@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "store/Connection.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
@@ -68,16 +69,16 @@ TEST(StaleTemporaries, TheNextStartRemovesThem) {
     PlantAll(dir);
     ASSERT_TRUE(dir.StartStore());
     ExpectOnlyOthersLeft(dir);
-    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"kept"});
 }
 
 TEST(StaleTemporaries, TheNextCompactionRemovesThemAndWritesTheFirstName) {
     TempDataDir dir;
     CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
     PlantAll(dir);
-    ASSERT_TRUE(CompactDatabase(dir.path()));
+    ASSERT_TRUE(CompactDatabase(*dir.store()));
     ExpectOnlyOthersLeft(dir);
-    EXPECT_EQ(ProjectTitles(), std::vector<std::string>{"kept"});
+    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"kept"});
 }
 
 // A planted link goes, what it points to stays; a directory of such a name stays.
@@ -88,7 +89,7 @@ TEST(StaleTemporaries, LinksAreRemovedWithoutFollowingThemAndDirectoriesStay) {
     fs::create_symlink(outside.file("victim"), dir.file("QJfenn3.tmp"));
     fs::create_directory(dir.file("QJfenn5.tmp"));
     Plant(dir.file("QJfenn5.tmp/inside"));
-    ASSERT_TRUE(CompactDatabase(dir.path()));
+    ASSERT_TRUE(CompactDatabase(*dir.store()));
     EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("QJfenn3.tmp"))));
     EXPECT_EQ(fs::file_size(outside.file("victim")), 100u);
     EXPECT_TRUE(fs::exists(dir.file("QJfenn5.tmp/inside")));
@@ -105,7 +106,7 @@ TEST(StaleTemporaries, AStartWhileAnotherProgramHoldsTheRunLockLeavesThem) {
         ASSERT_TRUE(dir.StartStore());
         for (const std::string& name : kStale)
             EXPECT_TRUE(fs::exists(dir.file(name))) << name;
-        EXPECT_EQ(MasterRowCount(), 3);
+        EXPECT_EQ(MasterRowCount(Connection()), 3);
         dir.StopStore();
     }
     ASSERT_TRUE(dir.StartStore());

@@ -85,10 +85,10 @@ TEST_F(StatementCacheTest, ATextWhoseStatementIsOutGetsOneOfItsOwn) {
 TEST_F(StatementCacheTest, ACachedStatementFollowsATableCreatedAgain) {
     CreateTestProject("again", "http://127.0.0.1/a", m_dir.file("files"));
     EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/a");
-    DropLinkTable("again");
-    DropFileTable("again");
+    DropLinkTable(Connection(), "again");
+    DropFileTable(Connection(), "again");
     EXPECT_THROW(FirstQueuedLink("again"), DbError);
-    CreateProjectTables("again", "http://127.0.0.1/b");
+    CreateProjectTables(Connection(), "again", "http://127.0.0.1/b");
     EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/b");
 }
 

@@ -137,13 +137,13 @@ TEST_F(StoreConnectionsTest, CompactionLeavesTheFileAloneWhileAThreadHoldsATrans
     const auto written = std::filesystem::last_write_time(m_dir.database());
     {
         TransactionHolder holder;
-        EXPECT_FALSE(CompactDatabase(m_dir.path()));
+        EXPECT_FALSE(CompactDatabase(*m_dir.store()));
         holder.Release();
         EXPECT_TRUE(holder.Committed());
     }
     EXPECT_EQ(std::filesystem::last_write_time(m_dir.database()), written);
     EXPECT_EQ(RowsOf(1), 1);
-    EXPECT_TRUE(CompactDatabase(m_dir.path()));
+    EXPECT_TRUE(CompactDatabase(*m_dir.store()));
     EXPECT_EQ(RowsOf(1), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "control/RunControl.h"
 #include "control/Workspace.h"
 #include "platform/Settings.h"
+#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 
@@ -43,11 +44,11 @@ TempDataDir::~TempDataDir() {
 
 void CreateTestProject(const std::string& title, const std::string& startUrl,
                        const std::string& downloadDirectory) {
-    ProjectRecord record = ReadMasterRowByID(kDefaultsRowID);
+    ProjectRecord record = ReadMasterRowByID(Connection(), kDefaultsRowID);
     record.title = title;
     record.startUrl = startUrl;
     record.downloadDirectory = downloadDirectory;
-    CreateProjectTables(title, startUrl);
-    AppendMasterRow(record);
+    CreateProjectTables(Connection(), title, startUrl);
+    AppendMasterRow(Connection(), record);
     CurrentProject() = record;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "UiTestSupport.h"
+#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
@@ -88,7 +89,7 @@ class BackgroundTest : public QObject {
         Choose(path);
         QCOMPARE(View()->BackgroundImage(), path);
         QVERIFY(ShowsTexture(View()));
-        QCOMPARE(QString::fromStdString(ReadBackgroundPath()), path);
+        QCOMPARE(QString::fromStdString(ReadBackgroundPath(Connection())), path);
 
         Restart();
         QCOMPARE(View()->BackgroundImage(), path);
@@ -99,7 +100,7 @@ class BackgroundTest : public QObject {
         Choose(WritePicture(m_data->file("back.png"), "png"));
         m_window->Action(ID_BACKGROUND_RESTORE)->trigger();
         QVERIFY(!ShowsTexture(View()));
-        QCOMPARE(ReadBackgroundPath(), std::string());
+        QCOMPARE(ReadBackgroundPath(Connection()), std::string());
         Restart();
         QVERIFY(!ShowsTexture(View()));
     }
@@ -109,7 +110,7 @@ class BackgroundTest : public QObject {
         Choose(path);
         Choose(QString());
         QCOMPARE(View()->BackgroundImage(), path);
-        QCOMPARE(QString::fromStdString(ReadBackgroundPath()), path);
+        QCOMPARE(QString::fromStdString(ReadBackgroundPath(Connection())), path);
     }
 
     void anUnreadablePictureIsStoredButNotShown() {
@@ -120,7 +121,7 @@ class BackgroundTest : public QObject {
         file.close();
         Choose(QString::fromStdString(path));
         QVERIFY(!ShowsTexture(View()));
-        QCOMPARE(ReadBackgroundPath(), path);
+        QCOMPARE(ReadBackgroundPath(Connection()), path);
     }
 
     void aStoredPictureThatIsGoneIsIgnoredAtStart() {

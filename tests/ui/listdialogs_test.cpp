@@ -8,6 +8,7 @@
 
 #include "UiTestSupport.h"
 #include "control/RunControl.h"
+#include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
@@ -100,8 +101,8 @@ class ListDialogsTest : public QObject {
         QCOMPARE(managing.Title(), selected);
         QCOMPARE(managing.List()->currentItem()->text(), selected);
         ProjectRecord gone;
-        QVERIFY(!LoadProjectByTitle(gone, title.toStdString()));
-        QCOMPARE(MasterRowCount(), kTemplateRowCount + 2);
+        QVERIFY(!LoadProjectByTitle(OpenStore(), gone, title.toStdString()));
+        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount + 2);
     }
 
     void deletingTheOnlyProjectDisablesTheButtons() {
@@ -112,7 +113,7 @@ class ListDialogsTest : public QObject {
         QVERIFY(!managing.RunButton()->isEnabled());
         QVERIFY(!managing.DeleteButton()->isEnabled());
         QVERIFY(!managing.SettingsButton()->isEnabled());
-        QCOMPARE(MasterRowCount(), kTemplateRowCount);
+        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount);
     }
 
     // Another program runs a project on this database: the entry and the project stay.
@@ -129,7 +130,7 @@ class ListDialogsTest : public QObject {
         QCOMPARE(managing.Title(), QStringLiteral("a"));
         QCOMPARE(messages.Messages().size(), size_t(1));
         QVERIFY(messages.Texts().front().contains(QStringLiteral("running in another program")));
-        QCOMPARE(MasterRowCount(), kTemplateRowCount + 2);
+        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount + 2);
         elsewhere.unlock();
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
         QCOMPARE(Entries(managing.List()), (QStringList{"b"}));

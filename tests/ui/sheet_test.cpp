@@ -12,6 +12,7 @@
 
 #include "UiTestSupport.h"
 #include "control/ProjectCommands.h"
+#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
@@ -265,7 +266,7 @@ class SheetTest : public QObject {
         QCOMPARE(CreateProject(sheet->State(), false), NewOutcome::Stored);
         QVERIFY(messages.Texts().isEmpty());
         ProjectRecord stored;
-        QVERIFY(LoadProjectByTitle(stored, "types"));
+        QVERIFY(LoadProjectByTitle(OpenStore(), stored, "types"));
         QCOMPARE(stored.fileTypes[0].enabled, 0);
         QCOMPARE(stored.fileTypes[1].enabled, 0);
         QCOMPARE(stored.fileTypes[1].extension, std::string("zip"));
@@ -281,7 +282,7 @@ class SheetTest : public QObject {
         QCOMPARE(sheet->result(), int(QDialog::Accepted));
         QCOMPARE(CreateProject(sheet->State(), false), NewOutcome::Rejected);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
-        QCOMPARE(MasterRowCount(), kTemplateRowCount);
+        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount);
     }
 
     void editModeKeepsTitleAndUrlAndSkipsTheUniquenessCheck() {
