@@ -11,11 +11,12 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
       slots(slots),
       events(events),
       stop(&status.stopRaised),
-      failure([this, onStoreFailure = std::move(onStoreFailure)](const StoreFailure& first) {
-          stop.Request();
-          if (onStoreFailure)
-              onStoreFailure(first);
-      }) {}
+      failure(store.databasePath(),
+              [this, onStoreFailure = std::move(onStoreFailure)](const StoreFailure& first) {
+                  stop.Request();
+                  if (onStoreFailure)
+                      onStoreFailure(first);
+              }) {}
 
 void RunContext::WakeWaitingCrawlers() const {
     const std::unique_lock lock(m_wakerMutex, std::try_to_lock);

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/Database.h"
-#include "store/Store.h"
 
 namespace {
 
@@ -14,8 +13,9 @@ thread_local int t_readFailuresInRow = 0;
 
 }  // namespace
 
-StoreFailureRecord::StoreFailureRecord(std::function<void(const StoreFailure&)> onFailure)
-    : m_onFailure(std::move(onFailure)) {}
+StoreFailureRecord::StoreFailureRecord(std::string database,
+                                       std::function<void(const StoreFailure&)> onFailure)
+    : m_database(std::move(database)), m_onFailure(std::move(onFailure)) {}
 
 void StoreFailureRecord::Note(StoreAccess access, const DbError& error) {
     if (error.code() == SQLITE_CONSTRAINT_UNIQUE)
@@ -34,7 +34,7 @@ void StoreFailureRecord::Note(StoreAccess access, std::string_view reason) {
         }
         if (!stops)
             return;
-        m_failure = StoreFailure{access, std::string(reason), 1};
+        m_failure = StoreFailure{access, std::string(reason), 1, m_database};
         first = *m_failure;
     }
     if (m_onFailure)
@@ -52,8 +52,8 @@ std::optional<StoreFailure> StoreFailureRecord::Failure() const {
 
 std::string StoreFailureMessage(const StoreFailure& failure) {
     const std::string what = failure.access == StoreAccess::Write ? "written" : "read";
-    return "The project has been paused: the database " + DatabasePath(DataDirectory()) +
-           " cannot be " + what + " (" + failure.reason +
+    return "The project has been paused: the database " + failure.database + " cannot be " + what +
+           " (" + failure.reason +
            "). Nothing that was finished is lost; run the project again once the database "
            "can be " +
            what + ".";

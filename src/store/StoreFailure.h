@@ -18,8 +18,9 @@ enum class StoreAccess { Read, Write };
 
 struct StoreFailure {
     StoreAccess access = StoreAccess::Write;
-    std::string reason;  // the database's own words, e.g. "database or disk is full"
-    int count = 0;       // failures noted in the run since the first one, that one included
+    std::string reason;    // the database's own words, e.g. "database or disk is full"
+    int count = 0;         // failures noted in the run since the first one, that one included
+    std::string database;  // the database file of the run's store
 };
 
 // Reads that fail in a row on one thread before the run stops.
@@ -32,8 +33,10 @@ constexpr int kReadFailuresInRow = 5;
 // refuses the row) is no failure of the store. Thread-safe.
 class StoreFailureRecord {
   public:
-    // onFailure: called once, outside the record's lock; it stops the run and tells run control.
-    explicit StoreFailureRecord(std::function<void(const StoreFailure&)> onFailure = {});
+    // database: the database file of the run's store, named in the failure. onFailure: called
+    // once, outside the record's lock; it stops the run and tells run control.
+    explicit StoreFailureRecord(std::string database = {},
+                                std::function<void(const StoreFailure&)> onFailure = {});
     StoreFailureRecord(const StoreFailureRecord&) = delete;
     StoreFailureRecord& operator=(const StoreFailureRecord&) = delete;
 
@@ -46,6 +49,7 @@ class StoreFailureRecord {
     std::optional<StoreFailure> Failure() const;
 
   private:
+    const std::string m_database;
     mutable std::mutex m_mutex;
     std::optional<StoreFailure> m_failure;  // under m_mutex
     const std::function<void(const StoreFailure&)> m_onFailure;

@@ -1,5 +1,5 @@
-// The pieces of a run's context: the roster's end report, the stop and its callbacks, and the
-// store failure record that stops the run.
+// The pieces of a run's context: the roster's end report, the stop and its callbacks, the
+// store failure record that stops the run, and the store the run works on.
 #include <gtest/gtest.h>
 
 #include <stop_token>
@@ -8,6 +8,7 @@
 
 #include "run/CrawlerRoster.h"
 #include "run/RunContext.h"
+#include "support/TempDataDir.h"
 #include "support/TestRun.h"
 
 namespace {
@@ -119,6 +120,23 @@ TEST(RunContextFailure, ANewRunHasNoFailureAndAStopOfItsOwn) {
     EXPECT_FALSE(second.StopRequested());
     EXPECT_FALSE(second.failure.Failure().has_value());
     EXPECT_EQ(test.status.stopRaised.load(), 0);
+}
+
+// The run works on the store it was given, even while another store is the open one: its
+// connections are that store's, and its store failure names that store's database file.
+TEST(RunContextStore, TheRunWorksOnItsOwnStore) {
+    TempDataDir dir;
+    const Store other(dir.file("elsewhere"), std::nullopt);  // now the open store
+    ASSERT_EQ(CurrentStore(), &other);
+    TestRun test(dir.store());
+    RunContext& run = test.Begin(ProjectRecord{});
+    EXPECT_EQ(&run.ThisThreadsConnection(), &dir.store()->ThisThreadsConnection());
+    run.failure.Note(StoreAccess::Write, "database or disk is full");
+    ASSERT_TRUE(run.failure.Failure().has_value());
+    EXPECT_EQ(run.failure.Failure()->database, dir.database());
+    EXPECT_NE(
+        StoreFailureMessage(*run.failure.Failure()).find(dir.database() + " cannot be written"),
+        std::string::npos);
 }
 
 }  // namespace
