@@ -15,6 +15,7 @@
 #include "control/RunControl.h"
 #include "control/RunLock.h"
 #include "control/Workspace.h"
+#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"

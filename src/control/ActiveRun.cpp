@@ -8,6 +8,7 @@
 
 #include "crawl/CrawlerPool.h"
 #include "download/DownloadScheduler.h"
+#include "store/Connection.h"
 
 ActiveRun::ActiveRun(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
                      EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure)

@@ -183,21 +183,8 @@ int Store::OpenConnectionCount() const {
     return open;
 }
 
-Store* CurrentStore() {
+Store* Store::Current() {
     return CurrentStoreSlot().load();
-}
-
-Store& OpenStore() {
-    Store* store = CurrentStore();
-    if (store == nullptr)
-        throw DbError(0, "the database is not open");
-    return *store;
-}
-
-const std::string& DataDirectory() {
-    static const std::string kNone;
-    const Store* store = CurrentStore();
-    return store != nullptr ? store->dataDirectory() : kNone;
 }
 
 std::string DatabasePath(const std::string& dataDirectory) {

@@ -14,7 +14,7 @@ class Database;
 class Store {
   public:
     // Opens nothing yet. While it exists, the store is the program's open store, which the
-    // free functions below reach.
+    // front ends' control code reaches through Connection.h.
     Store(std::string dataDirectory, std::optional<std::string> key);
     ~Store();
     Store(const Store&) = delete;
@@ -39,19 +39,15 @@ class Store {
     // Connections open now, on all threads.
     int OpenConnectionCount() const;
 
+    // The store made last that still exists; nullptr when there is none. For Connection.h,
+    // the one accessor of the open store.
+    static Store* Current();
+
     struct Connections;
 
   private:
     std::shared_ptr<Connections> m_connections;
 };
-
-// The open store; nullptr when there is none.
-Store* CurrentStore();
-// The open store; throws DbError ("the database is not open") when there is none.
-Store& OpenStore();
-
-// The data directory of the open store; "" when there is none.
-const std::string& DataDirectory();
 
 // The database file in a data directory: dir + "/QJfenn.qjf".
 std::string DatabasePath(const std::string& dataDirectory);

@@ -8,6 +8,7 @@
 
 #include "run/CrawlerRoster.h"
 #include "run/RunContext.h"
+#include "store/Connection.h"
 #include "support/TempDataDir.h"
 #include "support/TestRun.h"
 
