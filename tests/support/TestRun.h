@@ -11,7 +11,8 @@
 class TestRun {
   public:
     // store: the store the runs work on, which outlives them; null for runs that never touch
-    // the database (they get a store of their own on a directory that does not exist).
+    // the database: they get a store of their own on a directory that does not exist (made at
+    // the first Begin, it is the open store from then on, so only for tests without one).
     explicit TestRun(Store* store = nullptr);
     ~TestRun();
     TestRun(const TestRun&) = delete;
