@@ -60,6 +60,6 @@ class CrawlHarness {
 
   private:
     TempDataDir m_dir;
-    TestRun m_run;
+    TestRun m_run{m_dir.workspace().currentProject};
     std::unique_ptr<CrawlerPool> m_pool;
 };

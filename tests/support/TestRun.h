@@ -10,7 +10,10 @@
 
 class TestRun {
   public:
+    // Runs begun on first use start from an empty project.
     TestRun();
+    // Runs begun on first use start from project (read then), which outlives the TestRun.
+    explicit TestRun(const ProjectRecord& project);
     ~TestRun();
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
@@ -24,8 +27,8 @@ class TestRun {
     // store failure.
     RunContext& Begin(const ProjectRecord& project,
                       std::function<void(const StoreFailure&)> onStoreFailure = {});
-    // The current run's context; begun from the workspace's current project (an empty one
-    // without a workspace) when there is none yet.
+    // The current run's context; begun from the project given at construction (an empty one
+    // without) when there is none yet.
     RunContext& context();
     bool begun() const { return m_context != nullptr; }
 
@@ -36,5 +39,6 @@ class TestRun {
     class Silent;
     std::unique_ptr<Silent> m_silent;
     EngineEvents* m_events = nullptr;
+    const ProjectRecord* m_project = nullptr;
     std::unique_ptr<RunContext> m_context;
 };
