@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "control/RunControl.h"
 #include "platform/Network.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
@@ -21,7 +20,7 @@ bool DesktopApp::Start() {
         return false;
     }
     InitNetwork();
-    m_window = std::make_unique<MainWindow>();
+    m_window = std::make_unique<MainWindow>(m_workspace);
     m_window->showMaximized();
     m_window->setWindowTitle(QStringLiteral("No project"));
     return true;
@@ -29,7 +28,7 @@ bool DesktopApp::Start() {
 
 int DesktopApp::Finish(int status) {
     m_window.reset();
-    StopNow();  // no thread of a run outlives the store
+    m_workspace.StopNow();  // no thread of a run outlives the store
     m_store.reset();
     return status;
 }

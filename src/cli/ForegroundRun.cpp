@@ -11,8 +11,8 @@
 #include "cli/TerminalFrontEnd.h"
 #include "control/FinishSummary.h"
 #include "control/RunControl.h"
-#include "control/RunLock.h"
 #include "control/Workspace.h"
+#include "run/RunStatus.h"
 #include "store/ProjectRecord.h"
 
 namespace {
@@ -22,13 +22,13 @@ constexpr int kBusyRetryMs = 20;
 
 class ForegroundRun {
   public:
-    explicit ForegroundRun(TerminalFrontEnd& frontEnd)
-        : m_frontEnd(frontEnd), m_signals([this](int) { OnSignal(); }) {
+    ForegroundRun(Workspace& workspace, TerminalFrontEnd& frontEnd)
+        : m_workspace(workspace), m_frontEnd(frontEnd), m_signals([this](int) { OnSignal(); }) {
         m_frontEnd.SetFinishHandler([this] { OnFinished(); });
         QObject::connect(&m_refresh, &QTimer::timeout, [this] {
             m_frontEnd.display().Refresh();
             // Run control has paused the run and shown why: the store failed it.
-            if (StoppedByStoreFailure())
+            if (StoppedByStoreFailure(m_workspace))
                 End({RunEnd::StoreFailed, std::nullopt});
         });
         m_refresh.start(kRefreshMs);
@@ -57,8 +57,9 @@ class ForegroundRun {
 
     // The counts follow "Accomplished!" on standard output; failed rows make the status 3.
     void OnFinished() {
-        ProjectFinished();
-        const std::optional<FinishSummary> summary = ReadFinishSummary(CurrentProject().title);
+        ProjectFinished(m_workspace);
+        const std::optional<FinishSummary> summary =
+            ReadFinishSummary(m_workspace.currentProject.title);
         if (summary) {
             m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
         } else {
@@ -70,19 +71,20 @@ class ForegroundRun {
     // Ctrl+C and SIGTERM pause the project exactly as Pause does. A project that has just
     // finished is not paused: its finish is on its way and ends the run as done.
     void OnSignal() {
-        if (m_result || CurrentRunStatus().state == RUN_DONE)
+        if (m_result || m_workspace.status().state == RUN_DONE)
             return;
-        if (ControlBusy()) {
+        if (ControlBusy(m_workspace)) {
             QTimer::singleShot(kBusyRetryMs, &m_refresh, [this] { OnSignal(); });
             return;
         }
-        if (CurrentRunStatus().state == RUN_RUNNING) {
-            PauseProject([this] { End({RunEnd::Interrupted, std::nullopt}); });
+        if (m_workspace.status().state == RUN_RUNNING) {
+            PauseProject(m_workspace, [this] { End({RunEnd::Interrupted, std::nullopt}); });
             return;
         }
         End({RunEnd::Interrupted, std::nullopt});
     }
 
+    Workspace& m_workspace;
     TerminalFrontEnd& m_frontEnd;
     SignalEvents m_signals;
     QTimer m_refresh;
@@ -92,11 +94,8 @@ class ForegroundRun {
 
 }  // namespace
 
-int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& start) {
-    ForegroundRun run(frontEnd);
+int RunInForeground(Workspace& workspace, TerminalFrontEnd& frontEnd,
+                    const std::function<bool()>& start) {
+    ForegroundRun run(workspace, frontEnd);
     return run.Run(start);
-}
-
-void EndRemainingThreads() {
-    StopNow();
 }

@@ -5,11 +5,10 @@
 #include <functional>
 
 class TerminalFrontEnd;
+class Workspace;
 
 // start() starts the run (false: it did not start, its message has been shown). Returns
 // the exit status of the run's outcome (ExitStatusFor, RunExit.h): EXIT_DONE,
 // EXIT_DONE_WITH_FAILURES, EXIT_FAILED or EXIT_INTERRUPTED.
-int RunInForeground(TerminalFrontEnd& frontEnd, const std::function<bool()>& start);
-
-// Before the program ends: stops whatever still runs and joins the ended threads.
-void EndRemainingThreads();
+int RunInForeground(Workspace& workspace, TerminalFrontEnd& frontEnd,
+                    const std::function<bool()>& start);

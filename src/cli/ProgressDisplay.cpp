@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "control/RunControl.h"
+#include "run/RunStatus.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ std::string SlotLine(const SlotTexts& texts, int width) {
     return Fit(texts.url, urlWidth) + "  " + Fit(texts.status, 11) + "  " + texts.progress;
 }
 
-std::string CounterLine() {
-    const RunStatus& status = CurrentRunStatus();
+std::string CounterLine(const RunStatus& status) {
     return std::to_string(status.downloaded.load()) + " file(s)    " +
            std::to_string(status.queued.load()) + " link(s) in queue";
 }
@@ -43,7 +42,8 @@ bool IsFinished(const SlotTexts& texts) {
 
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(bool live) : m_live(live) {}
+ProgressDisplay::ProgressDisplay(bool live, const RunStatus& status, const SlotTable& slots)
+    : m_live(live), m_status(status), m_slots(slots) {}
 
 void ProgressDisplay::SlotChanged(int slot) {
     if (slot < 0 || slot >= MAX_SLOTS)
@@ -53,7 +53,7 @@ void ProgressDisplay::SlotChanged(int slot) {
     // the order its texts changed: the scheduler's claim (the new URL beside the last
     // finish) and the new worker's first notice may come from two threads at once.
     const std::lock_guard lock(m_mutex);
-    const SlotTexts texts = CurrentSlots().texts[slot].Snapshot();
+    const SlotTexts texts = m_slots.texts[slot].Snapshot();
     if (!IsFinished(texts)) {
         m_underWay[slot] = texts.url;
         return;
@@ -118,7 +118,7 @@ void ProgressDisplay::DrawBlockLocked() {
     for (int slot = 0; slot < MAX_SLOTS; ++slot) {
         if (!m_shown[slot])
             continue;
-        const SlotTexts texts = CurrentSlots().texts[slot].Snapshot();
+        const SlotTexts texts = m_slots.texts[slot].Snapshot();
         if (texts.url.empty() || IsFinished(texts))
             continue;
         if (static_cast<int>(lines.size()) < kMaxSlotLines) {
@@ -129,7 +129,7 @@ void ProgressDisplay::DrawBlockLocked() {
     }
     if (hidden > 0)
         lines.push_back("... and " + std::to_string(hidden) + " more");
-    lines.push_back(CounterLine());
+    lines.push_back(CounterLine(m_status));
     for (const std::string& line : lines)
         std::fprintf(stderr, "%s\n", line.c_str());
     m_blockLines = static_cast<int>(lines.size());

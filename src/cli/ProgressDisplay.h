@@ -12,9 +12,12 @@
 
 #include "run/SlotTable.h"
 
+struct RunStatus;
+
 class ProgressDisplay {
   public:
-    explicit ProgressDisplay(bool live);
+    // status and slots are the run control's; they outlive the display.
+    ProgressDisplay(bool live, const RunStatus& status, const SlotTable& slots);
 
     bool live() const { return m_live; }
 
@@ -36,6 +39,8 @@ class ProgressDisplay {
     void FlushFinishedLocked();
 
     const bool m_live;
+    const RunStatus& m_status;
+    const SlotTable& m_slots;
     std::mutex m_mutex;
     std::deque<std::string> m_finished;
     std::array<std::atomic<bool>, MAX_SLOTS> m_shown{};

@@ -37,8 +37,8 @@ bool ProjectExists(const std::string& title) {
 }
 
 // Only one run at a time works on a database.
-bool TakeRunLock() {
-    if (AcquireRunLock(DataDirectory()))
+bool TakeRunLock(RunLock& lock) {
+    if (lock.Acquire(DataDirectory()))
         return true;
     PrintError(RunLockHeldMessage());
     return false;
@@ -72,38 +72,40 @@ int ListCommand() {
     return EXIT_DONE;
 }
 
-int NewCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
-    SheetState sheet = BeginNewProject();
+int NewCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd) {
+    SheetState sheet = BeginNewProject(workspace);
     sheet.title = invocation.arguments[0];
     sheet.startUrl = invocation.arguments[1];
     if (auto status = PrepareSheet(invocation, sheet, false))
         return *status;
     if (HasOption(invocation, "--no-run")) {
-        return CreateProject(sheet, false) == NewOutcome::Rejected ? EXIT_FAILED : EXIT_DONE;
+        return CreateProject(workspace, sheet, false) == NewOutcome::Rejected ? EXIT_FAILED
+                                                                              : EXIT_DONE;
     }
-    if (!TakeRunLock())
+    if (!TakeRunLock(workspace.runLock))
         return EXIT_FAILED;
-    return RunInForeground(frontEnd, [&] { return CreateProject(sheet) == NewOutcome::Started; });
+    return RunInForeground(workspace, frontEnd,
+                           [&] { return CreateProject(workspace, sheet) == NewOutcome::Started; });
 }
 
-int RunCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+int RunCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd) {
     const std::string& title = invocation.arguments[0];
     if (!ProjectExists(title))
         return NoSuchProject(title);
-    if (!TakeRunLock())
+    if (!TakeRunLock(workspace.runLock))
         return EXIT_FAILED;
-    if (!OpenProject(title))
+    if (!OpenProject(workspace, title))
         return NoSuchProject(title);
-    return RunInForeground(frontEnd, [] { return RunProject(); });
+    return RunInForeground(workspace, frontEnd, [&] { return RunProject(workspace); });
 }
 
-int ReportCommand(const Invocation& invocation) {
+int ReportCommand(const Invocation& invocation, Workspace& workspace) {
     const std::string& title = invocation.arguments[0];
     const std::string& file = invocation.arguments[1];
-    if (LoadProjectByTitle(OpenStore(), CurrentProject(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), workspace.currentProject, title) == 0)
         return NoSuchProject(title);
     errno = 0;
-    if (!WriteReport(file)) {
+    if (!WriteReport(workspace.currentProject, file)) {
         PrintError(file + ": " + std::strerror(errno != 0 ? errno : EACCES));
         return EXIT_FAILED;
     }
@@ -111,15 +113,15 @@ int ReportCommand(const Invocation& invocation) {
 }
 
 // Refusals and failed checks have shown their message through the front-end already.
-int SettingsCommand(const Invocation& invocation) {
+int SettingsCommand(const Invocation& invocation, Workspace& workspace) {
     const std::string& title = invocation.arguments[0];
-    EditSettingsScope editing;
-    std::optional<SheetState> sheet = BeginEditSettings(title);
+    EditSettingsScope editing(workspace.editSettings);
+    std::optional<SheetState> sheet = BeginEditSettings(workspace, title);
     if (!sheet)
         return NoSuchProject(title);
     if (auto status = PrepareSheet(invocation, *sheet, true))
         return *status;
-    const ChangeOutcome outcome = StoreEditedSettings(*sheet);
+    const ChangeOutcome outcome = StoreEditedSettings(workspace, *sheet);
     if (outcome == ChangeOutcome::Done)
         return EXIT_DONE;
     if (outcome == ChangeOutcome::Failed)
@@ -127,13 +129,13 @@ int SettingsCommand(const Invocation& invocation) {
     return EXIT_FAILED;
 }
 
-int DeleteCommand(const Invocation& invocation) {
+int DeleteCommand(const Invocation& invocation, Workspace& workspace) {
     const std::string& title = invocation.arguments[0];
     if (!ProjectExists(title))
         return NoSuchProject(title);
     // Project control takes the run lock: a project that another program runs must not
     // lose its tables under it.
-    if (DeleteListedProject(title) != ChangeOutcome::Done)
+    if (DeleteListedProject(workspace, title) != ChangeOutcome::Done)
         return EXIT_FAILED;
     if (ProjectExists(title)) {
         PrintError("the project \"" + title + "\" could not be deleted");
@@ -142,11 +144,11 @@ int DeleteCommand(const Invocation& invocation) {
     return EXIT_DONE;
 }
 
-int CompactCommand() {
-    if (!HoldsRunLock() && !TakeRunLock())
+int CompactCommand(Workspace& workspace) {
+    if (!workspace.runLock.Held() && !TakeRunLock(workspace.runLock))
         return EXIT_FAILED;
-    const bool compacted = CompactData();
-    ReleaseRunLock();
+    const bool compacted = CompactData(workspace);
+    workspace.runLock.Release();
     if (!compacted) {
         PrintError("the database could not be compacted");
         return EXIT_FAILED;

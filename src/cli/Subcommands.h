@@ -5,11 +5,12 @@
 #include "cli/CommandLine.h"
 
 class TerminalFrontEnd;
+class Workspace;
 
 int ListCommand();
-int NewCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd);
-int RunCommand(const Invocation& invocation, TerminalFrontEnd& frontEnd);
-int ReportCommand(const Invocation& invocation);
-int SettingsCommand(const Invocation& invocation);
-int DeleteCommand(const Invocation& invocation);
-int CompactCommand();
+int NewCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd);
+int RunCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd);
+int ReportCommand(const Invocation& invocation, Workspace& workspace);
+int SettingsCommand(const Invocation& invocation, Workspace& workspace);
+int DeleteCommand(const Invocation& invocation, Workspace& workspace);
+int CompactCommand(Workspace& workspace);

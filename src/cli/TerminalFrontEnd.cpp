@@ -7,7 +7,9 @@
 
 #include "control/Captions.h"
 
-TerminalFrontEnd::TerminalFrontEnd(bool liveDisplay) : m_display(liveDisplay) {}
+TerminalFrontEnd::TerminalFrontEnd(bool liveDisplay, const RunStatus& status,
+                                   const SlotTable& slots)
+    : m_display(liveDisplay, status, slots) {}
 
 void TerminalFrontEnd::SetCaption(const std::string& caption) {
     m_display.PrintLine(caption);

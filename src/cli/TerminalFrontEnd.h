@@ -9,7 +9,8 @@
 
 class TerminalFrontEnd final : public FrontEnd {
   public:
-    explicit TerminalFrontEnd(bool liveDisplay);
+    // status and slots (run control's) are what the progress display shows.
+    TerminalFrontEnd(bool liveDisplay, const RunStatus& status, const SlotTable& slots);
 
     // Called on the main thread once the finished project's caption is set.
     void SetFinishHandler(std::function<void()> handler) { m_onFinish = std::move(handler); }

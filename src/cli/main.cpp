@@ -59,28 +59,29 @@ bool StoreIsReadable() {
     return DataUnit([] { MasterRowCount(Connection()); });
 }
 
-int Dispatch(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+int Dispatch(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd) {
     const std::string& command = invocation.command;
     if (command == "list")
         return ListCommand();
     if (command == "new")
-        return NewCommand(invocation, frontEnd);
+        return NewCommand(invocation, workspace, frontEnd);
     if (command == "run")
-        return RunCommand(invocation, frontEnd);
+        return RunCommand(invocation, workspace, frontEnd);
     if (command == "report")
-        return ReportCommand(invocation);
+        return ReportCommand(invocation, workspace);
     if (command == "settings")
-        return SettingsCommand(invocation);
+        return SettingsCommand(invocation, workspace);
     if (command == "delete")
-        return DeleteCommand(invocation);
-    return CompactCommand();
+        return DeleteCommand(invocation, workspace);
+    return CompactCommand(workspace);
 }
 
 // Every input error has its own message; this is the last line of defence, so that nothing
 // that slips through ends the program with an abort instead of a message and status 1.
-int DispatchGuarded(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
+int DispatchGuarded(const Invocation& invocation, Workspace& workspace,
+                    TerminalFrontEnd& frontEnd) {
     try {
-        return Dispatch(invocation, frontEnd);
+        return Dispatch(invocation, workspace, frontEnd);
     } catch (const std::exception& error) {
         PrintError(std::string("unexpected failure: ") + error.what());
         return EXIT_FAILED;
@@ -90,8 +91,8 @@ int DispatchGuarded(const Invocation& invocation, TerminalFrontEnd& frontEnd) {
 int RunWithStore(const Invocation& invocation) {
     InitNetwork();
     Workspace workspace;
-    TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0);
-    SetFrontEnd(&frontEnd);
+    TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0, workspace.status(), workspace.slots());
+    workspace.SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;
     std::unique_ptr<Store> store = StartStore();
     if (!store) {
@@ -99,11 +100,11 @@ int RunWithStore(const Invocation& invocation) {
     } else if (!StoreIsReadable()) {
         PrintError("the database " + DatabasePath(DataDirectory()) + " cannot be opened");
     } else {
-        status = DispatchGuarded(invocation, frontEnd);
-        EndRemainingThreads();
+        status = DispatchGuarded(invocation, workspace, frontEnd);
+        workspace.StopNow();  // no thread of a run outlives the store
     }
     store.reset();
-    SetFrontEnd(nullptr);
+    workspace.SetFrontEnd(nullptr);
     return status;
 }
 

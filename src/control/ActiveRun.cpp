@@ -1,6 +1,5 @@
 #include "control/ActiveRun.h"
 
-#include <QCoreApplication>
 #include <QMetaObject>
 
 #include <atomic>
@@ -49,22 +48,23 @@ void ActiveRun::CloseDownloads() {
 
 namespace {
 
-// then, posted to the control thread at its first call only.
-std::function<void()> PostedOnce(std::function<void()> then) {
+// then, posted to receiver (on the control thread) at its first call only; dropped when the
+// receiver has gone before it is delivered.
+std::function<void()> PostedOnce(QObject* receiver, std::function<void()> then) {
     auto called = std::make_shared<std::atomic<bool>>(false);
-    return [called, then = std::move(then)] {
+    return [receiver, called, then = std::move(then)] {
         if (called->exchange(true))
             return;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), then, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(receiver, then, Qt::QueuedConnection);
     };
 }
 
 }  // namespace
 
 void ActiveRun::WhenSchedulerEnded(std::function<void()> then) {
-    const std::function<void()> once = PostedOnce(std::move(then));
+    const std::function<void()> once = PostedOnce(&m_receiver, std::move(then));
     if (m_scheduler) {
-        QObject::connect(m_scheduler.get(), &QThread::finished, QCoreApplication::instance(), once,
+        QObject::connect(m_scheduler.get(), &QThread::finished, &m_receiver, once,
                          Qt::QueuedConnection);
         if (m_scheduler->isRunning())
             return;  // the connection tells
@@ -73,7 +73,7 @@ void ActiveRun::WhenSchedulerEnded(std::function<void()> then) {
 }
 
 void ActiveRun::WhenCrawlersEnded(std::function<void()> then) {
-    const std::function<void()> once = PostedOnce(std::move(then));
+    const std::function<void()> once = PostedOnce(&m_receiver, std::move(then));
     m_context.crawlers.SetOnAllEnded(once);
     if (m_context.crawlers.CrawlIsOver())
         once();

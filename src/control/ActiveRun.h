@@ -3,6 +3,8 @@
 // thread for each start, destroyed there once the threads have ended.
 #pragma once
 
+#include <QObject>
+
 #include <functional>
 #include <memory>
 
@@ -47,6 +49,8 @@ class ActiveRun {
     bool ThreadsAlive() const { return SchedulerAlive() || !CrawlIsOver(); }
 
   private:
+    // The context of the calls posted to the control thread: they are dropped with the run.
+    QObject m_receiver;
     RunContext m_context;
     std::unique_ptr<CrawlerPool> m_crawlers;
     std::unique_ptr<DownloadScheduler> m_scheduler;

@@ -26,10 +26,10 @@ std::string DoneCaption(std::string_view title) {
     return ProjectCaption(title, "done");
 }
 
-WaitCursor::WaitCursor() {
-    CurrentFrontEnd().BeginWaitCursor();
+WaitCursor::WaitCursor(FrontEnd& frontEnd) : m_frontEnd(frontEnd) {
+    m_frontEnd.BeginWaitCursor();
 }
 
 WaitCursor::~WaitCursor() {
-    CurrentFrontEnd().EndWaitCursor();
+    m_frontEnd.EndWaitCursor();
 }

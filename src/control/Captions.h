@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+class FrontEnd;
+
 inline constexpr std::string_view kAppName = "1st Fennwick";
 inline constexpr std::string_view kNoProject = "No project";
 
@@ -12,11 +14,14 @@ std::string WaitingCaption(std::string_view title);  // "Project %s is waiting"
 std::string PausedCaption(std::string_view title);   // "Project %s is paused"
 std::string DoneCaption(std::string_view title);     // "Project %s is done"
 
-// Shows the wait cursor for the lifetime of the object.
+// Shows the front-end's wait cursor for the lifetime of the object.
 class WaitCursor {
   public:
-    WaitCursor();
+    explicit WaitCursor(FrontEnd& frontEnd);
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    FrontEnd& m_frontEnd;
 };

@@ -1,12 +1,7 @@
 #include "control/FrontEnd.h"
 
-#include <atomic>
-
-#include "control/Workspace.h"
-
 namespace {
 
-// Until a program registers its front-end, control reports to nobody.
 class SilentFrontEnd final : public FrontEnd {
   public:
     void PostSlotChanged(int) override {}
@@ -22,13 +17,6 @@ class SilentFrontEnd final : public FrontEnd {
 
 }  // namespace
 
-FrontEnd& CurrentFrontEnd() {
-    static SilentFrontEnd silent;  // answers nothing, keeps nothing
-    FrontEnd* frontEnd = HasWorkspace() ? CurrentWorkspace().frontEnd : nullptr;
-    return frontEnd != nullptr ? *frontEnd : silent;
-}
-
-void SetFrontEnd(FrontEnd* frontEnd) {
-    if (HasWorkspace())
-        CurrentWorkspace().frontEnd = frontEnd;
+std::unique_ptr<FrontEnd> MakeSilentFrontEnd() {
+    return std::make_unique<SilentFrontEnd>();
 }

@@ -2,6 +2,7 @@
 // the command line each implement it, tests use a recording probe.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,6 @@ class FrontEnd : public EngineEvents {
     virtual void EndWaitCursor() = 0;
 };
 
-// The front-end that control reports to: the one set in the workspace (before any command),
-// or a silent one.
-FrontEnd& CurrentFrontEnd();
-void SetFrontEnd(FrontEnd* frontEnd);
+// A front-end that shows nothing and answers every question as done: what control reports to
+// until a program sets its own.
+std::unique_ptr<FrontEnd> MakeSilentFrontEnd();

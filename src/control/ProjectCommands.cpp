@@ -14,6 +14,7 @@
 #include "control/SheetState.h"
 #include "control/Workspace.h"
 #include "download/DirectoryPath.h"
+#include "run/RunStatus.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
@@ -22,12 +23,12 @@
 
 namespace {
 
-void ShowCheckMessage(std::string_view text) {
-    CurrentFrontEnd().ShowMessage(text, kAppName, MessageIcon::None);
+void ShowCheckMessage(FrontEnd& frontEnd, std::string_view text) {
+    frontEnd.ShowMessage(text, kAppName, MessageIcon::None);
 }
 
 // The download directory exists afterwards, or its failure has been shown.
-bool EnsureDownloadDirectory(const std::string& path) {
+bool EnsureDownloadDirectory(FrontEnd& frontEnd, const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error))
         return true;
@@ -35,18 +36,18 @@ bool EnsureDownloadDirectory(const std::string& path) {
     if (MakeDirectoryPath(path) != 0)
         return true;
     const int code = errno != 0 ? errno : ENOENT;
-    CurrentFrontEnd().ShowMessage(std::strerror(code), "Error", MessageIcon::Information);
+    frontEnd.ShowMessage(std::strerror(code), "Error", MessageIcon::Information);
     return false;
 }
 
 // Tables, master row, current record and defaults. True when the new row became current.
-bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
+bool StoreNewProject(Workspace& workspace, const SheetState& sheet, bool& madeCurrent) {
     const ProjectRecord values = ValuesToStore(sheet);
     return DataUnit([&] {
         CreateProjectTables(Connection(), values.title, values.startUrl);
         const int id = AppendMasterRow(Connection(), values);
-        if (CurrentRunStatus().state != RUN_RUNNING) {
-            CurrentProject() = ReadMasterRowByID(Connection(), id);
+        if (workspace.status().state != RUN_RUNNING) {
+            workspace.currentProject = ReadMasterRowByID(Connection(), id);
             madeCurrent = true;
         }
         if (sheet.makeDefault)
@@ -55,8 +56,8 @@ bool StoreNewProject(const SheetState& sheet, bool& madeCurrent) {
 }
 
 // Delete and Settings while another program runs a project on the database.
-void RefuseChange(std::string_view what) {
-    CurrentFrontEnd().ShowMessage(RunningElsewhereMessage(what), kAppName, MessageIcon::Warning);
+void RefuseChange(FrontEnd& frontEnd, std::string_view what) {
+    frontEnd.ShowMessage(RunningElsewhereMessage(what), kAppName, MessageIcon::Warning);
 }
 
 bool SameTitle(std::string_view a, std::string_view b) {
@@ -66,128 +67,128 @@ bool SameTitle(std::string_view a, std::string_view b) {
     });
 }
 
-void CountCurrentQueues() {
-    RunStatus& status = CurrentRunStatus();
+void CountCurrentQueues(Workspace& workspace) {
+    RunStatus& status = workspace.status();
     DataUnit([&] {
-        CountQueues(Connection(), CurrentProject().title, status.queued, status.downloaded);
+        CountQueues(Connection(), workspace.currentProject.title, status.queued, status.downloaded);
     });
 }
 
 }  // namespace
 
-SheetState BeginNewProject() {
-    EditSettingsFlag() = 0;
-    DataUnit([] { DefaultSettings() = ReadMasterRowByID(Connection(), kDefaultsRowID); });
-    return InitialSheetState(DefaultSettings(), false, DataDirectory());
+SheetState BeginNewProject(Workspace& workspace) {
+    workspace.editSettings = 0;
+    DataUnit([&] { workspace.defaultSettings = ReadMasterRowByID(Connection(), kDefaultsRowID); });
+    return InitialSheetState(workspace.defaultSettings, false, DataDirectory());
 }
 
-NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle) {
+NewOutcome CreateProject(Workspace& workspace, const SheetState& sheet, bool startWhenIdle) {
     // The page checks are the caller's, but no front-end may ever store the master table's
     // name as a project: its rows would be the template rows.
     if (auto message = MasterTitleMessage(sheet.title)) {
-        ShowCheckMessage(*message);
+        ShowCheckMessage(workspace.frontEnd(), *message);
         return NewOutcome::Rejected;
     }
     if (auto message = AcceptanceCheck(sheet)) {
-        ShowCheckMessage(*message);
+        ShowCheckMessage(workspace.frontEnd(), *message);
         return NewOutcome::Rejected;
     }
-    if (!EnsureDownloadDirectory(sheet.downloadDirectory))
+    if (!EnsureDownloadDirectory(workspace.frontEnd(), sheet.downloadDirectory))
         return NewOutcome::Rejected;
-    CurrentRunStatus().stopRaised.exchange(0);
+    workspace.status().stopRaised.exchange(0);
     bool madeCurrent = false;
-    StoreNewProject(sheet, madeCurrent);
+    StoreNewProject(workspace, sheet, madeCurrent);
     // A project whose row did not become current is never started: the run would work on
     // whatever project was current before.
     if (!madeCurrent)
         return NewOutcome::Stored;
     if (!startWhenIdle) {
-        CurrentRunStatus().state.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
+        workspace.status().state.exchange(RUN_WAITING);
+        workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
         return NewOutcome::Stored;
     }
-    return StartFromNew() ? NewOutcome::Started : NewOutcome::NotStarted;
+    return StartFromNew(workspace) ? NewOutcome::Started : NewOutcome::NotStarted;
 }
 
-bool OpenProject(std::string_view title) {
-    if (CurrentRunStatus().state == RUN_RUNNING)
+bool OpenProject(Workspace& workspace, std::string_view title) {
+    if (workspace.status().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(OpenStore(), CurrentProject(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), workspace.currentProject, title) == 0)
         return false;
-    CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
-    CurrentRunStatus().state.exchange(RUN_WAITING);
-    CountCurrentQueues();
+    workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
+    workspace.status().state.exchange(RUN_WAITING);
+    CountCurrentQueues(workspace);
     return true;
 }
 
-ChangeOutcome DeleteCurrentProject() {
-    const int state = CurrentRunStatus().state;
+ChangeOutcome DeleteCurrentProject(Workspace& workspace) {
+    const int state = workspace.status().state;
     if (state == RUN_NONE)
         return ChangeOutcome::Failed;
     if (state == RUN_RUNNING) {
         // The run stops first (which releases the lock); the project goes once it is over.
-        PauseProject([] { DeleteCurrentProject(); });
+        PauseProject(workspace, [&workspace] { DeleteCurrentProject(workspace); });
         return ChangeOutcome::Pending;
     }
-    WaitCursor wait;
-    const ProjectChangeLock lock(DataDirectory());
+    WaitCursor wait(workspace.frontEnd());
+    const ProjectChangeLock lock(workspace.runLock, DataDirectory());
     if (!lock.held()) {
-        RefuseChange("the project was not deleted");
+        RefuseChange(workspace.frontEnd(), "the project was not deleted");
         return ChangeOutcome::RunningElsewhere;
     }
-    if (DropProject(CurrentProject().title)) {
-        CurrentFrontEnd().SetCaption(std::string(kNoProject));
-        CurrentRunStatus().state.exchange(RUN_NONE);
+    if (DropProject(workspace.currentProject.title)) {
+        workspace.frontEnd().SetCaption(std::string(kNoProject));
+        workspace.status().state.exchange(RUN_NONE);
         return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
-    CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
-    CurrentRunStatus().state.exchange(RUN_WAITING);
+    workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
+    workspace.status().state.exchange(RUN_WAITING);
     return ChangeOutcome::Failed;
 }
 
-bool ManageRun(std::string_view title) {
-    if (CurrentRunStatus().state == RUN_RUNNING)
+bool ManageRun(Workspace& workspace, std::string_view title) {
+    if (workspace.status().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(OpenStore(), CurrentProject(), title) == 0)
+    if (LoadProjectByTitle(OpenStore(), workspace.currentProject, title) == 0)
         return false;
-    CountCurrentQueues();
-    return RunProject();
+    CountCurrentQueues(workspace);
+    return RunProject(workspace);
 }
 
-ChangeOutcome DeleteListedProject(std::string_view title) {
+ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) {
     const bool isCurrent =
-        CurrentRunStatus().state != RUN_NONE && SameTitle(title, CurrentProject().title);
-    if (isCurrent && CurrentRunStatus().state == RUN_RUNNING)
+        workspace.status().state != RUN_NONE && SameTitle(title, workspace.currentProject.title);
+    if (isCurrent && workspace.status().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
-    const ProjectChangeLock lock(DataDirectory());
+    const ProjectChangeLock lock(workspace.runLock, DataDirectory());
     if (!lock.held()) {
-        RefuseChange("the project was not deleted");
+        RefuseChange(workspace.frontEnd(), "the project was not deleted");
         return ChangeOutcome::RunningElsewhere;
     }
     DropProject(title);
     if (isCurrent) {
         // The current project is gone: nothing is left to run or report.
-        CurrentRunStatus().state.exchange(RUN_NONE);
-        CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        workspace.status().state.exchange(RUN_NONE);
+        workspace.frontEnd().SetCaption(std::string(kNoProject));
     }
     return ChangeOutcome::Done;
 }
 
-std::optional<SheetState> BeginEditSettings(std::string_view title) {
-    if (LoadProjectByTitle(OpenStore(), DefaultSettings(), title) == 0)
+std::optional<SheetState> BeginEditSettings(Workspace& workspace, std::string_view title) {
+    if (LoadProjectByTitle(OpenStore(), workspace.defaultSettings, title) == 0)
         return std::nullopt;
-    return InitialSheetState(DefaultSettings(), true, DataDirectory());
+    return InitialSheetState(workspace.defaultSettings, true, DataDirectory());
 }
 
-ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
+ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet) {
     if (auto message = AcceptanceCheck(sheet)) {
-        ShowCheckMessage(*message);
+        ShowCheckMessage(workspace.frontEnd(), *message);
         return ChangeOutcome::Rejected;
     }
-    const ProjectChangeLock lock(DataDirectory());
+    const ProjectChangeLock lock(workspace.runLock, DataDirectory());
     if (!lock.held()) {
-        RefuseChange("the settings were not stored");
+        RefuseChange(workspace.frontEnd(), "the settings were not stored");
         return ChangeOutcome::RunningElsewhere;
     }
     const ProjectRecord values = ValuesToStore(sheet);
@@ -196,27 +197,27 @@ ChangeOutcome StoreEditedSettings(const SheetState& sheet) {
         if (sheet.makeDefault)
             StoreAsDefaults(Connection(), values);
     });
-    const bool isCurrent =
-        CurrentRunStatus().state != RUN_NONE && SameTitle(sheet.title, CurrentProject().title);
-    if (stored && isCurrent && CurrentRunStatus().state != RUN_RUNNING) {
-        LoadProjectByTitle(OpenStore(), CurrentProject(), sheet.title);
+    const bool isCurrent = workspace.status().state != RUN_NONE &&
+                           SameTitle(sheet.title, workspace.currentProject.title);
+    if (stored && isCurrent && workspace.status().state != RUN_RUNNING) {
+        LoadProjectByTitle(OpenStore(), workspace.currentProject, sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
-bool CompactData() {
-    if (CurrentRunStatus().state == RUN_RUNNING)
+bool CompactData(Workspace& workspace) {
+    if (workspace.status().state == RUN_RUNNING)
         return false;
     // Compaction replaces the file: no other program may be running a project on it.
-    const bool heldBefore = HoldsRunLock();
-    if (!heldBefore && !AcquireRunLock(DataDirectory())) {
-        CurrentFrontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
+    const bool heldBefore = workspace.runLock.Held();
+    if (!heldBefore && !workspace.runLock.Acquire(DataDirectory())) {
+        workspace.frontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
         return false;
     }
-    WaitCursor wait;
+    WaitCursor wait(workspace.frontEnd());
     const bool compacted = CompactDatabase(OpenStore());
     if (!heldBefore)
-        ReleaseRunLock();
+        workspace.runLock.Release();
     return compacted;
 }
 

@@ -1,7 +1,7 @@
 // The project commands without any window: New, Open, Delete, Manage's Run, the managing
-// dialog's Delete and Settings, and Compact Data. The dialogs stay with the front-end,
-// which calls these with what the user chose; every message, caption and list change goes
-// through CurrentFrontEnd().
+// dialog's Delete and Settings, and Compact Data, each on the program's workspace. The dialogs
+// stay with the front-end, which calls these with what the user chose; every message, caption
+// and list change goes through the workspace's front-end.
 #pragma once
 
 #include <optional>
@@ -11,9 +11,11 @@
 
 #include "control/SheetState.h"
 
-// Starts New: DefaultSettings() takes template row 0 (a failure leaves it as it was).
+class Workspace;
+
+// Starts New: the workspace's defaultSettings take template row 0 (a failure leaves it as it was).
 // Returns the sheet's starting values in new mode.
-SheetState BeginNewProject();
+SheetState BeginNewProject(Workspace& workspace);
 
 enum class NewOutcome {
     Rejected,    // a check failed (its message was shown); nothing was created
@@ -27,11 +29,11 @@ enum class NewOutcome {
 // master row, "Make this settings the default", and the start when nothing runs. The page
 // checks are the caller's (the sheet runs them while it is open). startWhenIdle false only
 // stores the project (the command line's --no-run).
-NewOutcome CreateProject(const SheetState& sheet, bool startWhenIdle = true);
+NewOutcome CreateProject(Workspace& workspace, const SheetState& sheet, bool startWhenIdle = true);
 
 // Open: loads the project, caption "Project %s is waiting", run state RUN_WAITING, counts
 // the queues. False when no project has that title (then nothing changes).
-bool OpenProject(std::string_view title);
+bool OpenProject(Workspace& workspace, std::string_view title);
 
 // The outcome of a command that changes a stored project (Delete, Settings).
 enum class ChangeOutcome {
@@ -50,28 +52,28 @@ enum class ChangeOutcome {
 // what exists of its tables and its master row, caption "No project", run state RUN_NONE.
 // Never ends the program; when a step fails, the caption tells what is left. While another
 // program runs a project on the database nothing is dropped (RunningElsewhere).
-ChangeOutcome DeleteCurrentProject();
+ChangeOutcome DeleteCurrentProject(Workspace& workspace);
 
 // Manage's Run: loads the project, counts its queues and runs it.
-bool ManageRun(std::string_view title);
+bool ManageRun(Workspace& workspace, std::string_view title);
 
 // The managing dialog's Delete: under the run lock, drops the tables and master rows of
 // title (a failure ends the unit silently; the outcome is still Done). Refused for the
 // project this program runs (RunningHere) and while another program runs one
 // (RunningElsewhere).
-ChangeOutcome DeleteListedProject(std::string_view title);
+ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title);
 
-// Settings in the managing dialog: loads the project into DefaultSettings() and
+// Settings in the managing dialog: loads the project into the workspace's defaultSettings and
 // returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
-std::optional<SheetState> BeginEditSettings(std::string_view title);
+std::optional<SheetState> BeginEditSettings(Workspace& workspace, std::string_view title);
 // Settings after the sheet closed with OK: the acceptance check (its message shown on
 // failure), then under the run lock the row update (ID and DefaultPath kept) and the
 // defaults. The edited project's in-memory record is refreshed when it is current and not
 // running.
-ChangeOutcome StoreEditedSettings(const SheetState& sheet);
+ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet);
 
 // Compact Data (disabled while a project runs): compacts the database file.
-bool CompactData();
+bool CompactData(Workspace& workspace);
 
 // The titles for the project lists, in alphabetical order regardless of ASCII case (titles
 // that differ only in case keep their stored order).

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -115,13 +114,13 @@ File CreateExclusively(const std::string& path) {
 
 }  // namespace
 
-bool WriteReport(const std::string& path) {
+bool WriteReport(const ProjectRecord& project, const std::string& path) {
     const File file = CreateExclusively(path);
     if (!file)
         return false;
     DataUnit([&] {
-        Statement rows(Connection(), SelectAllOrdered(FileTableName(CurrentProject().title)));
-        Write(file.get(), "project   title: " + CurrentProject().title + "\r\n\r\n");
+        Statement rows(Connection(), SelectAllOrdered(FileTableName(project.title)));
+        Write(file.get(), "project   title: " + project.title + "\r\n\r\n");
         Write(file.get(), "Status    File URL\r\n\r\n");
         ReportCounts counts;
         std::vector<LocalFileLine> localFiles;

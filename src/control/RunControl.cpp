@@ -15,6 +15,8 @@
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
 #include "control/Workspace.h"
+#include "run/RunStatus.h"
+#include "run/SlotTable.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
@@ -26,65 +28,70 @@ namespace {
 constexpr int kCrawlers = 5;
 constexpr int kBusyRetryMs = 20;
 
-bool TakeRunLock() {
-    if (AcquireRunLock(DataDirectory()))
+bool TakeRunLock(Workspace& workspace) {
+    if (workspace.runLock.Acquire(DataDirectory()))
         return true;
-    CurrentFrontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
+    workspace.frontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
     return false;
 }
 
 // A start that failed part-way: whatever started is stopped again, then then runs.
-void UndoFailedStart(std::function<void()> then) {
-    StopAll(std::move(then));
+void UndoFailedStart(Workspace& workspace, std::function<void()> then) {
+    StopAll(workspace, std::move(then));
 }
 
 // The store failure stopped the run: the message says which database failed and why.
-void ReportStoreFailure(const StoreFailure& failure) {
-    State().stoppedByStore = true;
-    CurrentFrontEnd().ShowMessage(StoreFailureMessage(failure), kAppName, MessageIcon::Stop);
+void ReportStoreFailure(Workspace& workspace, const StoreFailure& failure) {
+    workspace.runs().stoppedByStore = true;
+    workspace.frontEnd().ShowMessage(StoreFailureMessage(failure), kAppName, MessageIcon::Stop);
 }
 
 // On the control thread: the store has failed the run of that serial. It stops as Pause
 // stops it (rows in work stay "D"), then the message follows. A stop under way finishes
 // first; a failure of a run that a newer start replaced is left alone.
-void StopForStoreFailure(int serial, const StoreFailure& failure) {
-    if (ControlBusy()) {
-        QTimer::singleShot(kBusyRetryMs, QCoreApplication::instance(),
-                           [serial, failure] { StopForStoreFailure(serial, failure); });
+void StopForStoreFailure(Workspace& workspace, int serial, const StoreFailure& failure) {
+    RunControlState& state = workspace.runs();
+    if (ControlBusy(workspace)) {
+        QTimer::singleShot(kBusyRetryMs, &state.receiver, [&workspace, serial, failure] {
+            StopForStoreFailure(workspace, serial, failure);
+        });
         return;
     }
-    RunControlState& state = State();
     if (serial != state.serial)
         return;
-    auto report = [failure] { ReportStoreFailure(failure); };
+    auto report = [&workspace, failure] { ReportStoreFailure(workspace, failure); };
     if (state.status.state == RUN_RUNNING)
-        PauseProject(report);
-    else if (RunThreadsAlive())
-        StopAll(report);
+        PauseProject(workspace, report);
+    else if (RunThreadsAlive(workspace))
+        StopAll(workspace, report);
     else
         report();
 }
 
 // Called on the engine thread that met the failure: the stop runs on the control thread.
-std::function<void(const StoreFailure&)> StoreFailureHandler(int serial) {
-    return [serial](const StoreFailure& failure) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app != nullptr)
-            QMetaObject::invokeMethod(
-                app, [serial, failure] { StopForStoreFailure(serial, failure); },
-                Qt::QueuedConnection);
+// The workspace outlives the run's threads, and the posted call goes with its receiver.
+std::function<void(const StoreFailure&)> StoreFailureHandler(Workspace& workspace, int serial) {
+    QObject* receiver = &workspace.runs().receiver;
+    return [&workspace, receiver, serial](const StoreFailure& failure) {
+        if (QCoreApplication::instance() == nullptr)
+            return;
+        QMetaObject::invokeMethod(
+            receiver,
+            [&workspace, serial, failure] { StopForStoreFailure(workspace, serial, failure); },
+            Qt::QueuedConnection);
     };
 }
 
 // A new run of the current project: the threads of the earlier one have ended.
-ActiveRun& BeginRun() {
-    EndEarlierRun();
-    RunControlState& state = State();
+ActiveRun& BeginRun(Workspace& workspace) {
+    RunControlState& state = workspace.runs();
+    state.EndEarlierRun();
     ++state.serial;
     state.lastFailure.reset();
     state.stoppedByStore = false;
-    state.run = std::make_unique<ActiveRun>(CurrentProject(), state.status, state.slots,
-                                            CurrentFrontEnd(), StoreFailureHandler(state.serial));
+    state.run = std::make_unique<ActiveRun>(workspace.currentProject, state.status, state.slots,
+                                            workspace.frontEnd(),
+                                            StoreFailureHandler(workspace, state.serial));
     return *state.run;
 }
 
@@ -99,133 +106,125 @@ std::string StartReadFailureMessage(const std::string& reason) {
 
 // The counts and positions the run starts from; false (with the message shown) when the
 // tables cannot be read.
-bool ReadRunStart(RunContext& run, int& pendingLinks) {
+bool ReadRunStart(FrontEnd& frontEnd, RunContext& run, int& pendingLinks) {
     std::string reason;
     if (PrepareRunCounts(run, pendingLinks, reason) && SetLinkPositions(run, reason) &&
         SetFilePositions(run, reason))
         return true;
-    CurrentFrontEnd().ShowMessage(StartReadFailureMessage(reason), kAppName, MessageIcon::Stop);
+    frontEnd.ShowMessage(StartReadFailureMessage(reason), kAppName, MessageIcon::Stop);
     return false;
 }
 
 }  // namespace
 
-RunStatus& CurrentRunStatus() {
-    return State().status;
-}
-
-SlotTable& CurrentSlots() {
-    return State().slots;
-}
-
-bool RunProject() {
-    if (ControlBusy())
+bool RunProject(Workspace& workspace) {
+    if (ControlBusy(workspace))
         return false;  // the front-ends wait for the end of the stop
-    if (!TakeRunLock())
+    if (!TakeRunLock(workspace))
         return false;
-    ActiveRun& run = BeginRun();
+    ActiveRun& run = BeginRun(workspace);
     int pendingLinks = 0;
-    if (!ReadRunStart(run.context(), pendingLinks)) {
-        EndEarlierRun();
-        ReleaseRunLock();
+    if (!ReadRunStart(workspace.frontEnd(), run.context(), pendingLinks)) {
+        workspace.runs().EndEarlierRun();
+        workspace.runLock.Release();
         return false;
     }
-    RunStatus& status = CurrentRunStatus();
+    RunStatus& status = workspace.status();
     status.stopRaised.exchange(0);
     status.state.exchange(RUN_RUNNING);
     if (!run.StartThreads(pendingLinks > 0, kCrawlers)) {
-        UndoFailedStart([] {
-            CurrentRunStatus().state.exchange(RUN_NONE);
-            CurrentFrontEnd().SetCaption(std::string(kNoProject));
+        UndoFailedStart(workspace, [&workspace] {
+            workspace.status().state.exchange(RUN_NONE);
+            workspace.frontEnd().SetCaption(std::string(kNoProject));
         });
         return false;
     }
-    CurrentFrontEnd().SetCaption(RunningCaption(CurrentProject().title));
+    workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
     return true;
 }
 
 // The new project is current whether or not it starts: one that does not start waits
 // for Run under its own caption.
-bool StartFromNew() {
-    const auto waitForRun = [] {
-        CurrentRunStatus().state.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(WaitingCaption(CurrentProject().title));
+bool StartFromNew(Workspace& workspace) {
+    const auto waitForRun = [&workspace] {
+        workspace.status().state.exchange(RUN_WAITING);
+        workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
     };
-    if (ControlBusy() || !TakeRunLock()) {
+    if (ControlBusy(workspace) || !TakeRunLock(workspace)) {
         waitForRun();
         return false;
     }
-    ActiveRun& run = BeginRun();
+    ActiveRun& run = BeginRun(workspace);
     SetNewProjectPositions(run.context());
-    CurrentSlots().ClearTexts();
-    CurrentRunStatus().stopRaised.exchange(0);
+    workspace.slots().ClearTexts();
+    workspace.status().stopRaised.exchange(0);
     if (run.StartThreads(true, kCrawlers)) {
-        CurrentRunStatus().state.exchange(RUN_RUNNING);
-        CurrentFrontEnd().SetCaption(RunningCaption(CurrentProject().title));
+        workspace.status().state.exchange(RUN_RUNNING);
+        workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
         return true;
     }
-    UndoFailedStart(waitForRun);
+    UndoFailedStart(workspace, waitForRun);
     return false;
 }
 
-void PauseProject(std::function<void()> then) {
-    StopAll([then = std::move(then)] {
-        CurrentFrontEnd().ClearList();
-        CurrentRunStatus().state.exchange(RUN_WAITING);
-        CurrentFrontEnd().SetCaption(PausedCaption(CurrentProject().title));
+void PauseProject(Workspace& workspace, std::function<void()> then) {
+    StopAll(workspace, [&workspace, then = std::move(then)] {
+        workspace.frontEnd().ClearList();
+        workspace.status().state.exchange(RUN_WAITING);
+        workspace.frontEnd().SetCaption(PausedCaption(workspace.currentProject.title));
         if (then)
             then();
     });
 }
 
-bool StoppedByStoreFailure() {
-    return State().stoppedByStore;
+bool StoppedByStoreFailure(const Workspace& workspace) {
+    return workspace.runs().stoppedByStore;
 }
 
-std::optional<StoreFailure> LastRunStoreFailure() {
-    const RunControlState& state = State();
+std::optional<StoreFailure> LastRunStoreFailure(const Workspace& workspace) {
+    const RunControlState& state = workspace.runs();
     return state.run ? state.run->context().failure.Failure() : state.lastFailure;
 }
 
-bool RunThreadsAlive() {
-    const RunControlState& state = State();
+bool RunThreadsAlive(const Workspace& workspace) {
+    const RunControlState& state = workspace.runs();
     return state.run && state.run->ThreadsAlive();
 }
 
-bool CrawlersRunning() {
-    const RunControlState& state = State();
+bool CrawlersRunning(const Workspace& workspace) {
+    const RunControlState& state = workspace.runs();
     return state.run && !state.run->CrawlIsOver();
 }
 
-void ReleaseEndedRun() {
-    if (!RunThreadsAlive())
-        DropRun();
+void ReleaseEndedRun(Workspace& workspace) {
+    if (!RunThreadsAlive(workspace))
+        workspace.runs().DropRun();
 }
 
-void ProjectFinished() {
-    RunControlState& state = State();
+void ProjectFinished(Workspace& workspace) {
+    RunControlState& state = workspace.runs();
     if (state.run && !state.stop && QCoreApplication::instance() == nullptr) {
-        EndEarlierRun();
-        ReleaseRunLock();
+        state.EndEarlierRun();
+        workspace.runLock.Release();
         return;
     }
     if (!state.run || state.stop) {
         if (!state.stop)
-            ReleaseRunLock();
+            workspace.runLock.Release();
         return;
     }
     // The scheduler has shown the finish and ends now; the crawlers have ended before it.
     const int serial = state.serial;
-    state.run->WhenSchedulerEnded([serial] {
-        RunControlState& now = State();
+    state.run->WhenSchedulerEnded([&workspace, serial] {
+        RunControlState& now = workspace.runs();
         if (now.serial != serial || now.stop || !now.run)
             return;
-        now.run->WhenCrawlersEnded([serial] {
-            RunControlState& later = State();
+        now.run->WhenCrawlersEnded([&workspace, serial] {
+            RunControlState& later = workspace.runs();
             if (later.serial != serial || later.stop || !later.run)
                 return;
-            DropRun();
-            ReleaseRunLock();
+            later.DropRun();
+            workspace.runLock.Release();
         });
     });
 }
@@ -243,8 +242,8 @@ CommandStates CommandStatesFor(int runState, int masterRowCount) {
     return states;
 }
 
-CommandStates QueryCommandStates(const CommandStates& previous) {
-    const int runState = CurrentRunStatus().state;
+CommandStates QueryCommandStates(const Workspace& workspace, const CommandStates& previous) {
+    const int runState = workspace.status().state;
     int rows = 0;
     if (!DataUnit([&] { rows = MasterRowCount(Connection()); })) {
         CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);

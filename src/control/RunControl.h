@@ -1,34 +1,30 @@
-// Run control: starting and stopping the threads of the current project, the run state
-// and the rules that enable the commands. Everything here runs on the control thread (the
-// desktop program's user-interface thread, the command line's main thread).
+// Run control: starting and stopping the threads of the workspace's current project, the run
+// state and the rules that enable the commands. Everything here runs on the control thread
+// (the desktop program's user-interface thread, the command line's main thread).
 #pragma once
 
 #include <functional>
 #include <optional>
 
 #include "run/RunStatus.h"
-#include "run/SlotTable.h"
 #include "store/StoreFailure.h"
 
-// What the front-ends read of the run: its state, its counters, whether it is stopping.
-RunStatus& CurrentRunStatus();
-// The download slots the front-ends show; they outlive every run.
-SlotTable& CurrentSlots();
+class Workspace;
 
 // Run: retries failed rows when the project wants it, counts the queues, sets the crawl
 // and scan positions from the first pending link and file, and starts the threads (the
 // crawlers only when a link is pending). Caption "Project %s is running". Shows a message
 // and starts nothing when another program holds the run lock; starts nothing while a stop is
 // under way. True when started.
-bool RunProject();
+bool RunProject(Workspace& workspace);
 
 // Pause: StopAll, then empty the download list, run state RUN_WAITING, caption "Project %s is
 // paused", then `then` (on the control thread, once the stop is over).
-void PauseProject(std::function<void()> then = {});
+void PauseProject(Workspace& workspace, std::function<void()> then = {});
 
 // The start of a project right after New (the start link is the only pending item). While a
 // stop is under way, or the lock is held elsewhere, the project only waits for Run.
-bool StartFromNew();
+bool StartFromNew(Workspace& workspace);
 
 // Stops the running project without waiting for it: the run is "stopping" (ControlBusy()
 // true) until its threads have reported their end: the scheduler first, then the crawlers,
@@ -36,33 +32,32 @@ bool StartFromNew();
 // them, then the stop is over anyway). Then the run goes, the run lock is released and
 // `then` runs on the control thread. A StopAll during a stop adds its `then` to that stop's;
 // with nothing running, `then` runs at once. Leaves run state, list and caption alone.
-void StopAll(std::function<void()> then = {});
-// Program exit: stops the run and waits here for its threads (no event is delivered).
-void StopNow();
+void StopAll(Workspace& workspace, std::function<void()> then = {});
+// Program exit: Workspace::StopNow.
 
 // True once the last run was stopped because the store failed it: an outcome or a row could
 // not be written, or a read kept failing. Run control then paused the project (rows in work
 // stay "D") and showed a message naming the database and the reason. Cleared by the next start.
-bool StoppedByStoreFailure();
+bool StoppedByStoreFailure(const Workspace& workspace);
 // The store failure of the current or the last run, if it had one (cleared by the next start).
-std::optional<StoreFailure> LastRunStoreFailure();
+std::optional<StoreFailure> LastRunStoreFailure(const Workspace& workspace);
 
 // True while a thread of the current run may still work (the scheduler, a crawler).
-bool RunThreadsAlive();
+bool RunThreadsAlive(const Workspace& workspace);
 // True while a crawler of the current run works.
-bool CrawlersRunning();
+bool CrawlersRunning(const Workspace& workspace);
 // Joins the threads of a run whose threads have all ended and lets the run go; does nothing
 // while one still works.
-void ReleaseEndedRun();
+void ReleaseEndedRun(Workspace& workspace);
 
 // Called by the front-end on the control thread once it has handled a finished project
 // (the project-done notice): the run's threads are joined as they report their end, then
 // the run lock is released.
-void ProjectFinished();
+void ProjectFinished(Workspace& workspace);
 
 // True while a stop is under way: a front-end starts no command that needs a stopped run
 // (it waits, or its command is disabled) until the stop is over.
-bool ControlBusy();
+bool ControlBusy(const Workspace& workspace);
 
 // Which commands are enabled (New is always enabled).
 struct CommandStates {
@@ -80,4 +75,4 @@ struct CommandStates {
 CommandStates CommandStatesFor(int runState, int masterRowCount);
 // The rules for the current state; when the master row count cannot be read, open and
 // manage keep their previous values.
-CommandStates QueryCommandStates(const CommandStates& previous);
+CommandStates QueryCommandStates(const Workspace& workspace, const CommandStates& previous);

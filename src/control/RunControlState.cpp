@@ -1,48 +1,44 @@
 #include "control/RunControlState.h"
-#include "control/Workspace.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
-RunControlState& State() {
-    return CurrentWorkspace().runs();
-}
-
-namespace {
-
-// Joins the retired runs whose workers have ended.
-void JoinRetiredRuns() {
-    auto& retired = State().retired;
+void RunControlState::JoinRetiredRuns() {
     std::erase_if(retired,
                   [](const std::unique_ptr<ActiveRun>& run) { return !run->DownloadsRunning(); });
     if (!retired.empty())
-        QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(), JoinRetiredRuns);
+        QTimer::singleShot(kDownloadWaitMs, &receiver, [this] { JoinRetiredRuns(); });
 }
 
-}  // namespace
-
-void DropRun() {
-    RunControlState& state = State();
-    if (!state.run)
+void RunControlState::DropRun() {
+    if (!run)
         return;
-    state.lastFailure = state.run->context().failure.Failure();
-    if (!state.run->DownloadsRunning() || QCoreApplication::instance() == nullptr) {
-        state.run.reset();
+    lastFailure = run->context().failure.Failure();
+    if (!run->DownloadsRunning() || QCoreApplication::instance() == nullptr) {
+        run.reset();
         return;
     }
-    state.retired.push_back(std::move(state.run));
-    if (state.retired.size() == 1)
-        QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(), JoinRetiredRuns);
+    retired.push_back(std::move(run));
+    if (retired.size() == 1)
+        QTimer::singleShot(kDownloadWaitMs, &receiver, [this] { JoinRetiredRuns(); });
 }
 
 // A new start never works beside the threads of an earlier run, so no two schedulers ever
 // work at once. (Commands wait while a stop is under way, so the threads left here are those
 // of a finished run, which end on their own.)
-void EndEarlierRun() {
-    RunControlState& state = State();
-    if (state.run) {
-        state.lastFailure = state.run->context().failure.Failure();
-        state.run.reset();  // stops and joins whatever still works
+void RunControlState::EndEarlierRun() {
+    if (run) {
+        lastFailure = run->context().failure.Failure();
+        run.reset();  // stops and joins whatever still works
     }
-    state.retired.clear();
+    retired.clear();
+}
+
+bool RunControlState::StopAtOnce() {
+    status.stopRaised.exchange(1);
+    const bool stopping = stop.has_value();
+    stop.reset();
+    status.stopping.store(false);
+    EndEarlierRun();
+    return stopping;
 }

@@ -3,45 +3,43 @@
 #include <QLockFile>
 #include <QString>
 
-#include <memory>
-
-#include "control/Workspace.h"
 #include "store/Connection.h"
 
-bool AcquireRunLock(const std::string& dataDirectory) {
-    if (CurrentWorkspace().runLock)
+RunLock::RunLock() = default;
+
+RunLock::~RunLock() = default;
+
+bool RunLock::Acquire(const std::string& dataDirectory) {
+    if (m_file)
         return true;
     const QString path = QString::fromStdString(DatabasePath(dataDirectory) + ".lock");
-    auto lock = std::make_unique<QLockFile>(path);
+    auto file = std::make_unique<QLockFile>(path);
     // A run may last for hours: the lock is stale only when its process is gone.
-    lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
+    file->setStaleLockTime(0);
+    if (!file->tryLock(0))
         return false;
-    CurrentWorkspace().runLock = std::move(lock);
+    m_file = std::move(file);
     return true;
 }
 
-void ReleaseRunLock() {
-    CurrentWorkspace().runLock.reset();
-}
-
-bool HoldsRunLock() {
-    return CurrentWorkspace().runLock != nullptr;
+void RunLock::Release() {
+    m_file.reset();
 }
 
 std::string RunLockHeldMessage() {
     return "Another program is running a project on this database.";
 }
 
-ProjectChangeLock::ProjectChangeLock(const std::string& dataDirectory) {
-    const bool heldBefore = HoldsRunLock();
-    m_held = AcquireRunLock(dataDirectory);
+ProjectChangeLock::ProjectChangeLock(RunLock& lock, const std::string& dataDirectory)
+    : m_lock(lock) {
+    const bool heldBefore = m_lock.Held();
+    m_held = m_lock.Acquire(dataDirectory);
     m_taken = m_held && !heldBefore;
 }
 
 ProjectChangeLock::~ProjectChangeLock() {
     if (m_taken)
-        ReleaseRunLock();
+        m_lock.Release();
 }
 
 std::string RunningElsewhereMessage(std::string_view what) {

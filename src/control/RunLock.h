@@ -3,14 +3,29 @@
 // taken over.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
-// Takes the run lock of the database in dataDirectory (a no-op when this process holds it
-// already). False when another process holds it.
-bool AcquireRunLock(const std::string& dataDirectory);
-void ReleaseRunLock();
-bool HoldsRunLock();
+class QLockFile;
+
+// The run lock as one program holds it (its workspace keeps one).
+class RunLock {
+  public:
+    RunLock();
+    ~RunLock();
+    RunLock(const RunLock&) = delete;
+    RunLock& operator=(const RunLock&) = delete;
+
+    // Takes the run lock of the database in dataDirectory (a no-op when it is held here
+    // already). False when another process holds it.
+    bool Acquire(const std::string& dataDirectory);
+    void Release();
+    bool Held() const { return m_file != nullptr; }
+
+  private:
+    std::unique_ptr<QLockFile> m_file;
+};
 
 // The message shown when the lock is held elsewhere.
 std::string RunLockHeldMessage();
@@ -20,7 +35,7 @@ std::string RunLockHeldMessage();
 // runs a project itself the lock is its own already; it stays held afterwards.
 class ProjectChangeLock {
   public:
-    explicit ProjectChangeLock(const std::string& dataDirectory);
+    ProjectChangeLock(RunLock& lock, const std::string& dataDirectory);
     ~ProjectChangeLock();
     ProjectChangeLock(const ProjectChangeLock&) = delete;
     ProjectChangeLock& operator=(const ProjectChangeLock&) = delete;
@@ -29,6 +44,7 @@ class ProjectChangeLock {
     bool held() const { return m_held; }
 
   private:
+    RunLock& m_lock;
     bool m_held = false;
     bool m_taken = false;  // taken here, so released here
 };

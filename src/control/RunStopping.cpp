@@ -8,27 +8,26 @@
 #include "control/FrontEnd.h"
 #include "control/RunControl.h"
 #include "control/RunControlState.h"
-#include "control/RunLock.h"
+#include "control/Workspace.h"
 
 namespace {
 
 constexpr int kDownloadChecks = 21;  // at most 4.2 s for the workers whose handles were closed
 
-bool IsCurrentStop(int token) {
-    const RunControlState& state = State();
+bool IsCurrentStop(const RunControlState& state, int token) {
     return state.stop && state.stop->token == token && state.run &&
            state.run.get() == state.stop->run;
 }
 
 // The stop is over: the run goes, the run lock is released, then the callers continue.
-void FinishStop() {
-    RunControlState& state = State();
-    DropRun();
-    ReleaseRunLock();
+void FinishStop(Workspace& workspace) {
+    RunControlState& state = workspace.runs();
+    state.DropRun();
+    workspace.runLock.Release();
     std::vector<std::function<void()>> then = std::move(state.stop->then);
     state.stop.reset();
     state.status.stopping.store(false);
-    CurrentFrontEnd().EndWaitCursor();
+    workspace.frontEnd().EndWaitCursor();
     for (const auto& step : then) {
         if (step)
             step();
@@ -37,45 +36,48 @@ void FinishStop() {
 
 // Closing the handles ended the blocked reads; the workers end within moments. At least
 // one wait, at most kDownloadChecks of them, then the stop is over whatever still runs.
-void CheckDownloads(int token, int check) {
-    if (!IsCurrentStop(token))
+void CheckDownloads(Workspace& workspace, int token, int check) {
+    RunControlState& state = workspace.runs();
+    if (!IsCurrentStop(state, token))
         return;
-    if (!State().run->DownloadsRunning() || check == kDownloadChecks) {
-        FinishStop();
+    if (!state.run->DownloadsRunning() || check == kDownloadChecks) {
+        FinishStop(workspace);
         return;
     }
-    QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(),
-                       [token, check] { CheckDownloads(token, check + 1); });
+    QTimer::singleShot(kDownloadWaitMs, &state.receiver,
+                       [&workspace, token, check] { CheckDownloads(workspace, token, check + 1); });
 }
 
-void StopDownloads(int token) {
-    if (!IsCurrentStop(token))
+void StopDownloads(Workspace& workspace, int token) {
+    RunControlState& state = workspace.runs();
+    if (!IsCurrentStop(state, token))
         return;
-    State().run->CloseDownloads();
-    QTimer::singleShot(kDownloadWaitMs, QCoreApplication::instance(),
-                       [token] { CheckDownloads(token, 1); });
+    state.run->CloseDownloads();
+    QTimer::singleShot(kDownloadWaitMs, &state.receiver,
+                       [&workspace, token] { CheckDownloads(workspace, token, 1); });
 }
 
-void StopCrawlers(int token) {
-    if (!IsCurrentStop(token))
+void StopCrawlers(Workspace& workspace, int token) {
+    RunControlState& state = workspace.runs();
+    if (!IsCurrentStop(state, token))
         return;
-    ActiveRun& run = *State().run;
+    ActiveRun& run = *state.run;
     run.StopCrawlers();
-    run.WhenCrawlersEnded([token] { StopDownloads(token); });
+    run.WhenCrawlersEnded([&workspace, token] { StopDownloads(workspace, token); });
 }
 
 }  // namespace
 
-void StopAll(std::function<void()> then) {
-    RunControlState& state = State();
+void StopAll(Workspace& workspace, std::function<void()> then) {
+    RunControlState& state = workspace.runs();
     state.status.stopRaised.exchange(1);
     if (state.stop) {
         state.stop->then.push_back(std::move(then));
         return;
     }
     if (!state.run || QCoreApplication::instance() == nullptr) {
-        EndEarlierRun();
-        ReleaseRunLock();
+        state.EndEarlierRun();
+        workspace.runLock.Release();
         if (then)
             then();
         return;
@@ -84,24 +86,12 @@ void StopAll(std::function<void()> then) {
     state.stop = StopInProgress{token, state.run.get(), {}};
     state.stop->then.push_back(std::move(then));
     state.status.stopping.store(true);
-    CurrentFrontEnd().BeginWaitCursor();
+    workspace.frontEnd().BeginWaitCursor();
     ActiveRun& run = *state.run;
     run.StopScheduler();
-    run.WhenSchedulerEnded([token] { StopCrawlers(token); });
+    run.WhenSchedulerEnded([&workspace, token] { StopCrawlers(workspace, token); });
 }
 
-void StopNow() {
-    RunControlState& state = State();
-    state.status.stopRaised.exchange(1);
-    const bool stopping = state.stop.has_value();
-    state.stop.reset();
-    state.status.stopping.store(false);
-    EndEarlierRun();
-    ReleaseRunLock();
-    if (stopping)
-        CurrentFrontEnd().EndWaitCursor();
-}
-
-bool ControlBusy() {
-    return State().stop.has_value();
+bool ControlBusy(const Workspace& workspace) {
+    return workspace.runs().stop.has_value();
 }

@@ -2,12 +2,6 @@
 
 #include <charconv>
 
-#include "control/Workspace.h"
-
-std::atomic<int>& EditSettingsFlag() {
-    return CurrentWorkspace().editSettings;
-}
-
 namespace {
 
 void CopyFileTypes(const ProjectRecord& record, SheetState& state) {

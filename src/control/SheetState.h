@@ -44,17 +44,17 @@ struct SheetState {
     bool makeDefault = false;  // "Make this settings the default" (not stored)
 };
 
-// 1 while the Settings command of the managing dialog runs (edit mode), 0 otherwise.
-// 1 exactly while the Settings command runs (the workspace's flag).
-std::atomic<int>& EditSettingsFlag();
-
-// Sets the flag for the lifetime of the Settings command, whatever its outcome.
+// Sets the workspace's edit flag (1 exactly while the Settings command of the managing
+// dialog runs) for the lifetime of the Settings command, whatever its outcome.
 class EditSettingsScope {
   public:
-    EditSettingsScope() { EditSettingsFlag() = 1; }
-    ~EditSettingsScope() { EditSettingsFlag() = 0; }
+    explicit EditSettingsScope(std::atomic<int>& flag) : m_flag(flag) { m_flag = 1; }
+    ~EditSettingsScope() { m_flag = 0; }
     EditSettingsScope(const EditSettingsScope&) = delete;
     EditSettingsScope& operator=(const EditSettingsScope&) = delete;
+
+  private:
+    std::atomic<int>& m_flag;
 };
 
 // The sheet's starting values. New mode: URL "http://", directory = dataDirectory + "/files",

@@ -1,22 +1,23 @@
 // Everything project control keeps for one program: the current project, the settings
 // sheet's starting values, whether the Settings command runs, the front-end it reports to,
 // the run lock and run control with the run it holds. The program's main (the desktop
-// program, fennwick-cli, a test) owns one for as long as control is used; control reaches the
-// one that is alive through CurrentWorkspace().
+// program, fennwick-cli, a test) owns one for as long as control is used and hands it to
+// control's commands and to the front-ends that call them.
 #pragma once
 
 #include <atomic>
 #include <memory>
 
+#include "control/RunLock.h"
 #include "store/ProjectRecord.h"
 
 class FrontEnd;
-class QLockFile;
+class SlotTable;
 struct RunControlState;
+struct RunStatus;
 
 class Workspace {
   public:
-    // Becomes the program's workspace; the one it replaces comes back when it goes.
     Workspace();
     // Stops a run that still works and waits for its threads, then gives the lock back.
     ~Workspace();
@@ -27,23 +28,27 @@ class Workspace {
     ProjectRecord currentProject;
     ProjectRecord defaultSettings;
     std::atomic<int> editSettings{0};  // 1 exactly while the Settings command runs
-    FrontEnd* frontEnd = nullptr;      // null: nobody is told
-    std::unique_ptr<QLockFile> runLock;
+    RunLock runLock;
+
+    // The front-end control reports to: the one set, or a silent one.
+    FrontEnd& frontEnd() const { return m_frontEnd != nullptr ? *m_frontEnd : *m_silent; }
+    // From now on control reports to frontEnd (null: to nobody). It must outlive its use here.
+    void SetFrontEnd(FrontEnd* frontEnd) { m_frontEnd = frontEnd; }
 
     RunControlState& runs() { return *m_runs; }
+    const RunControlState& runs() const { return *m_runs; }
+    // What the front-ends read of the run: its state, its counters, whether it is stopping.
+    RunStatus& status();
+    const RunStatus& status() const;
+    // The download slots the front-ends show; they outlive every run.
+    SlotTable& slots();
+
+    // Program exit: stops the run and waits here for its threads (no event is delivered),
+    // then gives the run lock back.
+    void StopNow();
 
   private:
+    std::unique_ptr<FrontEnd> m_silent;
+    FrontEnd* m_frontEnd = nullptr;
     std::unique_ptr<RunControlState> m_runs;
-    Workspace* m_previous;
 };
-
-// The workspace of the program (the last one made that is still alive). There must be one.
-Workspace& CurrentWorkspace();
-bool HasWorkspace();
-
-inline ProjectRecord& CurrentProject() {
-    return CurrentWorkspace().currentProject;
-}
-inline ProjectRecord& DefaultSettings() {
-    return CurrentWorkspace().defaultSettings;
-}

@@ -7,6 +7,9 @@
 #include <QTimer>
 
 #include "control/RunControl.h"
+#include "control/Workspace.h"
+#include "run/RunStatus.h"
+#include "run/SlotTable.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
@@ -18,8 +21,9 @@ constexpr int kRedrawMilliseconds = 300;
 
 }  // namespace
 
-DownloadListView::DownloadListView(QWidget* parent) : QTreeView(parent), m_model(this) {
-    CurrentRunStatus().state.exchange(RUN_NONE);
+DownloadListView::DownloadListView(Workspace& workspace, QWidget* parent)
+    : QTreeView(parent), m_workspace(workspace), m_model(this) {
+    m_workspace.status().state.exchange(RUN_NONE);
     setModel(&m_model);
     setRootIsDecorated(false);
     setItemsExpandable(false);
@@ -65,9 +69,10 @@ bool DownloadListView::event(QEvent* event) {
 void DownloadListView::DrainSlotNotices() {
     for (const int slot : m_notices.Take()) {
         // No row comes back while a stop is in progress or after Pause emptied the list.
-        if (CurrentRunStatus().stopRaised.load() != 0)
+        if (m_workspace.status().stopRaised.load() != 0)
             continue;
-        m_model.ApplySlot(slot, CurrentSlots().texts[static_cast<std::size_t>(slot)].Snapshot());
+        m_model.ApplySlot(slot,
+                          m_workspace.slots().texts[static_cast<std::size_t>(slot)].Snapshot());
     }
 }
 

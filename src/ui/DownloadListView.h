@@ -7,10 +7,13 @@
 #include "ui/SlotListModel.h"
 #include "ui/SlotNotices.h"
 
+class Workspace;
+
 class DownloadListView final : public QTreeView {
     Q_OBJECT
   public:
-    explicit DownloadListView(QWidget* parent = nullptr);
+    // The commands work on workspace, which outlives the view.
+    explicit DownloadListView(Workspace& workspace, QWidget* parent = nullptr);
     ~DownloadListView() override;
 
     // Slot changed, from any thread: merged, then drained on the window's thread.
@@ -45,6 +48,7 @@ class DownloadListView final : public QTreeView {
     void DrainSlotNotices();
     void RestoreStoredBackground();
 
+    Workspace& m_workspace;
     SlotListModel m_model;
     SlotNotices m_notices;
     QString m_backgroundPath;

@@ -9,37 +9,37 @@
 #include "ui/ProjectSettingsDialog.h"
 
 void DownloadListView::OnNew() {
-    EditSettingsFlag() = 0;
-    const SheetState initial = BeginNewProject();
+    m_workspace.editSettings = 0;
+    const SheetState initial = BeginNewProject(m_workspace);
     ProjectSettingsDialog sheet(initial, false, window());
     if (sheet.exec() != QDialog::Accepted)
         return;
-    CreateProject(sheet.State());
+    CreateProject(m_workspace, sheet.State());
 }
 
 void DownloadListView::OnOpen() {
     OpenProjectDialog dialog(window());
     if (dialog.exec() != QDialog::Accepted)
         return;
-    OpenProject(dialog.Title().toStdString());
+    OpenProject(m_workspace, dialog.Title().toStdString());
 }
 
 void DownloadListView::OnRun() {
-    RunProject();
+    RunProject(m_workspace);
 }
 
 // Pause, Delete and Compact Data show the wait cursor themselves while they stop or work.
 void DownloadListView::OnPause() {
-    PauseProject();
+    PauseProject(m_workspace);
 }
 
 void DownloadListView::OnDelete() {
-    DeleteCurrentProject();
+    DeleteCurrentProject(m_workspace);
 }
 
 void DownloadListView::OnManage() {
-    ManageProjectsDialog dialog(window());
+    ManageProjectsDialog dialog(m_workspace, window());
     if (dialog.exec() != QDialog::Accepted || !dialog.RunRequested())
         return;
-    ManageRun(dialog.Title().toStdString());
+    ManageRun(m_workspace, dialog.Title().toStdString());
 }

@@ -4,6 +4,7 @@
 #include "control/Captions.h"
 #include "control/ProjectCommands.h"
 #include "control/Report.h"
+#include "control/Workspace.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
@@ -11,7 +12,7 @@
 #include "ui/UiHooks.h"
 
 void DownloadListView::OnCompactData() {
-    CompactData();
+    CompactData(m_workspace);
 }
 
 void DownloadListView::OnCreateReport() {
@@ -21,8 +22,8 @@ void DownloadListView::OnCreateReport() {
     const QString path = ChooseSaveFile(this, request);
     if (path.isEmpty())
         return;
-    const WaitCursor wait;
-    WriteReport(QFileInfo(path).absoluteFilePath().toStdString());
+    const WaitCursor wait(m_workspace.frontEnd());
+    WriteReport(m_workspace.currentProject, QFileInfo(path).absoluteFilePath().toStdString());
 }
 
 void DownloadListView::OnSelectBackground() {

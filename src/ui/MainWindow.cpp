@@ -14,6 +14,7 @@
 #include "control/FinishSummary.h"
 #include "control/RunControl.h"
 #include "control/Workspace.h"
+#include "run/RunStatus.h"
 #include "store/ProjectRecord.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
@@ -30,7 +31,8 @@ const QString kProgramName = QStringLiteral("1st Fennwick");
 
 }  // namespace
 
-MainWindow::MainWindow() : m_view(new DownloadListView(this)) {
+MainWindow::MainWindow(Workspace& workspace)
+    : m_workspace(workspace), m_view(new DownloadListView(workspace, this)) {
     setObjectName(QStringLiteral("MainWindow"));
     setWindowIcon(ProgramIcon());
     setCentralWidget(m_view);
@@ -51,11 +53,11 @@ MainWindow::MainWindow() : m_view(new DownloadListView(this)) {
     UpdateStatusPanes();
     RefreshCommandStates();
     DesktopFrontEnd::Instance().Attach(this);
-    SetFrontEnd(&DesktopFrontEnd::Instance());
+    m_workspace.SetFrontEnd(&DesktopFrontEnd::Instance());
 }
 
 MainWindow::~MainWindow() {
-    SetFrontEnd(nullptr);
+    m_workspace.SetFrontEnd(nullptr);
     DesktopFrontEnd::Instance().Attach(nullptr);
 }
 
@@ -177,7 +179,7 @@ void MainWindow::TriggerIfEnabled(Command id) {
 }
 
 void MainWindow::RefreshCommandStates() {
-    m_states = QueryCommandStates(m_states);
+    m_states = QueryCommandStates(m_workspace, m_states);
     Action(ID_PROJECT_NEW)->setEnabled(true);
     Action(ID_PROJECT_OPEN)->setEnabled(m_states.open);
     Action(ID_PROJECT_RUN)->setEnabled(m_states.run);
@@ -189,11 +191,11 @@ void MainWindow::RefreshCommandStates() {
 }
 
 QString MainWindow::FilesPaneText() const {
-    return QStringLiteral("%1 file(s)").arg(CurrentRunStatus().downloaded.load());
+    return QStringLiteral("%1 file(s)").arg(m_workspace.status().downloaded.load());
 }
 
 QString MainWindow::QueuePaneText() const {
-    return QStringLiteral("%1 link(s) in queue").arg(CurrentRunStatus().queued.load());
+    return QStringLiteral("%1 link(s) in queue").arg(m_workspace.status().queued.load());
 }
 
 void MainWindow::UpdateStatusPanes() {
@@ -207,7 +209,7 @@ void MainWindow::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& re
     if (request->Cancelled())
         return;
     const QString text =
-        QString::fromStdString(FinishMessage(ReadFinishSummary(CurrentProject().title)));
+        QString::fromStdString(FinishMessage(ReadFinishSummary(m_workspace.currentProject.title)));
     if (TestHooks().message) {
         TestHooks().message(text, kProgramName, MessageIcon::None);
         request->Answer();
@@ -228,24 +230,24 @@ void MainWindow::CloseAccomplished() {
 void MainWindow::OnProjectDoneCaption(const QString& caption) {
     setWindowTitle(caption);
     // The scheduler has had its answer and ends now; its threads are joined here.
-    ProjectFinished();
+    ProjectFinished(m_workspace);
     RefreshCommandStates();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (ControlBusy()) {
+    if (ControlBusy(m_workspace)) {
         // A stop is under way (Pause, Delete): the window closes as soon as it is over.
         event->ignore();
         QTimer::singleShot(kIdleUpdateMilliseconds, this, &QWidget::close);
         return;
     }
-    if (CurrentRunStatus().state.load() == RUN_RUNNING && RunThreadsAlive()) {
+    if (m_workspace.status().state.load() == RUN_RUNNING && RunThreadsAlive(m_workspace)) {
         // The window closes once the run's threads have ended.
         event->ignore();
-        StopAll([this] { QTimer::singleShot(0, this, &QWidget::close); });
+        StopAll(m_workspace, [this] { QTimer::singleShot(0, this, &QWidget::close); });
         return;
     }
-    if (CurrentRunStatus().state.load() == RUN_RUNNING)
-        StopNow();  // only the run lock is left to release
+    if (m_workspace.status().state.load() == RUN_RUNNING)
+        m_workspace.StopNow();  // only the run lock is left to release
     event->accept();
 }

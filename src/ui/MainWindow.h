@@ -15,11 +15,13 @@ class AccomplishedRequest;
 class DownloadListView;
 class QLabel;
 class QMessageBox;
+class Workspace;
 
 class MainWindow final : public QMainWindow, public FrontEndWindow {
     Q_OBJECT
   public:
-    MainWindow();
+    // The commands work on workspace, which outlives the window.
+    explicit MainWindow(Workspace& workspace);
     ~MainWindow() override;
 
     QWidget* Widget() override { return this; }
@@ -54,6 +56,7 @@ class MainWindow final : public QMainWindow, public FrontEndWindow {
     void RunViewCommand(Command id);
     void UpdateStatusPanes();
 
+    Workspace& m_workspace;
     DownloadListView* m_view;
     std::map<Command, QAction*> m_actions;
     QLabel* m_filesPane = nullptr;

@@ -9,7 +9,7 @@
 
 void MainWindow::RunViewCommand(Command id) {
     // No command starts while a stop is under way; the front-end waits for its end.
-    if (ControlBusy())
+    if (ControlBusy(m_workspace))
         return;
     switch (id) {
         case ID_PROJECT_NEW:

@@ -7,32 +7,16 @@
 
 #include "control/Captions.h"
 #include "control/ProjectCommands.h"
-#include "control/RunControl.h"
 #include "control/SheetState.h"
 #include "control/Workspace.h"
+#include "run/RunStatus.h"
 #include "store/ProjectRecord.h"
 #include "ui/ProjectList.h"
 #include "ui/ProjectSettingsDialog.h"
 
-namespace {
-
-bool ProjectRuns() {
-    return CurrentRunStatus().state.load() == RUN_RUNNING;
-}
-
-// EditSettingsFlag() is 1 exactly while the Settings command runs, whatever its outcome.
-class EditModeScope {
-  public:
-    EditModeScope() { EditSettingsFlag() = 1; }
-    ~EditModeScope() { EditSettingsFlag() = 0; }
-    EditModeScope(const EditModeScope&) = delete;
-    EditModeScope& operator=(const EditModeScope&) = delete;
-};
-
-}  // namespace
-
-ManageProjectsDialog::ManageProjectsDialog(QWidget* parent)
+ManageProjectsDialog::ManageProjectsDialog(Workspace& workspace, QWidget* parent)
     : QDialog(parent),
+      m_workspace(workspace),
       m_list(new QListWidget(this)),
       m_run(new QPushButton(QStringLiteral("&Run"), this)),
       m_delete(new QPushButton(QStringLiteral("&Delete"), this)),
@@ -61,10 +45,14 @@ ManageProjectsDialog::ManageProjectsDialog(QWidget* parent)
     m_list->setFocus();
 }
 
+bool ManageProjectsDialog::ProjectRuns() const {
+    return m_workspace.status().state.load() == RUN_RUNNING;
+}
+
 void ManageProjectsDialog::EnableForRunningProject() {
     if (!ProjectRuns())
         return;
-    const bool other = m_title != QString::fromStdString(CurrentProject().title);
+    const bool other = m_title != QString::fromStdString(m_workspace.currentProject.title);
     m_delete->setEnabled(other);
     m_settings->setEnabled(other);
 }
@@ -78,8 +66,8 @@ void ManageProjectsDialog::OnDelete() {
     const int row = m_list->currentRow();
     ChangeOutcome outcome = ChangeOutcome::Failed;
     {
-        const WaitCursor wait;
-        outcome = DeleteListedProject(m_title.toStdString());
+        const WaitCursor wait(m_workspace.frontEnd());
+        outcome = DeleteListedProject(m_workspace, m_title.toStdString());
     }
     // A refused delete (the project runs, here or in another program) leaves the entry.
     if (outcome == ChangeOutcome::RunningElsewhere || outcome == ChangeOutcome::RunningHere)
@@ -97,12 +85,13 @@ void ManageProjectsDialog::OnDelete() {
 }
 
 void ManageProjectsDialog::OnSettings() {
-    const EditModeScope editMode;
-    const std::optional<SheetState> initial = BeginEditSettings(m_title.toStdString());
+    // The flag is 1 exactly while the Settings command runs, whatever its outcome.
+    const EditSettingsScope editMode(m_workspace.editSettings);
+    const std::optional<SheetState> initial = BeginEditSettings(m_workspace, m_title.toStdString());
     if (!initial)
         return;
     ProjectSettingsDialog sheet(*initial, true, this);
     if (sheet.exec() != QDialog::Accepted)
         return;
-    StoreEditedSettings(sheet.State());
+    StoreEditedSettings(m_workspace, sheet.State());
 }

@@ -5,12 +5,14 @@
 #include <QDialog>
 
 class QListWidget;
+class Workspace;
 class QPushButton;
 
 class ManageProjectsDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit ManageProjectsDialog(QWidget* parent = nullptr);
+    // The commands work on workspace, which outlives the dialog.
+    explicit ManageProjectsDialog(Workspace& workspace, QWidget* parent = nullptr);
 
     QString Title() const { return m_title; }
     // True when the dialog ended with Run.
@@ -27,7 +29,9 @@ class ManageProjectsDialog final : public QDialog {
     void OnSettings();
     // While a project runs, it can be neither deleted nor edited here.
     void EnableForRunningProject();
+    bool ProjectRuns() const;
 
+    Workspace& m_workspace;
     QListWidget* m_list;
     QPushButton* m_run;
     QPushButton* m_delete;

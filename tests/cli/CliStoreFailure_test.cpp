@@ -61,7 +61,7 @@ class CliStoreFailureTest : public CliTest {
     void FilesPending(int count) {
         ASSERT_EQ(Cli({"list"}).status, 0);
         const StoreView store(Data());
-        CreateTestProject("s", m_server.Url("/start.html"), File("dl"));
+        m_home.CreateTestProject("s", m_server.Url("/start.html"), File("dl"));
         Connection().Exec("UPDATE " + LinkTableName("s") + " SET Status = 'O'");
         for (int id = 1; id <= count; ++id) {
             const std::string target = "/f" + std::to_string(id) + ".bin";

@@ -35,7 +35,7 @@ struct HotStatement {
 
 // Each hot statement of a run, run again with other values, prepares nothing new.
 TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
-    CreateTestProject("hot", "http://127.0.0.1/", m_dir.file("files"));
+    m_dir.CreateTestProject("hot", "http://127.0.0.1/", m_dir.file("files"));
     const std::string files = FileTableName("hot");
     const std::string url = "http://127.0.0.1/";
     const std::vector<HotStatement> statements = {
@@ -73,7 +73,7 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
 // read of the cursor is open then, so the write does not meet a view older than the
 // crawler's commit (which fails at once), and the cursor goes on to the new row.
 TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
-    CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
+    m_dir.CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
     for (int id = 1; id <= 3; ++id)
         InsertFileRow(Connection(), "scan", "http://127.0.0.1/" + std::to_string(id), id);
     const std::string files = FileTableName("scan");
@@ -93,7 +93,7 @@ TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
 }
 
 TEST_F(EngineStatementsTest, AProjectIsNotDroppedWhileAnotherThreadHoldsATransaction) {
-    CreateTestProject("kept", "http://127.0.0.1/", m_dir.file("files"));
+    m_dir.CreateTestProject("kept", "http://127.0.0.1/", m_dir.file("files"));
     {
         TransactionHolder holder;
         EXPECT_FALSE(DropProject("kept"));

@@ -32,7 +32,7 @@ void SetStartLink(const std::string& title, const char* status) {
 
 TEST(FinishSummaryTest, CountsTheRowsAndSeesTheStartPage) {
     TempDataDir dir;
-    CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
     SetStartLink("p", "O");
     AddRows(FileTableName("p"), "FileURL", 1, "OOFDO");
     AddRows(LinkTableName("p"), "LinkURL", 2, "OFO");
@@ -52,7 +52,7 @@ TEST(FinishSummaryTest, CountsTheRowsAndSeesTheStartPage) {
 
 TEST(FinishSummaryTest, AFreshProjectHasNothingAndAFailedStartSaysSo) {
     TempDataDir dir;
-    CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
     std::optional<FinishSummary> summary = ReadFinishSummary("fresh");
     ASSERT_TRUE(summary);
     EXPECT_EQ(*summary, (FinishSummary{0, 0, 0, false}));

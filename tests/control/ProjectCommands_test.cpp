@@ -24,7 +24,7 @@ namespace {
 class ProjectCommandsTest : public testing::Test {
   protected:
     SheetState Sheet(const std::string& title) {
-        SheetState sheet = BeginNewProject();
+        SheetState sheet = BeginNewProject(m_workspace);
         sheet.title = title;
         sheet.startUrl = "http://127.0.0.1:9/" + title + "/";
         sheet.downloadDirectory = m_dir.file("dl/" + title);
@@ -42,17 +42,18 @@ class ProjectCommandsTest : public testing::Test {
     }
 
     TempDataDir m_dir;
-    RecordingFrontEnd m_frontEnd;
+    Workspace& m_workspace = m_dir.workspace();
+    RecordingFrontEnd m_frontEnd{m_workspace};
 };
 
 TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
-    CreateTestProject("running", "http://127.0.0.1:9/", m_dir.file("r"));
-    CurrentRunStatus().state = RUN_RUNNING;  // as if it ran: New must leave it alone
-    const ProjectRecord before = CurrentProject();
-    EXPECT_EQ(CreateProject(Sheet("second")), NewOutcome::Stored);
-    EXPECT_EQ(CurrentProject(), before);
+    m_dir.CreateTestProject("running", "http://127.0.0.1:9/", m_dir.file("r"));
+    m_workspace.status().state = RUN_RUNNING;  // as if it ran: New must leave it alone
+    const ProjectRecord before = m_workspace.currentProject;
+    EXPECT_EQ(CreateProject(m_workspace, Sheet("second")), NewOutcome::Stored);
+    EXPECT_EQ(m_workspace.currentProject, before);
     EXPECT_TRUE(m_frontEnd.Captions().empty());
-    EXPECT_EQ(CurrentRunStatus().state, RUN_RUNNING);
+    EXPECT_EQ(m_workspace.status().state, RUN_RUNNING);
     EXPECT_TRUE(TableExists("secondL"));
     EXPECT_TRUE(TableExists("secondF"));
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("second"))), 1);
@@ -61,12 +62,12 @@ TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
 
 TEST_F(ProjectCommandsTest, NewIdFollowsTheHighestIdAfterDeletions) {
     for (const char* title : {"a", "b", "c"}) {
-        ASSERT_EQ(CreateProject(Sheet(title), false), NewOutcome::Stored);
+        ASSERT_EQ(CreateProject(m_workspace, Sheet(title), false), NewOutcome::Stored);
     }
     ASSERT_EQ(IdOf("c"), 5);
-    EXPECT_EQ(DeleteListedProject("a"), ChangeOutcome::Done);
-    EXPECT_EQ(DeleteListedProject("c"), ChangeOutcome::Done);
-    ASSERT_EQ(CreateProject(Sheet("d"), false), NewOutcome::Stored);
+    EXPECT_EQ(DeleteListedProject(m_workspace, "a"), ChangeOutcome::Done);
+    EXPECT_EQ(DeleteListedProject(m_workspace, "c"), ChangeOutcome::Done);
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("d"), false), NewOutcome::Stored);
     EXPECT_EQ(IdOf("d"), 5);  // b (4) is now the highest
     EXPECT_EQ(SortedProjectTitles(), (std::vector<std::string>{"b", "d"}));
 }
@@ -74,11 +75,11 @@ TEST_F(ProjectCommandsTest, NewIdFollowsTheHighestIdAfterDeletions) {
 TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
     SheetState sheet = Sheet("nothing");
     sheet.pictures = false;
-    EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
+    EXPECT_EQ(CreateProject(m_workspace, sheet), NewOutcome::Rejected);
     std::ofstream(m_dir.file("plainfile")) << "x";
     sheet = Sheet("baddir");
     sheet.downloadDirectory = m_dir.file("plainfile/sub");
-    EXPECT_EQ(CreateProject(sheet), NewOutcome::Rejected);
+    EXPECT_EQ(CreateProject(m_workspace, sheet), NewOutcome::Rejected);
     EXPECT_EQ(MasterRowCount(Connection()), 3);
     const std::vector<ShownMessage> expected = {
         {"At least one file type choiced!", "1st Fennwick", MessageIcon::None},
@@ -96,8 +97,8 @@ TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
     sheet.retryFailed = false;
     sheet.minKb = "1";
     sheet.makeDefault = true;
-    ASSERT_EQ(CreateProject(sheet, false), NewOutcome::Stored);
-    const SheetState next = BeginNewProject();
+    ASSERT_EQ(CreateProject(m_workspace, sheet, false), NewOutcome::Stored);
+    const SheetState next = BeginNewProject(m_workspace);
     EXPECT_EQ(next.depth, "9");
     EXPECT_EQ(next.maxDownloads, "3");
     EXPECT_EQ(next.linkScope, SCAN_ALL);
@@ -108,50 +109,50 @@ TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
 }
 
 TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
-    ASSERT_EQ(CreateProject(Sheet("p"), false), NewOutcome::Stored);
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("p"), false), NewOutcome::Stored);
     Connection().Exec("INSERT INTO \"pF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'D', 1)");
-    ASSERT_TRUE(OpenProject("P"));
+    ASSERT_TRUE(OpenProject(m_workspace, "P"));
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project p is waiting");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
-    EXPECT_EQ(CurrentRunStatus().queued, 2);
-    EXPECT_EQ(CurrentRunStatus().downloaded, 0);
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
+    EXPECT_EQ(m_workspace.status().queued, 2);
+    EXPECT_EQ(m_workspace.status().downloaded, 0);
 
     DropLinkTable(Connection(), "p");  // a table already gone must not keep the rest
-    DeleteCurrentProject();
+    DeleteCurrentProject(m_workspace);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
+    EXPECT_EQ(m_workspace.status().state, RUN_NONE);
     EXPECT_FALSE(TableExists("pF"));
     EXPECT_EQ(MasterRowCount(Connection()), 3);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
-    EXPECT_FALSE(OpenProject("p"));
+    EXPECT_FALSE(OpenProject(m_workspace, "p"));
 }
 
 TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
-    ASSERT_EQ(CreateProject(Sheet("e"), false), NewOutcome::Stored);
-    ASSERT_TRUE(OpenProject("e"));
-    EditSettingsScope editing;
-    std::optional<SheetState> sheet = BeginEditSettings("e");
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("e"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject(m_workspace, "e"));
+    EditSettingsScope editing(m_workspace.editSettings);
+    std::optional<SheetState> sheet = BeginEditSettings(m_workspace, "e");
     ASSERT_TRUE(sheet);
     sheet->depth = "44";
     sheet->otherTypes = true;
     sheet->typeTicked[0] = true;
     sheet->extension[0] = "zip";
-    ASSERT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
+    ASSERT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Done);
     EXPECT_EQ(IdOf("e"), 3);
-    EXPECT_EQ(CurrentProject().depth, 44);
-    EXPECT_EQ(CurrentProject().fileTypes[0].enabled, 1);
+    EXPECT_EQ(m_workspace.currentProject.depth, 44);
+    EXPECT_EQ(m_workspace.currentProject.fileTypes[0].enabled, 1);
     sheet->pictures = false;
     sheet->extension[0] = "";
-    EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Rejected);
+    EXPECT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Extension should not be empty!");
     EXPECT_EQ(ReadMasterRowByID(Connection(), 3).fileTypes[0].extension, "zip");
 }
 
 TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
-    ASSERT_EQ(CreateProject(Sheet("cur"), false), NewOutcome::Stored);
-    ASSERT_TRUE(OpenProject("cur"));
-    EXPECT_EQ(DeleteListedProject("CUR"), ChangeOutcome::Done);
-    EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("cur"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject(m_workspace, "cur"));
+    EXPECT_EQ(DeleteListedProject(m_workspace, "CUR"), ChangeOutcome::Done);
+    EXPECT_EQ(m_workspace.status().state, RUN_NONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
 }
 
@@ -166,32 +167,32 @@ class MasterTitleTest : public ProjectCommandsTest,
 
 TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     const std::string title = GetParam();
-    ASSERT_EQ(CreateProject(Sheet("real"), false), NewOutcome::Stored);
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("real"), false), NewOutcome::Stored);
     const ProjectRecord defaults = ReadMasterRowByID(Connection(), kDefaultsRowID);
 
-    EXPECT_EQ(CreateProject(Sheet(title), false), NewOutcome::Rejected);
+    EXPECT_EQ(CreateProject(m_workspace, Sheet(title), false), NewOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Project title should not be \"quorvane\"!");
     const std::optional<SheetFailure> check = CheckGeneralPage(Sheet(title), false);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->message, "Project title should not be \"quorvane\"!");
-    EXPECT_FALSE(OpenProject(title));
-    EXPECT_FALSE(ManageRun(title));
-    EXPECT_FALSE(BeginEditSettings(title));
+    EXPECT_FALSE(OpenProject(m_workspace, title));
+    EXPECT_FALSE(ManageRun(m_workspace, title));
+    EXPECT_FALSE(BeginEditSettings(m_workspace, title));
     ProjectRecord loaded;
     EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, title), 0);
     EXPECT_FALSE(TitleExists(Connection(), title));
 
     SheetState edited = Sheet(title);
     edited.depth = "77";
-    EXPECT_EQ(StoreEditedSettings(edited), ChangeOutcome::Failed);
-    DeleteListedProject(title);
+    EXPECT_EQ(StoreEditedSettings(m_workspace, edited), ChangeOutcome::Failed);
+    DeleteListedProject(m_workspace, title);
     EXPECT_FALSE(DropProject(title));
 
     EXPECT_EQ(MasterRowCount(Connection()), 4);
     EXPECT_EQ(ReadMasterRowByID(Connection(), kDefaultsRowID), defaults);
     EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
-    EXPECT_EQ(CurrentProject().title, "real");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+    EXPECT_EQ(m_workspace.currentProject.title, "real");
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
 }
 
 INSTANTIATE_TEST_SUITE_P(LetterCases, MasterTitleTest,
@@ -204,38 +205,38 @@ namespace {
 // While another program holds the run lock, Delete (of the current project and from the
 // managing list) and Settings change nothing and say why.
 TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
-    ASSERT_EQ(CreateProject(Sheet("other"), false), NewOutcome::Stored);
-    ASSERT_EQ(CreateProject(Sheet("mine"), false), NewOutcome::Stored);
-    ASSERT_TRUE(OpenProject("mine"));
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("other"), false), NewOutcome::Stored);
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("mine"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject(m_workspace, "mine"));
     const ProjectRecord before = ReadMasterRowByID(Connection(), IdOf("other"));
     QLockFile elsewhere(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(elsewhere.tryLock(0));
 
-    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::RunningElsewhere);
+    EXPECT_EQ(DeleteCurrentProject(m_workspace), ChangeOutcome::RunningElsewhere);
     EXPECT_EQ(m_frontEnd.Messages().back().text,
               RunningElsewhereMessage("the project was not deleted"));
     EXPECT_EQ(m_frontEnd.Messages().back().icon, MessageIcon::Warning);
-    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project mine is waiting");
-    EXPECT_EQ(DeleteListedProject("other"), ChangeOutcome::RunningElsewhere);
-    EditSettingsScope editing;
-    std::optional<SheetState> sheet = BeginEditSettings("other");
+    EXPECT_EQ(DeleteListedProject(m_workspace, "other"), ChangeOutcome::RunningElsewhere);
+    EditSettingsScope editing(m_workspace.editSettings);
+    std::optional<SheetState> sheet = BeginEditSettings(m_workspace, "other");
     ASSERT_TRUE(sheet);
     sheet->depth = "55";
     sheet->makeDefault = true;
-    EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::RunningElsewhere);
+    EXPECT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::RunningElsewhere);
     EXPECT_EQ(m_frontEnd.Messages().back().text,
               RunningElsewhereMessage("the settings were not stored"));
 
     EXPECT_EQ(ReadMasterRowByID(Connection(), IdOf("other")), before);
-    EXPECT_EQ(BeginNewProject().depth, "2");
+    EXPECT_EQ(BeginNewProject(m_workspace).depth, "2");
     for (const char* table : {"mineL", "mineF", "otherL", "otherF"})
         EXPECT_TRUE(TableExists(table)) << table;
 
     elsewhere.unlock();
-    EXPECT_EQ(StoreEditedSettings(*sheet), ChangeOutcome::Done);
-    EXPECT_FALSE(HoldsRunLock());  // taken for the change only
-    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::Done);
+    EXPECT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Done);
+    EXPECT_FALSE(m_workspace.runLock.Held());  // taken for the change only
+    EXPECT_EQ(DeleteCurrentProject(m_workspace), ChangeOutcome::Done);
     EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"other"});
 }
 

@@ -6,7 +6,7 @@
 
 #include "control/Captions.h"
 #include "control/RunControl.h"
-#include "control/RunLock.h"
+#include "control/Workspace.h"
 
 void PrintTo(const ShownMessage& message, std::ostream* out) {
     *out << "{\"" << message.text << "\", \"" << message.caption << "\", icon "
@@ -24,16 +24,16 @@ bool DeliverEventsUntil(const std::function<bool()>& done, std::chrono::millisec
     return true;
 }
 
-bool WaitForStopToEnd() {
-    return DeliverEventsUntil([] { return !ControlBusy(); });
+bool WaitForStopToEnd(const Workspace& workspace) {
+    return DeliverEventsUntil([&] { return !ControlBusy(workspace); });
 }
 
-RecordingFrontEnd::RecordingFrontEnd() {
-    SetFrontEnd(this);
+RecordingFrontEnd::RecordingFrontEnd(Workspace& workspace) : m_workspace(workspace) {
+    m_workspace.SetFrontEnd(this);
 }
 
 RecordingFrontEnd::~RecordingFrontEnd() {
-    SetFrontEnd(nullptr);
+    m_workspace.SetFrontEnd(nullptr);
 }
 
 void RecordingFrontEnd::SetCaption(const std::string& caption) {
@@ -130,6 +130,6 @@ bool RecordingFrontEnd::WaitForDone(std::chrono::milliseconds timeout) {
         m_done = false;
     }
     // What a front-end does with a finished project on its control thread.
-    ProjectFinished();
-    return DeliverEventsUntil([] { return !HoldsRunLock(); });
+    ProjectFinished(m_workspace);
+    return DeliverEventsUntil([this] { return !m_workspace.runLock.Held(); });
 }

@@ -11,6 +11,8 @@
 
 #include "control/FrontEnd.h"
 
+class Workspace;
+
 struct ShownMessage {
     std::string text;
     std::string caption;
@@ -24,13 +26,13 @@ void PrintTo(const ShownMessage& message, std::ostream* out);
 // Delivers the control thread's events until done() holds (true) or the time runs out.
 bool DeliverEventsUntil(const std::function<bool()>& done,
                         std::chrono::milliseconds timeout = std::chrono::seconds(30));
-// Delivers the control thread's events until no stop is under way any more.
-bool WaitForStopToEnd();
+// Delivers the control thread's events until no stop of workspace is under way any more.
+bool WaitForStopToEnd(const Workspace& workspace);
 
 class RecordingFrontEnd final : public FrontEnd {
   public:
-    RecordingFrontEnd();            // registers itself
-    ~RecordingFrontEnd() override;  // unregisters
+    explicit RecordingFrontEnd(Workspace& workspace);  // registers itself there
+    ~RecordingFrontEnd() override;                     // unregisters
 
     void SetCaption(const std::string& caption) override;
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
@@ -54,6 +56,7 @@ class RecordingFrontEnd final : public FrontEnd {
     bool WaitForDone(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
   private:
+    Workspace& m_workspace;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_captions;
     std::vector<ShownMessage> m_messages;

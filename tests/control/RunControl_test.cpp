@@ -59,14 +59,14 @@ std::string StatusOf(const std::string& title, const std::string& url) {
 class RunControlTest : public testing::Test {
   protected:
     void TearDown() override {
-        if (RunThreadsAlive() || ControlBusy()) {
-            StopAll();
-            EXPECT_TRUE(WaitForStopToEnd());
+        if (RunThreadsAlive(m_workspace) || ControlBusy(m_workspace)) {
+            StopAll(m_workspace);
+            EXPECT_TRUE(WaitForStopToEnd(m_workspace));
         }
     }
 
     SheetState NewSheet(const std::string& title) {
-        SheetState sheet = BeginNewProject();
+        SheetState sheet = BeginNewProject(m_workspace);
         sheet.title = title;
         sheet.startUrl = m_server.Url("/");
         sheet.downloadDirectory = m_dir.file("dl");
@@ -79,7 +79,7 @@ class RunControlTest : public testing::Test {
     }
 
     void OnlyFilesPending(const std::string& title, const std::vector<std::string>& targets) {
-        CreateTestProject(title, m_server.Url("/start.html"), m_dir.file("dl"));
+        m_dir.CreateTestProject(title, m_server.Url("/start.html"), m_dir.file("dl"));
         Connection().Exec("UPDATE " + LinkTableName(title) + " SET Status = 'O'");
         int id = 1;
         for (const std::string& target : targets) {
@@ -88,7 +88,7 @@ class RunControlTest : public testing::Test {
             insert.Bind(1, m_server.Url(target)).Bind(2, id++);
             insert.Run();
         }
-        ASSERT_TRUE(OpenProject(title));
+        ASSERT_TRUE(OpenProject(m_workspace, title));
     }
 
     // Delivers the control thread's events until run control has shown a message.
@@ -100,11 +100,11 @@ class RunControlTest : public testing::Test {
 
     // A run that the store stopped: paused like Pause, every thread ended, the lock given back.
     void ExpectStoppedAsAPause(const std::string& title) {
-        EXPECT_TRUE(StoppedByStoreFailure());
-        EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+        EXPECT_TRUE(StoppedByStoreFailure(m_workspace));
+        EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
         EXPECT_EQ(m_frontEnd.LastCaption(), "Project " + title + " is paused");
-        EXPECT_FALSE(RunThreadsAlive());
-        EXPECT_FALSE(HoldsRunLock());
+        EXPECT_FALSE(RunThreadsAlive(m_workspace));
+        EXPECT_FALSE(m_workspace.runLock.Held());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
         EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
     }
@@ -116,7 +116,8 @@ class RunControlTest : public testing::Test {
 
     TempDataDir m_dir;
     TestHttpServer m_server;
-    RecordingFrontEnd m_frontEnd;
+    Workspace& m_workspace = m_dir.workspace();
+    RecordingFrontEnd m_frontEnd{m_workspace};
 };
 
 bool Contains(const std::string& text, const std::string& part) {
@@ -130,14 +131,14 @@ TEST_F(RunControlTest, NewHarvestsASmallSiteToTheEnd) {
     m_server.Route("/sub/b.jpg", File(17000));
     m_server.Route("/f.zip", File(3000, "application/zip"));
 
-    ASSERT_EQ(CreateProject(NewSheet("site")), NewOutcome::Started);
+    ASSERT_EQ(CreateProject(m_workspace, NewSheet("site")), NewOutcome::Started);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project site is running");
     ASSERT_TRUE(m_frontEnd.WaitForDone());
 
-    EXPECT_EQ(CurrentRunStatus().state, RUN_DONE);
+    EXPECT_EQ(m_workspace.status().state, RUN_DONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project site is done");
     EXPECT_EQ(m_frontEnd.AccomplishedCount(), 1);
-    EXPECT_EQ(CurrentRunStatus().downloaded, 3);
+    EXPECT_EQ(m_workspace.status().downloaded, 3);
     // The zip anchor is a link as well as a file.
     EXPECT_EQ(CountRows(Connection(), SelectByStatus(LinkTableName("site"), 'O')), 3);
     EXPECT_EQ(CountRows(Connection(), SelectByStatus(FileTableName("site"), 'O')), 4);
@@ -150,13 +151,13 @@ TEST_F(RunControlTest, PendingFilesWithoutPendingLinksStartNoCrawler) {
     m_server.Route("/x.jpg", File(1000));
     m_server.Route("/y.jpg", File(2000));
     OnlyFilesPending("files", {"/x.jpg", "/y.jpg"});
-    ASSERT_TRUE(RunProject());
-    EXPECT_FALSE(CrawlersRunning());
+    ASSERT_TRUE(RunProject(m_workspace));
+    EXPECT_FALSE(CrawlersRunning(m_workspace));
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(m_server.RequestCount("/start.html"), 0);
     EXPECT_EQ(StatusOf("files", m_server.Url("/x.jpg")), "O");
     EXPECT_EQ(StatusOf("files", m_server.Url("/y.jpg")), "O");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_DONE);
+    EXPECT_EQ(m_workspace.status().state, RUN_DONE);
 }
 
 TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
@@ -164,21 +165,21 @@ TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {
     slow.chunkDelayMs = 100;
     m_server.Route("/slow.jpg", slow);
     OnlyFilesPending("pause", {"/slow.jpg"});
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/slow.jpg") > 0; }));
 
-    PauseProject();
-    EXPECT_TRUE(ControlBusy());  // the pause is over once the threads have ended
-    ASSERT_TRUE(WaitForStopToEnd());
+    PauseProject(m_workspace);
+    EXPECT_TRUE(ControlBusy(m_workspace));  // the pause is over once the threads have ended
+    ASSERT_TRUE(WaitForStopToEnd(m_workspace));
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project pause is paused");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
-    EXPECT_FALSE(RunThreadsAlive());
+    EXPECT_FALSE(RunThreadsAlive(m_workspace));
     EXPECT_EQ(StatusOf("pause", m_server.Url("/slow.jpg")), "D");
 
     m_server.Route("/slow.jpg", File(40000));
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(StatusOf("pause", m_server.Url("/slow.jpg")), "O");
     EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/slow.jpg")), 40000u);
@@ -189,19 +190,19 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
     hang.hang = true;
     m_server.Route("/hang.jpg", hang);
     OnlyFilesPending("gone", {"/hang.jpg"});
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
 
-    EXPECT_EQ(DeleteCurrentProject(), ChangeOutcome::Pending);
-    ASSERT_TRUE(WaitForStopToEnd());
+    EXPECT_EQ(DeleteCurrentProject(m_workspace), ChangeOutcome::Pending);
+    ASSERT_TRUE(WaitForStopToEnd(m_workspace));
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_NONE);
+    EXPECT_EQ(m_workspace.status().state, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
-    EXPECT_FALSE(RunThreadsAlive());
+    EXPECT_FALSE(RunThreadsAlive(m_workspace));
     EXPECT_EQ(MasterRowCount(Connection()), 3);
     EXPECT_FALSE(
         DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
-    EXPECT_EQ(CommandStatesFor(CurrentRunStatus().state, MasterRowCount(Connection())),
+    EXPECT_EQ(CommandStatesFor(m_workspace.status().state, MasterRowCount(Connection())),
               (CommandStates{false, false, false, false, false, true, false}));
 }
 
@@ -212,30 +213,32 @@ TEST_F(RunControlTest, AStopEndsWhenTheThreadsHaveEndedThenItsContinuationsRun) 
     hang.hang = true;
     m_server.Route("/hang.jpg", hang);
     OnlyFilesPending("stopping", {"/hang.jpg"});
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.jpg") > 0; }));
 
     std::vector<std::string> after;
     const auto note = [&](const char* who) {
-        after.push_back(std::string(who) + (RunThreadsAlive() || HoldsRunLock() ? " early" : ""));
+        after.push_back(
+            std::string(who) +
+            (RunThreadsAlive(m_workspace) || m_workspace.runLock.Held() ? " early" : ""));
     };
-    StopAll([&] { note("first"); });
-    StopAll([&] { note("second"); });  // joins the stop under way
-    EXPECT_TRUE(ControlBusy());
-    EXPECT_TRUE(CurrentRunStatus().stopping);
-    EXPECT_FALSE(RunProject());  // no start beside the threads being stopped
+    StopAll(m_workspace, [&] { note("first"); });
+    StopAll(m_workspace, [&] { note("second"); });  // joins the stop under way
+    EXPECT_TRUE(ControlBusy(m_workspace));
+    EXPECT_TRUE(m_workspace.status().stopping);
+    EXPECT_FALSE(RunProject(m_workspace));  // no start beside the threads being stopped
     EXPECT_TRUE(after.empty());
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 1);
 
-    ASSERT_TRUE(WaitForStopToEnd());
+    ASSERT_TRUE(WaitForStopToEnd(m_workspace));
     EXPECT_EQ(after, (std::vector<std::string>{"first", "second"}));
-    EXPECT_FALSE(CurrentRunStatus().stopping);
+    EXPECT_FALSE(m_workspace.status().stopping);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
     EXPECT_EQ(StatusOf("stopping", m_server.Url("/hang.jpg")), "D");
 
     // With nothing running, a stop is over at once.
-    StopAll([&] { note("idle"); });
-    EXPECT_FALSE(ControlBusy());
+    StopAll(m_workspace, [&] { note("idle"); });
+    EXPECT_FALSE(ControlBusy(m_workspace));
     EXPECT_EQ(after.back(), "idle");
 }
 
@@ -243,9 +246,9 @@ TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
     OnlyFilesPending("locked", {"/x.jpg"});
     QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
-    EXPECT_FALSE(RunProject());
-    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
-    EXPECT_FALSE(RunThreadsAlive());
+    EXPECT_FALSE(RunProject(m_workspace));
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
+    EXPECT_FALSE(RunThreadsAlive(m_workspace));
     ASSERT_FALSE(m_frontEnd.Messages().empty());
     EXPECT_EQ(m_frontEnd.Messages().back().text, RunLockHeldMessage());
 }
@@ -254,11 +257,11 @@ TEST_F(RunControlTest, ARunLockHeldElsewhereStartsNothing) {
 TEST_F(RunControlTest, NewUnderARunLockHeldElsewhereWaitsForRun) {
     QLockFile other(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
-    EXPECT_EQ(CreateProject(NewSheet("later")), NewOutcome::NotStarted);
-    EXPECT_EQ(CurrentProject().title, "later");
-    EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
+    EXPECT_EQ(CreateProject(m_workspace, NewSheet("later")), NewOutcome::NotStarted);
+    EXPECT_EQ(m_workspace.currentProject.title, "later");
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project later is waiting");
-    EXPECT_FALSE(RunThreadsAlive());
+    EXPECT_FALSE(RunThreadsAlive(m_workspace));
 }
 
 // An outcome that cannot be written stops the run at once, as a pause: the outcomes written
@@ -269,7 +272,7 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
     slow.chunkDelayMs = 20;
     m_server.Route("/b.jpg", slow);
     OnlyFilesPending("full", {"/a.jpg", "/b.jpg"});
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return StatusOf("full", m_server.Url("/a.jpg")) == "O"; }));
     // Every thread has a connection of its own: the file table refuses writes for all of them
     // (as a read-only database does) through a trigger.
@@ -285,11 +288,11 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
     Connection().Exec("DROP TRIGGER readonly");
     EXPECT_EQ(StatusOf("full", m_server.Url("/a.jpg")), "O");
     EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "D");
-    ASSERT_TRUE(LastRunStoreFailure().has_value());
-    EXPECT_EQ(LastRunStoreFailure()->access, StoreAccess::Write);
+    ASSERT_TRUE(LastRunStoreFailure(m_workspace).has_value());
+    EXPECT_EQ(LastRunStoreFailure(m_workspace)->access, StoreAccess::Write);
 
-    ASSERT_TRUE(RunProject());
-    EXPECT_FALSE(StoppedByStoreFailure());
+    ASSERT_TRUE(RunProject(m_workspace));
+    EXPECT_FALSE(StoppedByStoreFailure(m_workspace));
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "O");
     EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/b.jpg")), 30000u);
@@ -306,14 +309,14 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
     for (int i = 0; i < kLinks; ++i)
         page += "<a href='/page" + std::to_string(i) + ".html'>" + std::to_string(i) + "</a>";
     m_server.Page("/", page);
-    CreateTestProject("crowd", m_server.Url("/"), m_dir.file("dl"));
+    m_dir.CreateTestProject("crowd", m_server.Url("/"), m_dir.file("dl"));
     // The links found on the start page are at the depth limit: recorded, never loaded.
     Connection().Exec("UPDATE quorvane SET depth = 1 WHERE title = 'crowd'");
-    ASSERT_TRUE(OpenProject("crowd"));
+    ASSERT_TRUE(OpenProject(m_workspace, "crowd"));
     Connection().Exec("CREATE TRIGGER full BEFORE INSERT ON " + LinkTableName("crowd") +
                       " WHEN (SELECT count(*) FROM " + LinkTableName("crowd") +
                       ") >= 20 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
 
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(
@@ -334,7 +337,7 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
     }
 
     Connection().Exec("DROP TRIGGER full");
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(LinkRows("crowd", 'O'), kLinks + 1);
     EXPECT_EQ(LinkRows("crowd", 'D'), 0);
@@ -349,7 +352,7 @@ TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
     hang.hang = true;
     m_server.Route("/x.jpg", hang);
     OnlyFilesPending("broken", {"/x.jpg"});
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/x.jpg") > 0; }));
     Connection().Exec("ALTER TABLE " + FileTableName("broken") + " RENAME TO elsewhere");
 
@@ -357,9 +360,9 @@ TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
     EXPECT_TRUE(Contains(shown.text, m_dir.database() + " cannot be read (no such table"))
         << shown.text;
     ExpectStoppedAsAPause("broken");
-    ASSERT_TRUE(LastRunStoreFailure().has_value());
-    EXPECT_EQ(LastRunStoreFailure()->access, StoreAccess::Read);
-    EXPECT_GE(LastRunStoreFailure()->count, 1);
+    ASSERT_TRUE(LastRunStoreFailure(m_workspace).has_value());
+    EXPECT_EQ(LastRunStoreFailure(m_workspace)->access, StoreAccess::Read);
+    EXPECT_GE(LastRunStoreFailure(m_workspace)->count, 1);
 }
 
 // Tables that cannot be read when the run starts give it no positions to start from: it
@@ -370,14 +373,14 @@ TEST_F(RunControlTest, ATableThatCannotBeReadAtTheStartKeepsTheRunFromStarting) 
         const std::string title = table == LinkTableName("nolinks") ? "nolinks" : "nofiles";
         OnlyFilesPending(title, {"/x.jpg"});
         Connection().Exec("DROP TABLE " + table);
-        EXPECT_FALSE(RunProject());
+        EXPECT_FALSE(RunProject(m_workspace));
 
         ASSERT_FALSE(m_frontEnd.Messages().empty()) << title;
         const std::string text = m_frontEnd.Messages().back().text;
         EXPECT_TRUE(Contains(text, m_dir.database() + " cannot be read (no such table")) << text;
-        EXPECT_EQ(CurrentRunStatus().state, RUN_WAITING);
-        EXPECT_FALSE(RunThreadsAlive());
-        EXPECT_FALSE(HoldsRunLock());
+        EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
+        EXPECT_FALSE(RunThreadsAlive(m_workspace));
+        EXPECT_FALSE(m_workspace.runLock.Held());
         EXPECT_EQ(m_frontEnd.AccomplishedCount(), 0);
         EXPECT_EQ(m_server.RequestCount("/x.jpg"), 0);
     }
@@ -390,14 +393,14 @@ TEST_F(RunControlTest, ALinkTableThatCannotBeReadStopsTheCrawlers) {
     TestRoute hang;
     hang.hang = true;
     m_server.Route("/hang.html", hang);
-    CreateTestProject("lost", m_server.Url("/"), m_dir.file("dl"));
+    m_dir.CreateTestProject("lost", m_server.Url("/"), m_dir.file("dl"));
     Connection().Exec("UPDATE " + LinkTableName("lost") + " SET Status = 'O'");
     Statement insert(Connection(), "INSERT INTO " + LinkTableName("lost") +
                                        " VALUES(?, '', 'D', 0, 2, 250, 1, 2)");
     insert.Bind(1, m_server.Url("/hang.html"));
     insert.Run();
-    ASSERT_TRUE(OpenProject("lost"));
-    ASSERT_TRUE(RunProject());
+    ASSERT_TRUE(OpenProject(m_workspace, "lost"));
+    ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.html") > 0; }));
     Connection().Exec("ALTER TABLE " + LinkTableName("lost") + " RENAME TO elsewhere");
 

@@ -18,12 +18,12 @@ TEST(RunLockTest, RefusedWhileAnotherHolderLives) {
     TempDataDir dir(false);
     QLockFile other(QString::fromStdString(dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
-    EXPECT_FALSE(AcquireRunLock(dir.path()));
+    EXPECT_FALSE(dir.workspace().runLock.Acquire(dir.path()));
     other.unlock();
-    EXPECT_TRUE(AcquireRunLock(dir.path()));
-    EXPECT_TRUE(AcquireRunLock(dir.path()));  // held already
-    ReleaseRunLock();
-    EXPECT_FALSE(HoldsRunLock());
+    EXPECT_TRUE(dir.workspace().runLock.Acquire(dir.path()));
+    EXPECT_TRUE(dir.workspace().runLock.Acquire(dir.path()));  // held already
+    dir.workspace().runLock.Release();
+    EXPECT_FALSE(dir.workspace().runLock.Held());
 }
 
 TEST(RunLockTest, StaleLockOfAKilledProcessIsTakenOver) {
@@ -34,8 +34,8 @@ TEST(RunLockTest, StaleLockOfAKilledProcessIsTakenOver) {
     ASSERT_GT(child, 0);
     waitpid(child, nullptr, 0);
     std::ofstream(dir.database() + ".lock") << child << "\nfennwick-cli\n\n";
-    EXPECT_TRUE(AcquireRunLock(dir.path()));
-    ReleaseRunLock();
+    EXPECT_TRUE(dir.workspace().runLock.Acquire(dir.path()));
+    dir.workspace().runLock.Release();
 }
 
 }  // namespace

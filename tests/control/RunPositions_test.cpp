@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "control/RunPositions.h"
-#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -16,7 +15,7 @@ namespace {
 class RunPositionsTest : public testing::TestWithParam<int> {
   protected:
     void SetUp() override {
-        CreateTestProject("pos", "http://h/", m_dir.file("dl"));
+        m_dir.CreateTestProject("pos", "http://h/", m_dir.file("dl"));
         // Links: 1 O, 2 F, 3 D, 4 D.  Files: 0 first, 1 O, 2 F, 3 O, 4 D.
         Connection().Exec(
             "UPDATE \"posL\" SET Status = 'O' WHERE ID = 1;"
@@ -27,7 +26,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/b', 'F', 2);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/c', 'O', 3);"
             "INSERT INTO \"posF\"(FileURL, Status, ID) VALUES('http://h/d', 'D', 4);");
-        CurrentProject().retryFailed = GetParam();
+        m_dir.workspace().currentProject.retryFailed = GetParam();
     }
     static int Count(const char* table, char status) {
         return static_cast<int>(
@@ -39,7 +38,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
 TEST_P(RunPositionsTest, StartFromTheFirstPendingRows) {
     const bool retry = GetParam() != 0;
     TestRun test{m_dir.store()};
-    RunContext& run = test.Begin(CurrentProject());
+    RunContext& run = test.Begin(m_dir.workspace().currentProject);
     int pendingLinks = -1;
     std::string failure;
     ASSERT_TRUE(PrepareRunCounts(run, pendingLinks, failure)) << failure;
@@ -61,10 +60,10 @@ INSTANTIATE_TEST_SUITE_P(RetryFailed, RunPositionsTest, testing::Values(0, 1));
 
 TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     TempDataDir dir;
-    CreateTestProject("done", "http://h/", dir.file("dl"));
+    dir.CreateTestProject("done", "http://h/", dir.file("dl"));
     Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
     TestRun test{dir.store()};
-    RunContext& run = test.Begin(CurrentProject());
+    RunContext& run = test.Begin(dir.workspace().currentProject);
     int pendingLinks = -1;
     std::string failure;
     ASSERT_TRUE(PrepareRunCounts(run, pendingLinks, failure)) << failure;

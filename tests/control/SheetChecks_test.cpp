@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 class GeneralPageTest : public testing::Test {
   protected:
     void SetUp() override {
-        CreateTestProject("Pics", "http://127.0.0.1/", m_dir.file("files"));
+        m_dir.CreateTestProject("Pics", "http://127.0.0.1/", m_dir.file("files"));
         m_state =
             InitialSheetState(ReadMasterRowByID(Connection(), kDefaultsRowID), false, m_dir.path());
         m_state.startUrl = "http://127.0.0.1/";

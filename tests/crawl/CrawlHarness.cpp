@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <thread>
 
-#include "control/Workspace.h"
 #include "crawl/CrawlerPool.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
@@ -40,8 +39,8 @@ CrawlHarness::~CrawlHarness() {
 }
 
 ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
-    CreateTestProject(kTitle, startUrl, m_dir.file("download"));
-    ProjectRecord& project = CurrentProject();
+    m_dir.CreateTestProject(kTitle, startUrl, m_dir.file("download"));
+    ProjectRecord& project = m_dir.workspace().currentProject;
     project.pictureFilter = 0;
     for (FileType& type : project.fileTypes)
         type.enabled = 0;
@@ -54,7 +53,7 @@ ProjectRecord& CrawlHarness::Prepare(const std::string& startUrl) {
 
 void CrawlHarness::Start(int crawlers) {
     m_pool.reset();
-    RunContext& run = m_run.Begin(CurrentProject());
+    RunContext& run = m_run.Begin(m_dir.workspace().currentProject);
     run.links.position.store(0);
     run.links.count.store(1);
     run.status.queued.store(1);

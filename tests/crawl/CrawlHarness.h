@@ -60,6 +60,6 @@ class CrawlHarness {
 
   private:
     TempDataDir m_dir;
-    TestRun m_run{m_dir.store()};
+    TestRun m_run{m_dir.workspace().currentProject, m_dir.store()};
     std::unique_ptr<CrawlerPool> m_pool;
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "SchedulerFixture.h"
-#include "control/Workspace.h"
 #include "download/DownloadUrl.h"
 #include "store/ProjectRecord.h"
 
@@ -60,8 +59,8 @@ namespace {
 // Downloads from another port of the start host carry no credentials.
 TEST_F(SchedulerTest, CredentialsStayWithTheStartOrigin) {
     TestHttpServer otherPort;
-    CurrentProject().username = "ann";
-    CurrentProject().password = "secret";
+    Project().username = "ann";
+    Project().password = "secret";
     TestRoute file;
     file.contentType = "application/octet-stream";
     file.body = "bytes";

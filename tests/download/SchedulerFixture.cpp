@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -13,10 +12,10 @@ void SchedulerTest::SetUp() {
     m_run.SetEvents(&m_receiver);
     m_run.status.state.store(RUN_RUNNING);
     std::filesystem::create_directories(m_dl);
-    CreateTestProject("pics", m_server.Url("/start.html"), m_dl);
-    CurrentProject().maxDownloads = 2;
-    CurrentProject().mirrorDirectories = 1;
-    CurrentProject().existingFiles = OVERWRITE;
+    m_data.CreateTestProject("pics", m_server.Url("/start.html"), m_dl);
+    Project().maxDownloads = 2;
+    Project().mirrorDirectories = 1;
+    Project().existingFiles = OVERWRITE;
 }
 
 void SchedulerTest::TearDown() {
@@ -43,15 +42,15 @@ void SchedulerTest::StopEverything() {
 }
 
 void SchedulerTest::AddFileRow(int id, const std::string& url, const std::string& status) {
-    Statement insert(Connection(), "INSERT INTO " + FileTableName(CurrentProject().title) +
+    Statement insert(Connection(), "INSERT INTO " + FileTableName(Project().title) +
                                        "(FileURL, Status, ID) VALUES(?, ?, ?)");
     insert.Bind(1, url).Bind(2, status).Bind(3, id);
     insert.Run();
 }
 
 std::string SchedulerTest::FileStatus(int id) const {
-    Statement select(Connection(), "SELECT Status FROM " + FileTableName(CurrentProject().title) +
-                                       " WHERE ID = ?");
+    Statement select(Connection(),
+                     "SELECT Status FROM " + FileTableName(Project().title) + " WHERE ID = ?");
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
 }
@@ -59,8 +58,8 @@ std::string SchedulerTest::FileStatus(int id) const {
 std::string SchedulerTest::LocalPathOf(int id) const {
     std::string path = "<none>";
     DataUnit([&] {
-        Statement select(Connection(), "SELECT LocalPath FROM " +
-                                           FileTableName(CurrentProject().title) + " WHERE ID = ?");
+        Statement select(Connection(), "SELECT LocalPath FROM " + FileTableName(Project().title) +
+                                           " WHERE ID = ?");
         select.Bind(1, id);
         if (select.Step())
             path = select.ColumnText(0);
@@ -70,7 +69,7 @@ std::string SchedulerTest::LocalPathOf(int id) const {
 
 void SchedulerTest::PrepareNextRun() {
     m_scheduler.reset();
-    m_run.Begin(CurrentProject());
+    m_run.Begin(Project());
     m_run.status.state.store(RUN_RUNNING);
 }
 

@@ -22,6 +22,9 @@ class SchedulerTest : public ::testing::Test {
     // The context of the test's run, begun from the current project on first use (so a test
     // may change the project before).
     RunContext& Run() { return m_run.context(); }
+    // The workspace's current project, the one the runs start from.
+    ProjectRecord& Project() { return m_data.workspace().currentProject; }
+    const ProjectRecord& Project() const { return m_data.workspace().currentProject; }
     // Starts a scheduler on the run (the one of an earlier start goes first).
     bool StartScheduler();
 
@@ -41,7 +44,7 @@ class SchedulerTest : public ::testing::Test {
     TempDataDir m_data;
     std::string m_dl = m_data.file("dl");
     TestHttpServer m_server;
-    TestRun m_run{m_data.store()};
+    TestRun m_run{m_data.workspace().currentProject, m_data.store()};
     RecordingReceiver m_receiver{m_run.slots};
     std::unique_ptr<DownloadScheduler> m_scheduler;
 };

@@ -1,12 +1,11 @@
 // The project's maximum size reaches the downloads: a file that passes it ends "F".
 #include "SchedulerFixture.h"
-#include "control/Workspace.h"
 #include "run/SlotTable.h"
 
 namespace {
 
 TEST_F(SchedulerTest, FileBeyondTheMaximumSizeEndsFailedAndIsNotKept) {
-    CurrentProject().maximumKb = 1;  // KB
+    Project().maximumKb = 1;  // KB
     m_run.status.queued.store(2);
     TestRoute big;
     big.body = PatternBytes(30 * 1024);

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "SchedulerFixture.h"
-#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "run/SlotTable.h"
 #include "store/Connection.h"
@@ -43,8 +42,8 @@ class SharedLocalFileTest : public SchedulerTest,
 // Both downloads run at once; each file on disk holds exactly one of the two bodies.
 TEST_P(SharedLocalFileTest, TwoRowsStartedTogetherWriteTwoFiles) {
     const SharedCase& c = GetParam();
-    CurrentProject().mirrorDirectories = c.mirrorDirectories;
-    CurrentProject().existingFiles = c.existingFiles;
+    Project().mirrorDirectories = c.mirrorDirectories;
+    Project().existingFiles = c.existingFiles;
     TestHttpServer other;
     m_server.Route("/a/same.zip", SlowBody(Bytes('a', 6000)));
     m_server.Route("/b/same.zip", SlowBody(Bytes('b', 6000)));
@@ -98,9 +97,9 @@ class StoppedRowTest : public SchedulerTest, public ::testing::WithParamInterfac
 // file under that name, with a Range request, whatever the mode, and makes no other copy.
 TEST_P(StoppedRowTest, NextRunContinuesItsOwnFile) {
     const ResumeCase& c = GetParam();
-    CurrentProject().mirrorDirectories = c.mirrorDirectories;
-    CurrentProject().existingFiles = c.existingFiles;
-    CurrentProject().maxDownloads = 1;
+    Project().mirrorDirectories = c.mirrorDirectories;
+    Project().existingFiles = c.existingFiles;
+    Project().maxDownloads = 1;
     fs::create_directories(Dl("d"));
     if (c.existingFiles == SAVE_AS_OTHER)
         WriteWholeFile(Dl(c.mirrorDirectories != 0 ? "d/big.bin" : "big.bin"), "not the row's");
@@ -149,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A row that failed and is retried keeps the name it chose: failing runs add no numbered
 // copies.
 TEST_F(SchedulerTest, RetriedFailedRowKeepsItsName) {
-    CurrentProject().mirrorDirectories = 0;
-    CurrentProject().existingFiles = SAVE_AS_OTHER;
+    Project().mirrorDirectories = 0;
+    Project().existingFiles = SAVE_AS_OTHER;
     AddFileRow(1, m_server.Url("/x.zip"));  // 404 on every attempt
     for (int run = 0; run < 3; ++run) {
         PrepareNextRun();

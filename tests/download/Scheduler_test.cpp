@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "SchedulerFixture.h"
-#include "control/Workspace.h"
 #include "download/WorkerPool.h"
 #include "run/SlotTable.h"
 #include "store/Connection.h"
@@ -29,7 +28,7 @@ TestRoute SlowBody(std::size_t size) {
 }
 
 TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
-    CurrentProject().maxDownloads = 1;
+    Project().maxDownloads = 1;
     m_server.Route("/slow.bin", SlowBody(20000));
     m_server.Route("/next.bin", Body("next"));
     AddFileRow(1, m_server.Url("/slow.bin"));
@@ -48,7 +47,7 @@ TEST_F(SchedulerTest, OneSlotLeavesTheScanPositionOnTheWaitingRow) {
 }
 
 TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
-    CurrentProject().maxDownloads = 1;
+    Project().maxDownloads = 1;
     m_run.status.queued.store(2);
     m_server.Route("/ok.bin", Body("fine"));
     AddFileRow(1, m_server.Url("/missing.bin"));
@@ -180,9 +179,9 @@ TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) 
 }
 
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
-    CurrentProject().downloadDirectory = m_data.path();
-    CurrentProject().mirrorDirectories = 0;
-    CurrentProject().existingFiles = OVERWRITE;
+    Project().downloadDirectory = m_data.path();
+    Project().mirrorDirectories = 0;
+    Project().existingFiles = OVERWRITE;
     m_server.Route("/QJfenn.qjf", Body("not a database"));
     m_server.Route("/QJfenn.qjf-wal", Body("not a log"));
     AddFileRow(1, m_server.Url("/QJfenn.qjf"));
@@ -207,8 +206,8 @@ TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {
 }
 
 TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
-    CurrentProject().mirrorDirectories = 0;
-    CurrentProject().existingFiles = SAVE_AS_OTHER;
+    Project().mirrorDirectories = 0;
+    Project().existingFiles = SAVE_AS_OTHER;
     m_server.Route("/x/img.jpg", Body("from x"));
     m_server.Route("/y/img.jpg", Body("from y"));
     AddFileRow(1, m_server.Url("/x/img.jpg"));
@@ -220,7 +219,7 @@ TEST_F(SchedulerTest, FlatNumberedNamesNeverCollideWithinATick) {
 }
 
 TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
-    CurrentProject().existingFiles = RESUME;
+    Project().existingFiles = RESUME;
     const TestRoute slow = SlowBody(20000);
     m_server.Route("/big.bin", slow);
     AddFileRow(1, m_server.Url("/big.bin"));
@@ -245,9 +244,9 @@ TEST_F(SchedulerTest, StoppedDownloadResumesOnTheNextRun) {
 }
 
 TEST_F(SchedulerTest, CredentialsGoOnlyToTheStartHost) {
-    CurrentProject().maxDownloads = 1;
-    CurrentProject().username = "ann";
-    CurrentProject().password = "secret";
+    Project().maxDownloads = 1;
+    Project().username = "ann";
+    Project().password = "secret";
     m_server.Route("/own.bin", Body("own"));
     m_server.Route("/foreign.bin", Body("foreign"));
     const std::string foreign =

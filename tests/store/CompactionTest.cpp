@@ -36,10 +36,10 @@ TEST(Compaction, ALeftoverTemporaryFileMakesTheChoiceTakeTheNextName) {
 
 TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     TempDataDir dir;
-    CreateTestProject("pics", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("pics", "http://127.0.0.1/", dir.file("files"));
     Connection().Exec(
         "INSERT INTO \"picsF\"(FileURL, Status, ID) VALUES('http://127.0.0.1/a.jpg', 'D', 1)");
-    CreateTestProject("docs", "http://127.0.0.1/d/", dir.file("files"));
+    dir.CreateTestProject("docs", "http://127.0.0.1/d/", dir.file("files"));
     DropLinkTable(Connection(), "docs");
     DropFileTable(Connection(), "docs");
     DeleteMasterRows(Connection(), "docs");
@@ -57,7 +57,7 @@ TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
 
     // Still encrypted, and a new project can be made at once.
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
-    CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
+    dir.CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
     EXPECT_EQ(MasterRowCount(Connection()), 5);
 }
 

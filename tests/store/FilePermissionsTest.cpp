@@ -49,7 +49,7 @@ TEST_P(FilePermissions, ANewDatabaseAndItsLogAndSharedMemoryAreOwnerOnly) {
     const ScopedUmask mask(GetParam());
     TempDataDir dir;
     EXPECT_EQ(ModeOf(dir.database()), 0600);
-    CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
     ASSERT_TRUE(fs::exists(dir.database() + "-wal"));
     EXPECT_EQ(ModeOf(dir.database() + "-wal"), 0600);
     EXPECT_EQ(ModeOf(dir.database() + "-shm"), 0600);
@@ -58,10 +58,10 @@ TEST_P(FilePermissions, ANewDatabaseAndItsLogAndSharedMemoryAreOwnerOnly) {
 TEST_P(FilePermissions, ACompactedDatabaseIsOwnerOnly) {
     const ScopedUmask mask(GetParam());
     TempDataDir dir;
-    CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
     ASSERT_TRUE(CompactDatabase(*dir.store()));
     EXPECT_EQ(ModeOf(dir.database()), 0600);
-    CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
+    dir.CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
     EXPECT_EQ(ModeOf(dir.database() + "-wal"), 0600);
     EXPECT_EQ(ModeOf(dir.database() + "-shm"), 0600);
 }
@@ -107,7 +107,7 @@ TEST(FilePermissionsOfExisting, AnExistingDirectoryKeepsItsMode) {
 // the program opens it; so are a log and shared memory left beside it.
 TEST(FilePermissionsOfExisting, AnOpenTakesOthersPermissionsOffTheDatabaseAndItsLog) {
     TempDataDir dir;
-    CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("secret", "http://127.0.0.1/", dir.file("files"));
     dir.StopStore();
     std::ofstream(dir.database() + "-wal") << "";
     std::ofstream(dir.database() + "-journal") << "";

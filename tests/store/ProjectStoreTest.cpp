@@ -1,7 +1,6 @@
 // Project rows and tables: titles that need quoting, loading by title, the queue counts.
 #include <gtest/gtest.h>
 
-#include "control/Workspace.h"
 #include "platform/Database.h"
 #include "store/Connection.h"
 #include "store/ProjectStore.h"
@@ -21,8 +20,8 @@ class OddTitle : public ::testing::TestWithParam<std::string> {};
 TEST_P(OddTitle, GetsItsTablesAndRowAndLoadsOnlyItself) {
     TempDataDir dir;
     const std::string title = GetParam();
-    CreateTestProject("plain", "http://127.0.0.1/plain/", dir.file("files"));
-    CreateTestProject(title, "http://127.0.0.1/odd/", dir.file("files"));
+    dir.CreateTestProject("plain", "http://127.0.0.1/plain/", dir.file("files"));
+    dir.CreateTestProject(title, "http://127.0.0.1/odd/", dir.file("files"));
 
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName(title))), 1);
     EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName(title))), 1);
@@ -45,9 +44,9 @@ INSTANTIATE_TEST_SUITE_P(Titles, OddTitle,
 
 TEST(ProjectStore, PatternCharactersMatchOnlyTheExactTitle) {
     TempDataDir dir;
-    CreateTestProject("a_c", "http://127.0.0.1/1/", dir.file("f"));
-    CreateTestProject("abc", "http://127.0.0.1/2/", dir.file("f"));
-    CreateTestProject("a%", "http://127.0.0.1/3/", dir.file("f"));
+    dir.CreateTestProject("a_c", "http://127.0.0.1/1/", dir.file("f"));
+    dir.CreateTestProject("abc", "http://127.0.0.1/2/", dir.file("f"));
+    dir.CreateTestProject("a%", "http://127.0.0.1/3/", dir.file("f"));
     ProjectRecord loaded;
     ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a_c"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/1/");
@@ -58,7 +57,7 @@ TEST(ProjectStore, PatternCharactersMatchOnlyTheExactTitle) {
 
 TEST(ProjectStore, TitlesDifferingOnlyInCaseNameTheSameProject) {
     TempDataDir dir;
-    CreateTestProject("Pics", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("Pics", "http://127.0.0.1/", dir.file("f"));
     EXPECT_TRUE(TitleExists(Connection(), "pics"));
     EXPECT_TRUE(TitleExists(Connection(), "PICS"));
     EXPECT_FALSE(TitleExists(Connection(), "pics2"));
@@ -69,7 +68,7 @@ TEST(ProjectStore, TitlesDifferingOnlyInCaseNameTheSameProject) {
 // The template rows carry the master table's name; by title they are never reached.
 TEST(ProjectStore, TheMasterTableNameAddressesNoRow) {
     TempDataDir dir;
-    CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
     for (const char* title : {"quorvane", "QUORVANE", "qUoRvAnE"}) {
         EXPECT_TRUE(IsMasterTableTitle(title));
         EXPECT_FALSE(TitleExists(Connection(), title));
@@ -92,7 +91,7 @@ TEST(ProjectStore, TheMasterTableNameAddressesNoRow) {
 
 TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
     TempDataDir dir;
-    CreateTestProject("known", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("known", "http://127.0.0.1/", dir.file("f"));
     ProjectRecord record;
     record.title = "before";
     record.depth = 77;
@@ -103,7 +102,7 @@ TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
 
 TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
     TempDataDir dir;
-    CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
     CountQueues(Connection(), "fresh", queued, downloaded);
@@ -113,7 +112,7 @@ TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
 
 TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     TempDataDir dir;
-    CreateTestProject("busy", "http://127.0.0.1/", dir.file("f"));
+    dir.CreateTestProject("busy", "http://127.0.0.1/", dir.file("f"));
     const std::string links = LinkTableName("busy");
     const std::string files = FileTableName("busy");
     Connection().Exec("UPDATE " + links + " SET Status = 'O'");
@@ -135,10 +134,10 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
 
 TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
     TempDataDir dir;
-    CreateTestProject("one", "http://127.0.0.1/1", dir.file("f"));
-    CreateTestProject("two", "http://127.0.0.1/2", dir.file("f"));
+    dir.CreateTestProject("one", "http://127.0.0.1/1", dir.file("f"));
+    dir.CreateTestProject("two", "http://127.0.0.1/2", dir.file("f"));
     DeleteMasterRows(Connection(), "one");
-    CreateTestProject("three", "http://127.0.0.1/3", dir.file("f"));
+    dir.CreateTestProject("three", "http://127.0.0.1/3", dir.file("f"));
     Statement ids(Connection(), "SELECT title, ID, DefaultPath FROM quorvane ORDER BY ID");
     std::vector<std::pair<std::string, int>> rows;
     while (ids.Step()) {
@@ -154,8 +153,8 @@ TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
 
 TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) {
     TempDataDir dir;
-    CreateTestProject("edit", "http://127.0.0.1/", dir.file("f"));
-    ProjectRecord changed = CurrentProject();
+    dir.CreateTestProject("edit", "http://127.0.0.1/", dir.file("f"));
+    ProjectRecord changed = dir.workspace().currentProject;
     changed.depth = 9;
     changed.maxDownloads = 3;
     changed.linkScope = 2;

@@ -64,7 +64,7 @@ TEST(StaleTemporaries, TheNamesOfThisProgramsCopiesAndNoOthers) {
 
 TEST(StaleTemporaries, TheNextStartRemovesThem) {
     TempDataDir dir;
-    CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
     dir.StopStore();
     PlantAll(dir);
     ASSERT_TRUE(dir.StartStore());
@@ -74,7 +74,7 @@ TEST(StaleTemporaries, TheNextStartRemovesThem) {
 
 TEST(StaleTemporaries, TheNextCompactionRemovesThemAndWritesTheFirstName) {
     TempDataDir dir;
-    CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
     PlantAll(dir);
     ASSERT_TRUE(CompactDatabase(*dir.store()));
     ExpectOnlyOthersLeft(dir);

@@ -83,7 +83,7 @@ TEST_F(StatementCacheTest, ATextWhoseStatementIsOutGetsOneOfItsOwn) {
 // A cached statement on a table that is dropped and created again (a project deleted and
 // made anew under its title) reads the new table.
 TEST_F(StatementCacheTest, ACachedStatementFollowsATableCreatedAgain) {
-    CreateTestProject("again", "http://127.0.0.1/a", m_dir.file("files"));
+    m_dir.CreateTestProject("again", "http://127.0.0.1/a", m_dir.file("files"));
     EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/a");
     DropLinkTable(Connection(), "again");
     DropFileTable(Connection(), "again");

@@ -101,7 +101,7 @@ TEST(StoreStartup, TheFileHoldsNoOtherTables) {
 
 TEST(StoreStartup, SecondStartInsertsNothing) {
     TempDataDir dir;
-    CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
+    dir.CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
     dir.StopStore();
     ASSERT_TRUE(dir.StartStore());
     EXPECT_EQ(MasterRowCount(Connection()), 4);

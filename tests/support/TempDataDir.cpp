@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "control/RunControl.h"
 #include "control/Workspace.h"
 #include "platform/Settings.h"
 #include "store/Connection.h"
@@ -35,20 +34,21 @@ void TempDataDir::StopStore() {
 }
 
 TempDataDir::~TempDataDir() {
-    StopNow();  // no thread of a run outlives the store
+    m_workspace.StopNow();  // no thread of a run outlives the store
     StopStore();
     ClearDataPathOverride();
     std::error_code error;
     std::filesystem::remove_all(m_path, error);
 }
 
-void CreateTestProject(const std::string& title, const std::string& startUrl,
-                       const std::string& downloadDirectory) {
+ProjectRecord& TempDataDir::CreateTestProject(const std::string& title, const std::string& startUrl,
+                                              const std::string& downloadDirectory) {
     ProjectRecord record = ReadMasterRowByID(Connection(), kDefaultsRowID);
     record.title = title;
     record.startUrl = startUrl;
     record.downloadDirectory = downloadDirectory;
     CreateProjectTables(Connection(), title, startUrl);
     AppendMasterRow(Connection(), record);
-    CurrentProject() = record;
+    m_workspace.currentProject = record;
+    return m_workspace.currentProject;
 }

@@ -1,13 +1,14 @@
-// A fresh data directory for one test, with a fresh workspace of project control: "Path"
-// points at it and the store is started on it (a new encrypted database with its three
-// template rows). At the end a run still working is stopped and the directory removed.
+// A fresh data directory for one test, with a fresh workspace of project control (handed to
+// the commands under test): "Path" points at it and the store is started on it (a new
+// encrypted database with its three template rows). At the end a run still working is
+// stopped and the directory removed.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "store/Store.h"
 #include "control/Workspace.h"
+#include "store/Store.h"
 
 class TempDataDir {
   public:
@@ -29,13 +30,18 @@ class TempDataDir {
     void StopStore();
     Store* store() const { return m_store.get(); }
 
+    // The test's project control, as a program's main owns it.
+    Workspace& workspace() { return m_workspace; }
+    const Workspace& workspace() const { return m_workspace; }
+
+    // A project row and its two tables, stored and made the workspace's current project, the
+    // way New stores a project: the defaults of template row 0 with the given title and start
+    // URL. Returns the current project.
+    ProjectRecord& CreateTestProject(const std::string& title, const std::string& startUrl,
+                                     const std::string& downloadDirectory);
+
   private:
     Workspace m_workspace;
     std::string m_path;
     std::unique_ptr<Store> m_store;
 };
-
-// A project row and its two tables, stored and made current (CurrentProject()), the way
-// New stores a project: the defaults of template row 0 with the given title and start URL.
-void CreateTestProject(const std::string& title, const std::string& startUrl,
-                       const std::string& downloadDirectory);

@@ -1,5 +1,4 @@
 #include "support/TestRun.h"
-#include "control/Workspace.h"
 
 #include <utility>
 
@@ -12,6 +11,9 @@ class TestRun::Silent final : public EngineEvents {
 };
 
 TestRun::TestRun(Store* store) : m_silent(std::make_unique<Silent>()), m_store(store) {}
+
+TestRun::TestRun(const ProjectRecord& project, Store* store)
+    : m_silent(std::make_unique<Silent>()), m_store(store), m_project(&project) {}
 
 TestRun::~TestRun() = default;
 
@@ -31,6 +33,6 @@ RunContext& TestRun::Begin(const ProjectRecord& project,
 
 RunContext& TestRun::context() {
     if (!m_context)
-        Begin(HasWorkspace() ? CurrentProject() : ProjectRecord{});
+        Begin(m_project != nullptr ? *m_project : ProjectRecord{});
     return *m_context;
 }

@@ -13,7 +13,10 @@ class TestRun {
     // store: the store the runs work on, which outlives them; null for runs that never touch
     // the database: they get a store of their own on a directory that does not exist (made at
     // the first Begin, it is the open store from then on, so only for tests without one).
+    // Runs begun on first use start from an empty project.
     explicit TestRun(Store* store = nullptr);
+    // Runs begun on first use start from project (read then), which outlives the TestRun.
+    TestRun(const ProjectRecord& project, Store* store);
     ~TestRun();
     TestRun(const TestRun&) = delete;
     TestRun& operator=(const TestRun&) = delete;
@@ -27,8 +30,8 @@ class TestRun {
     // store failure.
     RunContext& Begin(const ProjectRecord& project,
                       std::function<void(const StoreFailure&)> onStoreFailure = {});
-    // The current run's context; begun from the workspace's current project (an empty one
-    // without a workspace) when there is none yet.
+    // The current run's context; begun from the project given at construction (an empty one
+    // without) when there is none yet.
     RunContext& context();
     bool begun() const { return m_context != nullptr; }
 
@@ -41,5 +44,6 @@ class TestRun {
     Store* m_store;
     std::unique_ptr<Store> m_unusedStore;
     EngineEvents* m_events = nullptr;
+    const ProjectRecord* m_project = nullptr;
     std::unique_ptr<RunContext> m_context;
 };

@@ -53,7 +53,7 @@ class BackgroundTest : public QObject {
         m_window.reset();
         m_data->StopStore();
         QVERIFY(m_data->StartStore());
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_data->workspace());
     }
     void Choose(const QString& path) {
         TestHooks().openFile = [path](const FileDialogRequest& request) {
@@ -67,7 +67,7 @@ class BackgroundTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_data->workspace());
     }
     void cleanup() {
         m_window.reset();

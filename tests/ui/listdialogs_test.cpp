@@ -35,8 +35,8 @@ class ListDialogsTest : public QObject {
 
     void CreateProjects(const QStringList& titles) {
         for (const QString& title : titles) {
-            CreateTestProject(title.toStdString(), "http://127.0.0.1:1/",
-                              m_data->file(title.toStdString()));
+            m_data->CreateTestProject(title.toStdString(), "http://127.0.0.1:1/",
+                                      m_data->file(title.toStdString()));
         }
     }
 
@@ -50,7 +50,7 @@ class ListDialogsTest : public QObject {
         QCOMPARE(opening.windowTitle(), QStringLiteral("Opening projects"));
         QCOMPARE(Entries(opening.List()), (QStringList{"a", "b", "c"}));
         QCOMPARE(opening.Title(), QStringLiteral("a"));
-        ManageProjectsDialog managing;
+        ManageProjectsDialog managing(m_data->workspace());
         QCOMPARE(managing.windowTitle(), QStringLiteral("Managing projects"));
         QCOMPARE(Entries(managing.List()), (QStringList{"a", "b", "c"}));
         QCOMPARE(managing.Title(), QStringLiteral("a"));
@@ -93,7 +93,7 @@ class ListDialogsTest : public QObject {
         QFETCH(QStringList, left);
         QFETCH(QString, selected);
         CreateProjects({"b", "a", "c"});
-        ManageProjectsDialog managing;
+        ManageProjectsDialog managing(m_data->workspace());
         managing.List()->setCurrentRow(deleted);
         const QString title = managing.Title();
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
@@ -107,7 +107,7 @@ class ListDialogsTest : public QObject {
 
     void deletingTheOnlyProjectDisablesTheButtons() {
         CreateProjects({"only"});
-        ManageProjectsDialog managing;
+        ManageProjectsDialog managing(m_data->workspace());
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
         QCOMPARE(managing.List()->count(), 0);
         QVERIFY(!managing.RunButton()->isEnabled());
@@ -122,10 +122,10 @@ class ListDialogsTest : public QObject {
         QLockFile elsewhere(QString::fromStdString(m_data->database() + ".lock"));
         QVERIFY(elsewhere.tryLock(0));
         const MessageRecorder messages;
-        SetFrontEnd(&DesktopFrontEnd::Instance());
-        ManageProjectsDialog managing;
+        m_data->workspace().SetFrontEnd(&DesktopFrontEnd::Instance());
+        ManageProjectsDialog managing(m_data->workspace());
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
-        SetFrontEnd(nullptr);
+        m_data->workspace().SetFrontEnd(nullptr);
         QCOMPARE(Entries(managing.List()), (QStringList{"a", "b"}));
         QCOMPARE(managing.Title(), QStringLiteral("a"));
         QCOMPARE(messages.Messages().size(), size_t(1));
@@ -138,9 +138,9 @@ class ListDialogsTest : public QObject {
 
     void theRunningProjectCanBeNeitherDeletedNorEdited() {
         CreateProjects({"p", "q"});
-        CurrentProject().title = "p";
-        CurrentRunStatus().state = RUN_RUNNING;
-        ManageProjectsDialog managing;
+        m_data->workspace().currentProject.title = "p";
+        m_data->workspace().status().state = RUN_RUNNING;
+        ManageProjectsDialog managing(m_data->workspace());
         QCOMPARE(managing.Title(), QStringLiteral("p"));
         QVERIFY(!managing.DeleteButton()->isEnabled());
         QVERIFY(!managing.SettingsButton()->isEnabled());
@@ -153,8 +153,8 @@ class ListDialogsTest : public QObject {
 
     void aCurrentProjectThatWaitsCanBeManaged() {
         CreateProjects({"p"});
-        CurrentRunStatus().state = RUN_WAITING;
-        ManageProjectsDialog managing;
+        m_data->workspace().status().state = RUN_WAITING;
+        ManageProjectsDialog managing(m_data->workspace());
         QVERIFY(managing.RunButton()->isEnabled());
         QVERIFY(managing.DeleteButton()->isEnabled());
         QVERIFY(managing.SettingsButton()->isEnabled());
@@ -162,11 +162,11 @@ class ListDialogsTest : public QObject {
 
     void runAndQuitEndTheDialog() {
         CreateProjects({"p"});
-        ManageProjectsDialog run;
+        ManageProjectsDialog run(m_data->workspace());
         QTest::mouseClick(run.RunButton(), Qt::LeftButton);
         QCOMPARE(run.result(), int(QDialog::Accepted));
         QVERIFY(run.RunRequested());
-        ManageProjectsDialog quit;
+        ManageProjectsDialog quit(m_data->workspace());
         quit.reject();
         QVERIFY(!quit.RunRequested());
     }

@@ -28,8 +28,8 @@ SlotTexts TextsOf(int slot) {
     return {"http://h/" + n + ".jpg", "jpg", "downloading", n + " bytes of 100 "};
 }
 
-void FillSlot(int slot) {
-    DownloadSlot& record = CurrentSlots().texts[static_cast<std::size_t>(slot)];
+void FillSlot(SlotTable& slots, int slot) {
+    DownloadSlot& record = slots.texts[static_cast<std::size_t>(slot)];
     const SlotTexts texts = TextsOf(slot);
     record.SetUrl(texts.url);
     record.BeginDownload(texts.type);
@@ -67,8 +67,8 @@ class ListViewTest : public QObject {
     void init() {
         m_data = std::make_unique<TempDataDir>();
         for (int slot = 0; slot < MAX_SLOTS; ++slot)
-            FillSlot(slot);
-        m_window = std::make_unique<MainWindow>();
+            FillSlot(m_data->workspace().slots(), slot);
+        m_window = std::make_unique<MainWindow>(m_data->workspace());
     }
     void cleanup() {
         m_window.reset();
@@ -116,7 +116,7 @@ class ListViewTest : public QObject {
 
     void aNoticeShowsTheSlotsLatestTexts() {
         Notify(0);
-        CurrentSlots().texts[0].SetProgress("100 bytes of 100 ", kStatusComplete);
+        m_data->workspace().slots().texts[0].SetProgress("100 bytes of 100 ", kStatusComplete);
         Notify(0);
         QCOMPARE(View()->Rows().Row(0).status, std::string(kStatusComplete));
         QCOMPARE(View()->Rows().data(View()->Rows().index(0, 3), Qt::DisplayRole).toString(),
@@ -125,9 +125,9 @@ class ListViewTest : public QObject {
 
     void noticesAreIgnoredWhileStopping() {
         Notify(0);
-        CurrentRunStatus().stopRaised = 1;
+        m_data->workspace().status().stopRaised = 1;
         Notify(1);
-        CurrentSlots().texts[0].SetStatus(kStatusFailed);
+        m_data->workspace().slots().texts[0].SetStatus(kStatusFailed);
         Notify(0);
         QCOMPARE(Rows(), 1);
         QCOMPARE(View()->Rows().Row(0), TextsOf(0));
@@ -184,8 +184,8 @@ class ListViewTest : public QObject {
         QFETCH(int, state);
         QFETCH(QList<bool>, enabled);
         if (project)
-            CreateTestProject("p", "http://127.0.0.1:1/", m_data->file("p"));
-        CurrentRunStatus().state = state;
+            m_data->CreateTestProject("p", "http://127.0.0.1:1/", m_data->file("p"));
+        m_data->workspace().status().state = state;
         m_window->RefreshCommandStates();
         const Command commands[] = {ID_PROJECT_OPEN,   ID_PROJECT_RUN,    ID_PROJECT_PAUSE,
                                     ID_PROJECT_DELETE, ID_PROJECT_MANAGE, ID_TOOL_COMPACT,
@@ -227,8 +227,8 @@ class ListViewTest : public QObject {
     }
 
     void theStatusPanesShowTheCounters() {
-        CurrentRunStatus().downloaded = 0;
-        CurrentRunStatus().queued = 1;
+        m_data->workspace().status().downloaded = 0;
+        m_data->workspace().status().queued = 1;
         QTRY_COMPARE(m_window->findChildren<QLabel*>().size() >= 2, true);
         QStringList texts;
         QTRY_VERIFY([&] {
@@ -237,7 +237,7 @@ class ListViewTest : public QObject {
                 texts << label->text();
             return texts.contains("0 file(s)") && texts.contains("1 link(s) in queue");
         }());
-        CurrentRunStatus().downloaded = 12;
+        m_data->workspace().status().downloaded = 12;
         QTRY_VERIFY([&] {
             for (const QLabel* label : m_window->findChildren<QLabel*>()) {
                 if (label->text() == "12 file(s)")
@@ -245,7 +245,7 @@ class ListViewTest : public QObject {
             }
             return false;
         }());
-        CurrentRunStatus().queued = 0;
+        m_data->workspace().status().queued = 0;
     }
 };
 

@@ -83,7 +83,7 @@ class MainWindowTest : public QObject {
     void init() {
         m_data = std::make_unique<TempDataDir>();
         m_messages = std::make_unique<MessageRecorder>();
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<MainWindow>(m_data->workspace());
         m_window->show();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     }
@@ -112,8 +112,8 @@ class MainWindowTest : public QObject {
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCOMPARE(AccomplishedTexts(),
                  QStringList{kAccomplished + QStringLiteral("\n3 file(s) downloaded, 0 failed.")});
-        QCOMPARE(CurrentRunStatus().state.load(), int(RUN_DONE));
-        QCOMPARE(CurrentRunStatus().downloaded.load(), 3);
+        QCOMPARE(m_data->workspace().status().state.load(), int(RUN_DONE));
+        QCOMPARE(m_data->workspace().status().downloaded.load(), 3);
         const std::string downloads = m_data->file("dl-site");
         QCOMPARE(std::distance(std::filesystem::directory_iterator(downloads), {}), 3);
 
@@ -173,16 +173,16 @@ class MainWindowTest : public QObject {
         WhenModal<OpenProjectDialog>([](OpenProjectDialog* dialog) { dialog->accept(); });
         m_window->Action(ID_PROJECT_OPEN)->trigger();
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project keys is waiting"));
-        QCOMPARE(CurrentRunStatus().state.load(), int(RUN_WAITING));
+        QCOMPARE(m_data->workspace().status().state.load(), int(RUN_WAITING));
 
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
         QCoreApplication::processEvents();
-        QCOMPARE(CurrentRunStatus().state.load(), int(RUN_WAITING));
+        QCOMPARE(m_data->workspace().status().state.load(), int(RUN_WAITING));
 
         QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
-        QVERIFY(CurrentRunStatus().state.load() != RUN_WAITING);
+        QVERIFY(m_data->workspace().status().state.load() != RUN_WAITING);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
         QCOMPARE(AccomplishedCount(), 2);
@@ -195,7 +195,8 @@ class MainWindowTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_window->View()->Rows().rowCount() > 0, kRunTimeoutMs);
 
         m_window->Action(ID_PROJECT_PAUSE)->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!ControlBusy(), kRunTimeoutMs);  // the stop is over
+        QTRY_VERIFY_WITH_TIMEOUT(!ControlBusy(m_data->workspace()),
+                                 kRunTimeoutMs);  // the stop is over
         QCOMPARE(m_window->windowTitle(), QStringLiteral("Project slow is paused"));
         QCOMPARE(m_window->View()->Rows().rowCount(), 0);
         QCoreApplication::processEvents();
@@ -208,7 +209,7 @@ class MainWindowTest : public QObject {
         QVERIFY(m_window->isVisible());
         m_window->close();  // closes once the run's threads have ended
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), kRunTimeoutMs);
-        QVERIFY(!RunThreadsAlive());
+        QVERIFY(!RunThreadsAlive(m_data->workspace()));
         QCOMPARE(AccomplishedCount(), 0);
     }
 };

@@ -29,8 +29,8 @@ class SheetTest : public QObject {
   private:
     std::unique_ptr<TempDataDir> m_data;
 
-    static std::unique_ptr<ProjectSettingsDialog> NewSheet() {
-        return std::make_unique<ProjectSettingsDialog>(BeginNewProject(), false);
+    std::unique_ptr<ProjectSettingsDialog> NewSheet() {
+        return std::make_unique<ProjectSettingsDialog>(BeginNewProject(m_data->workspace()), false);
     }
     static void FillValidGeneral(ProjectSettingsDialog& sheet, const QString& title) {
         sheet.General()->StartUrlEdit()->setText(QStringLiteral("http://127.0.0.1:1/"));
@@ -40,7 +40,7 @@ class SheetTest : public QObject {
   private Q_SLOTS:
     void init() {
         m_data = std::make_unique<TempDataDir>();
-        SetFrontEnd(&DesktopFrontEnd::Instance());  // of the test's workspace
+        m_data->workspace().SetFrontEnd(&DesktopFrontEnd::Instance());  // of the test's workspace
     }
     void cleanup() { m_data.reset(); }
 
@@ -263,7 +263,7 @@ class SheetTest : public QObject {
         sheet->accept();
         QCOMPARE(sheet->result(), int(QDialog::Accepted));
 
-        QCOMPARE(CreateProject(sheet->State(), false), NewOutcome::Stored);
+        QCOMPARE(CreateProject(m_data->workspace(), sheet->State(), false), NewOutcome::Stored);
         QVERIFY(messages.Texts().isEmpty());
         ProjectRecord stored;
         QVERIFY(LoadProjectByTitle(OpenStore(), stored, "types"));
@@ -280,15 +280,15 @@ class SheetTest : public QObject {
         sheet->FileType()->OtherTypes()->setChecked(true);
         sheet->accept();
         QCOMPARE(sheet->result(), int(QDialog::Accepted));
-        QCOMPARE(CreateProject(sheet->State(), false), NewOutcome::Rejected);
+        QCOMPARE(CreateProject(m_data->workspace(), sheet->State(), false), NewOutcome::Rejected);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
         QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount);
     }
 
     void editModeKeepsTitleAndUrlAndSkipsTheUniquenessCheck() {
-        CreateTestProject("alpha", "http://127.0.0.1:1/", m_data->file("alpha"));
+        m_data->CreateTestProject("alpha", "http://127.0.0.1:1/", m_data->file("alpha"));
         MessageRecorder messages;
-        const std::optional<SheetState> initial = BeginEditSettings("alpha");
+        const std::optional<SheetState> initial = BeginEditSettings(m_data->workspace(), "alpha");
         QVERIFY(initial.has_value());
         ProjectSettingsDialog sheet(*initial, true);
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Setting project"));
@@ -302,9 +302,9 @@ class SheetTest : public QObject {
     }
 
     void aRejectedSettingsSheetLeavesNewInNewMode() {
-        CreateTestProject("beta", "http://127.0.0.1:1/", m_data->file("beta"));
+        m_data->CreateTestProject("beta", "http://127.0.0.1:1/", m_data->file("beta"));
         MessageRecorder messages;
-        ManageProjectsDialog dialog;
+        ManageProjectsDialog dialog(m_data->workspace());
         WhenModal<ProjectSettingsDialog>([](ProjectSettingsDialog* sheet) {
             sheet->FileType()->Pictures()->setChecked(false);
             sheet->FileType()->OtherTypes()->setChecked(false);
@@ -312,7 +312,7 @@ class SheetTest : public QObject {
         });
         QTest::mouseClick(dialog.SettingsButton(), Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
-        QCOMPARE(EditSettingsFlag().load(), 0);
+        QCOMPARE(m_data->workspace().editSettings.load(), 0);
 
         const auto sheet = NewSheet();
         QCOMPARE(sheet->windowTitle(), QStringLiteral("New project"));
