@@ -1,7 +1,6 @@
 #include "control/RunControl.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <functional>
@@ -14,6 +13,7 @@
 #include "control/RunControlState.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
+#include "control/StoreFailureNotice.h"
 #include "control/Workspace.h"
 #include "store/Connection.h"
 #include "store/DataUnit.h"
@@ -67,13 +67,9 @@ void StopForStoreFailure(int serial, const StoreFailure& failure) {
 
 // Called on the engine thread that met the failure: the stop runs on the control thread.
 std::function<void(const StoreFailure&)> StoreFailureHandler(int serial) {
-    return [serial](const StoreFailure& failure) {
-        QCoreApplication* app = QCoreApplication::instance();
-        if (app != nullptr)
-            QMetaObject::invokeMethod(
-                app, [serial, failure] { StopForStoreFailure(serial, failure); },
-                Qt::QueuedConnection);
-    };
+    auto notice = std::make_shared<StoreFailureNotice>(
+        [serial](const StoreFailure& failure) { StopForStoreFailure(serial, failure); });
+    return [notice](const StoreFailure& failure) { notice->Post(failure); };
 }
 
 // A new run of the current project: the threads of the earlier one have ended.
