@@ -1,7 +1,6 @@
 #include "control/RunControl.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QTimer>
 
 #include <functional>
@@ -14,6 +13,7 @@
 #include "control/RunControlState.h"
 #include "control/RunLock.h"
 #include "control/RunPositions.h"
+#include "control/StoreFailureNotice.h"
 #include "control/Workspace.h"
 #include "run/RunStatus.h"
 #include "run/SlotTable.h"
@@ -69,17 +69,14 @@ void StopForStoreFailure(Workspace& workspace, int serial, const StoreFailure& f
 }
 
 // Called on the engine thread that met the failure: the stop runs on the control thread.
-// The workspace outlives the run's threads, and the posted call goes with its receiver.
+// The workspace outlives the run's threads; the notice lives on the control thread and holds
+// the failure under its own lock until that thread takes it.
 std::function<void(const StoreFailure&)> StoreFailureHandler(Workspace& workspace, int serial) {
-    QObject* receiver = &workspace.runs().receiver;
-    return [&workspace, receiver, serial](const StoreFailure& failure) {
-        if (QCoreApplication::instance() == nullptr)
-            return;
-        QMetaObject::invokeMethod(
-            receiver,
-            [&workspace, serial, failure] { StopForStoreFailure(workspace, serial, failure); },
-            Qt::QueuedConnection);
-    };
+    auto notice =
+        std::make_shared<StoreFailureNotice>([&workspace, serial](const StoreFailure& failure) {
+            StopForStoreFailure(workspace, serial, failure);
+        });
+    return [notice](const StoreFailure& failure) { notice->Post(failure); };
 }
 
 // A new run of the current project: the threads of the earlier one have ended.

@@ -40,6 +40,10 @@ DownloadScheduler::~DownloadScheduler() {
     m_run.stop.Request();
     quit();
     wait();
+    // The thread's last step lowered m_alive. Reading it orders everything the thread did with
+    // the destruction of its members here, in terms a checker that does not see Qt's own locks
+    // (QThread::wait) understands too.
+    [[maybe_unused]] const bool alive = m_alive.load(std::memory_order_acquire);
     m_run.slots.CloseRunningHandles();
     m_workers.JoinAll();
 }

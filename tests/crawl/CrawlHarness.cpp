@@ -74,6 +74,10 @@ bool CrawlHarness::WaitUntilOver(std::chrono::seconds limit) {
     return true;
 }
 
+void CrawlHarness::ReleasePool() {
+    m_pool.reset();
+}
+
 void CrawlHarness::Stop() {
     Run().stop.Request();
     m_pool->RequestStop();

@@ -54,6 +54,8 @@ class CrawlHarness {
     void Stop();
     // Start, wait, release.
     bool Crawl(int crawlers = 1);
+    // Lets the crawler pool go at once, as a program's end does while crawlers still run.
+    void ReleasePool();
 
     std::vector<LinkRowValues> Links() const;
     std::vector<FileRowValues> Files() const;  // without the placeholder row

@@ -220,6 +220,24 @@ TEST_F(Crawl, StopDuringTheWalkLeavesTheRowQueued) {
     EXPECT_TRUE(crawl.Files().empty());
 }
 
+// A pool that goes while its crawler still waits for a page stops and joins it on its own,
+// without anyone looking at the roster first.
+TEST_F(Crawl, APoolThatGoesWhileACrawlerRunsStopsAndJoinsIt) {
+    TestRoute hang;
+    hang.hang = true;
+    site.Route("/index.htm", hang);
+    crawl.Prepare(site.Url("/index.htm"));
+    crawl.Start(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (site.RequestCount("/index.htm") == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(site.RequestCount("/index.htm"), 1);
+    crawl.ReleasePool();
+    EXPECT_TRUE(crawl.CrawlIsOver());
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "D", 0, 1, 0, 1}}));
+}
+
 // A link table whose rows cannot be updated any more (as on a full disk): the first row that
 // cannot be marked stops the run (run control then pauses it), and the rows stay "D" for the
 // next run.

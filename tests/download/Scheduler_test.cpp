@@ -104,6 +104,16 @@ TEST_F(SchedulerTest, FinishWaitsForTheCrawlersAndTheSlots) {
     EXPECT_EQ(m_run.status.state.load(), RUN_DONE);
 }
 
+// Run control may let a finished run go as soon as the finish is shown, before anything has
+// looked at the thread again: the destructor alone must wait for the thread's last steps.
+TEST_F(SchedulerTest, AFinishedSchedulerIsDestroyedRightAfterItsFinish) {
+    ASSERT_TRUE(StartScheduler());
+    ASSERT_TRUE(WaitFor([&] { return m_scheduler->IsFinished(); }));
+    m_scheduler.reset();
+    EXPECT_EQ(m_run.status.state.load(), RUN_DONE);
+    EXPECT_EQ(m_receiver.AccomplishedShown(), 1);
+}
+
 TEST_F(SchedulerTest, StopDuringTheFinishLeavesTheRunState) {
     m_receiver.HoldAccomplished();
     DownloadScheduler scheduler(Run());
