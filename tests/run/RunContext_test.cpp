@@ -10,7 +10,6 @@
 #include "run/RunContext.h"
 #include "support/TempDataDir.h"
 #include "support/TestRun.h"
-#include "support/TestStore.h"
 
 namespace {
 
