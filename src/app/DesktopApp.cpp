@@ -19,6 +19,7 @@ bool DesktopApp::Start() {
         std::fprintf(stderr, "%s\n", MissingPathMessage().c_str());
         return false;
     }
+    m_workspace.SetStore(m_store.get());
     InitNetwork();
     m_window = std::make_unique<MainWindow>(m_workspace);
     m_window->showMaximized();
@@ -29,6 +30,7 @@ bool DesktopApp::Start() {
 int DesktopApp::Finish(int status) {
     m_window.reset();
     m_workspace.StopNow();  // no thread of a run outlives the store
+    m_workspace.SetStore(nullptr);
     m_store.reset();
     return status;
 }

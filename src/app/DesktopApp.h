@@ -22,9 +22,11 @@ class DesktopApp {
     int Finish(int status);
 
     MainWindow* Window() const { return m_window.get(); }
+    // Project control of the program; it works on the store from Start to Finish.
+    Workspace& workspace() { return m_workspace; }
 
   private:
     std::unique_ptr<Store> m_store;  // outlives the window, which works on it
-    Workspace m_workspace;  // outlives the window
+    Workspace m_workspace;           // outlives the window
     std::unique_ptr<MainWindow> m_window;
 };

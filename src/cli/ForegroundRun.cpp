@@ -59,7 +59,7 @@ class ForegroundRun {
     void OnFinished() {
         ProjectFinished(m_workspace);
         const std::optional<FinishSummary> summary =
-            ReadFinishSummary(m_workspace.currentProject.title);
+            ReadFinishSummary(m_workspace.store(), m_workspace.currentProject.title);
         if (summary) {
             m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
         } else {

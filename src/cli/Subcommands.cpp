@@ -15,7 +15,6 @@
 #include "control/RunControl.h"
 #include "control/RunLock.h"
 #include "control/Workspace.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
@@ -31,14 +30,14 @@ int NoSuchProject(const std::string& title) {
     return EXIT_FAILED;
 }
 
-bool ProjectExists(const std::string& title) {
+bool ProjectExists(const Workspace& workspace, const std::string& title) {
     ProjectRecord ignored;
-    return LoadProjectByTitle(OpenStore(), ignored, title) != 0;
+    return LoadProjectByTitle(workspace.store(), ignored, title) != 0;
 }
 
 // Only one run at a time works on a database.
-bool TakeRunLock(RunLock& lock) {
-    if (lock.Acquire(DataDirectory()))
+bool TakeRunLock(Workspace& workspace) {
+    if (workspace.runLock.Acquire(workspace.dataDirectory()))
         return true;
     PrintError(RunLockHeldMessage());
     return false;
@@ -50,14 +49,15 @@ bool HasOption(const Invocation& invocation, std::string_view name) {
 }
 
 // The sheet's options and page checks; the exit status when they fail.
-std::optional<int> PrepareSheet(const Invocation& invocation, SheetState& sheet, bool editMode) {
+std::optional<int> PrepareSheet(const Workspace& workspace, const Invocation& invocation,
+                                SheetState& sheet, bool editMode) {
     if (auto failure = ApplySheetOptions(invocation.options, sheet)) {
         PrintError(failure->message);
         if (failure->exitCode == EXIT_USAGE)
             std::fputs(TryHelpLine(invocation.command).c_str(), stderr);
         return failure->exitCode;
     }
-    if (auto failure = CheckSheetPages(sheet, editMode)) {
+    if (auto failure = CheckSheetPages(workspace, sheet, editMode)) {
         PrintError(failure->message);
         return EXIT_FAILED;
     }
@@ -66,8 +66,8 @@ std::optional<int> PrepareSheet(const Invocation& invocation, SheetState& sheet,
 
 }  // namespace
 
-int ListCommand() {
-    for (const std::string& title : SortedProjectTitles())
+int ListCommand(const Workspace& workspace) {
+    for (const std::string& title : SortedProjectTitles(workspace))
         std::printf("%s\n", title.c_str());
     return EXIT_DONE;
 }
@@ -76,13 +76,13 @@ int NewCommand(const Invocation& invocation, Workspace& workspace, TerminalFront
     SheetState sheet = BeginNewProject(workspace);
     sheet.title = invocation.arguments[0];
     sheet.startUrl = invocation.arguments[1];
-    if (auto status = PrepareSheet(invocation, sheet, false))
+    if (auto status = PrepareSheet(workspace, invocation, sheet, false))
         return *status;
     if (HasOption(invocation, "--no-run")) {
         return CreateProject(workspace, sheet, false) == NewOutcome::Rejected ? EXIT_FAILED
                                                                               : EXIT_DONE;
     }
-    if (!TakeRunLock(workspace.runLock))
+    if (!TakeRunLock(workspace))
         return EXIT_FAILED;
     return RunInForeground(workspace, frontEnd,
                            [&] { return CreateProject(workspace, sheet) == NewOutcome::Started; });
@@ -90,9 +90,9 @@ int NewCommand(const Invocation& invocation, Workspace& workspace, TerminalFront
 
 int RunCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd) {
     const std::string& title = invocation.arguments[0];
-    if (!ProjectExists(title))
+    if (!ProjectExists(workspace, title))
         return NoSuchProject(title);
-    if (!TakeRunLock(workspace.runLock))
+    if (!TakeRunLock(workspace))
         return EXIT_FAILED;
     if (!OpenProject(workspace, title))
         return NoSuchProject(title);
@@ -102,10 +102,10 @@ int RunCommand(const Invocation& invocation, Workspace& workspace, TerminalFront
 int ReportCommand(const Invocation& invocation, Workspace& workspace) {
     const std::string& title = invocation.arguments[0];
     const std::string& file = invocation.arguments[1];
-    if (LoadProjectByTitle(OpenStore(), workspace.currentProject, title) == 0)
+    if (LoadProjectByTitle(workspace.store(), workspace.currentProject, title) == 0)
         return NoSuchProject(title);
     errno = 0;
-    if (!WriteReport(workspace.currentProject, file)) {
+    if (!WriteReport(workspace.store(), workspace.currentProject, file)) {
         PrintError(file + ": " + std::strerror(errno != 0 ? errno : EACCES));
         return EXIT_FAILED;
     }
@@ -119,7 +119,7 @@ int SettingsCommand(const Invocation& invocation, Workspace& workspace) {
     std::optional<SheetState> sheet = BeginEditSettings(workspace, title);
     if (!sheet)
         return NoSuchProject(title);
-    if (auto status = PrepareSheet(invocation, *sheet, true))
+    if (auto status = PrepareSheet(workspace, invocation, *sheet, true))
         return *status;
     const ChangeOutcome outcome = StoreEditedSettings(workspace, *sheet);
     if (outcome == ChangeOutcome::Done)
@@ -131,13 +131,13 @@ int SettingsCommand(const Invocation& invocation, Workspace& workspace) {
 
 int DeleteCommand(const Invocation& invocation, Workspace& workspace) {
     const std::string& title = invocation.arguments[0];
-    if (!ProjectExists(title))
+    if (!ProjectExists(workspace, title))
         return NoSuchProject(title);
     // Project control takes the run lock: a project that another program runs must not
     // lose its tables under it.
     if (DeleteListedProject(workspace, title) != ChangeOutcome::Done)
         return EXIT_FAILED;
-    if (ProjectExists(title)) {
+    if (ProjectExists(workspace, title)) {
         PrintError("the project \"" + title + "\" could not be deleted");
         return EXIT_FAILED;
     }
@@ -145,7 +145,7 @@ int DeleteCommand(const Invocation& invocation, Workspace& workspace) {
 }
 
 int CompactCommand(Workspace& workspace) {
-    if (!workspace.runLock.Held() && !TakeRunLock(workspace.runLock))
+    if (!workspace.runLock.Held() && !TakeRunLock(workspace))
         return EXIT_FAILED;
     const bool compacted = CompactData(workspace);
     workspace.runLock.Release();

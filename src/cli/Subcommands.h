@@ -7,7 +7,7 @@
 class TerminalFrontEnd;
 class Workspace;
 
-int ListCommand();
+int ListCommand(const Workspace& workspace);
 int NewCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd);
 int RunCommand(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd);
 int ReportCommand(const Invocation& invocation, Workspace& workspace);

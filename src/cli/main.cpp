@@ -23,7 +23,6 @@
 #include "control/Workspace.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
@@ -55,14 +54,14 @@ bool UseDataDirectory(const std::string& directory) {
     return true;
 }
 
-bool StoreIsReadable() {
-    return DataUnit([] { MasterRowCount(Connection()); });
+bool StoreIsReadable(const Workspace& workspace) {
+    return DataUnit([&workspace] { MasterRowCount(workspace.db()); });
 }
 
 int Dispatch(const Invocation& invocation, Workspace& workspace, TerminalFrontEnd& frontEnd) {
     const std::string& command = invocation.command;
     if (command == "list")
-        return ListCommand();
+        return ListCommand(workspace);
     if (command == "new")
         return NewCommand(invocation, workspace, frontEnd);
     if (command == "run")
@@ -95,14 +94,16 @@ int RunWithStore(const Invocation& invocation) {
     workspace.SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;
     std::unique_ptr<Store> store = StartStore();
+    workspace.SetStore(store.get());
     if (!store) {
         PrintError(MissingPathMessage());
-    } else if (!StoreIsReadable()) {
-        PrintError("the database " + DatabasePath(DataDirectory()) + " cannot be opened");
+    } else if (!StoreIsReadable(workspace)) {
+        PrintError("the database " + DatabasePath(workspace.dataDirectory()) + " cannot be opened");
     } else {
         status = DispatchGuarded(invocation, workspace, frontEnd);
         workspace.StopNow();  // no thread of a run outlives the store
     }
+    workspace.SetStore(nullptr);
     store.reset();
     workspace.SetFrontEnd(nullptr);
     return status;

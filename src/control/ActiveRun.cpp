@@ -7,11 +7,11 @@
 
 #include "crawl/CrawlerPool.h"
 #include "download/DownloadScheduler.h"
-#include "store/Connection.h"
 
-ActiveRun::ActiveRun(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
-                     EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure)
-    : m_context(project, OpenStore(), status, slots, events, std::move(onStoreFailure)) {}
+ActiveRun::ActiveRun(const ProjectRecord& project, Store& store, RunStatus& status,
+                     SlotTable& slots, EngineEvents& events,
+                     std::function<void(const StoreFailure&)> onStoreFailure)
+    : m_context(project, store, status, slots, events, std::move(onStoreFailure)) {}
 
 ActiveRun::~ActiveRun() {
     m_context.crawlers.SetOnAllEnded(nullptr);

@@ -15,7 +15,7 @@ class DownloadScheduler;
 
 class ActiveRun {
   public:
-    ActiveRun(const ProjectRecord& project, RunStatus& status, SlotTable& slots,
+    ActiveRun(const ProjectRecord& project, Store& store, RunStatus& status, SlotTable& slots,
               EngineEvents& events, std::function<void(const StoreFailure&)> onStoreFailure);
     // Stops whatever still runs and waits for every thread of the run.
     ~ActiveRun();

@@ -1,21 +1,21 @@
 #include "control/FinishSummary.h"
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectTables.h"
+#include "store/Store.h"
 
 namespace {
 
 constexpr std::string_view kAccomplished = "         Accomplished!         ";
 constexpr int kStartLinkID = 1;
 
-int Count(std::string_view quotedTable, char status) {
-    return static_cast<int>(CountRows(Connection(), SelectByStatus(quotedTable, status)));
+int Count(Database& db, std::string_view quotedTable, char status) {
+    return static_cast<int>(CountRows(db, SelectByStatus(quotedTable, status)));
 }
 
-bool StartLinkFailed(std::string_view title) {
-    Statement select(Connection(), "SELECT Status FROM " + LinkTableName(title) + " WHERE ID = ?");
+bool StartLinkFailed(Database& db, std::string_view title) {
+    Statement select(db, "SELECT Status FROM " + LinkTableName(title) + " WHERE ID = ?");
     select.Bind(1, kStartLinkID);
     return select.Step() && select.ColumnText(0) == "F";
 }
@@ -32,16 +32,17 @@ std::string PagesLine(const FinishSummary& summary) {
 
 }  // namespace
 
-std::optional<FinishSummary> ReadFinishSummary(std::string_view title) {
+std::optional<FinishSummary> ReadFinishSummary(Store& store, std::string_view title) {
     FinishSummary summary;
     const bool read = DataUnit([&] {
+        Database& db = store.ThisThreadsConnection();
         const std::string files = FileTableName(title);
         const std::string links = LinkTableName(title);
         // The placeholder row "first" is "O" and no file.
-        summary.downloaded = Count(files, 'O') - 1;
-        summary.failedFiles = Count(files, 'F');
-        summary.failedPages = Count(links, 'F');
-        summary.startPageFailed = StartLinkFailed(title);
+        summary.downloaded = Count(db, files, 'O') - 1;
+        summary.failedFiles = Count(db, files, 'F');
+        summary.failedPages = Count(db, links, 'F');
+        summary.startPageFailed = StartLinkFailed(db, title);
     });
     if (!read)
         return std::nullopt;

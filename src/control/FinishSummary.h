@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+class Store;
+
 struct FinishSummary {
     int downloaded = 0;            // file rows "O", the placeholder "first" not counted
     int failedFiles = 0;           // file rows "F"
@@ -18,7 +20,7 @@ struct FinishSummary {
 };
 
 // Counts the rows of the project's two tables; nullopt when they cannot be read.
-std::optional<FinishSummary> ReadFinishSummary(std::string_view title);
+std::optional<FinishSummary> ReadFinishSummary(Store& store, std::string_view title);
 
 // "N file(s) downloaded, M failed." and, when pages failed, a line on them that names the
 // start page when it is among them.

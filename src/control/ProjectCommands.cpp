@@ -15,7 +15,6 @@
 #include "control/Workspace.h"
 #include "download/DirectoryPath.h"
 #include "run/RunStatus.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
@@ -44,14 +43,14 @@ bool EnsureDownloadDirectory(FrontEnd& frontEnd, const std::string& path) {
 bool StoreNewProject(Workspace& workspace, const SheetState& sheet, bool& madeCurrent) {
     const ProjectRecord values = ValuesToStore(sheet);
     return DataUnit([&] {
-        CreateProjectTables(Connection(), values.title, values.startUrl);
-        const int id = AppendMasterRow(Connection(), values);
+        CreateProjectTables(workspace.db(), values.title, values.startUrl);
+        const int id = AppendMasterRow(workspace.db(), values);
         if (workspace.status().state != RUN_RUNNING) {
-            workspace.currentProject = ReadMasterRowByID(Connection(), id);
+            workspace.currentProject = ReadMasterRowByID(workspace.db(), id);
             madeCurrent = true;
         }
         if (sheet.makeDefault)
-            StoreAsDefaults(Connection(), values);
+            StoreAsDefaults(workspace.db(), values);
     });
 }
 
@@ -70,7 +69,8 @@ bool SameTitle(std::string_view a, std::string_view b) {
 void CountCurrentQueues(Workspace& workspace) {
     RunStatus& status = workspace.status();
     DataUnit([&] {
-        CountQueues(Connection(), workspace.currentProject.title, status.queued, status.downloaded);
+        CountQueues(workspace.db(), workspace.currentProject.title, status.queued,
+                    status.downloaded);
     });
 }
 
@@ -78,8 +78,9 @@ void CountCurrentQueues(Workspace& workspace) {
 
 SheetState BeginNewProject(Workspace& workspace) {
     workspace.editSettings = 0;
-    DataUnit([&] { workspace.defaultSettings = ReadMasterRowByID(Connection(), kDefaultsRowID); });
-    return InitialSheetState(workspace.defaultSettings, false, DataDirectory());
+    DataUnit(
+        [&] { workspace.defaultSettings = ReadMasterRowByID(workspace.db(), kDefaultsRowID); });
+    return InitialSheetState(workspace.defaultSettings, false, workspace.dataDirectory());
 }
 
 NewOutcome CreateProject(Workspace& workspace, const SheetState& sheet, bool startWhenIdle) {
@@ -113,7 +114,7 @@ NewOutcome CreateProject(Workspace& workspace, const SheetState& sheet, bool sta
 bool OpenProject(Workspace& workspace, std::string_view title) {
     if (workspace.status().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(OpenStore(), workspace.currentProject, title) == 0)
+    if (LoadProjectByTitle(workspace.store(), workspace.currentProject, title) == 0)
         return false;
     workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
     workspace.status().state.exchange(RUN_WAITING);
@@ -131,12 +132,12 @@ ChangeOutcome DeleteCurrentProject(Workspace& workspace) {
         return ChangeOutcome::Pending;
     }
     WaitCursor wait(workspace.frontEnd());
-    const ProjectChangeLock lock(workspace.runLock, DataDirectory());
+    const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
     if (!lock.held()) {
         RefuseChange(workspace.frontEnd(), "the project was not deleted");
         return ChangeOutcome::RunningElsewhere;
     }
-    if (DropProject(workspace.currentProject.title)) {
+    if (DropProject(workspace.store(), workspace.currentProject.title)) {
         workspace.frontEnd().SetCaption(std::string(kNoProject));
         workspace.status().state.exchange(RUN_NONE);
         return ChangeOutcome::Done;
@@ -150,7 +151,7 @@ ChangeOutcome DeleteCurrentProject(Workspace& workspace) {
 bool ManageRun(Workspace& workspace, std::string_view title) {
     if (workspace.status().state == RUN_RUNNING)
         return false;
-    if (LoadProjectByTitle(OpenStore(), workspace.currentProject, title) == 0)
+    if (LoadProjectByTitle(workspace.store(), workspace.currentProject, title) == 0)
         return false;
     CountCurrentQueues(workspace);
     return RunProject(workspace);
@@ -161,12 +162,12 @@ ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) 
         workspace.status().state != RUN_NONE && SameTitle(title, workspace.currentProject.title);
     if (isCurrent && workspace.status().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
-    const ProjectChangeLock lock(workspace.runLock, DataDirectory());
+    const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
     if (!lock.held()) {
         RefuseChange(workspace.frontEnd(), "the project was not deleted");
         return ChangeOutcome::RunningElsewhere;
     }
-    DropProject(title);
+    DropProject(workspace.store(), title);
     if (isCurrent) {
         // The current project is gone: nothing is left to run or report.
         workspace.status().state.exchange(RUN_NONE);
@@ -176,9 +177,9 @@ ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) 
 }
 
 std::optional<SheetState> BeginEditSettings(Workspace& workspace, std::string_view title) {
-    if (LoadProjectByTitle(OpenStore(), workspace.defaultSettings, title) == 0)
+    if (LoadProjectByTitle(workspace.store(), workspace.defaultSettings, title) == 0)
         return std::nullopt;
-    return InitialSheetState(workspace.defaultSettings, true, DataDirectory());
+    return InitialSheetState(workspace.defaultSettings, true, workspace.dataDirectory());
 }
 
 ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet) {
@@ -186,21 +187,21 @@ ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet)
         ShowCheckMessage(workspace.frontEnd(), *message);
         return ChangeOutcome::Rejected;
     }
-    const ProjectChangeLock lock(workspace.runLock, DataDirectory());
+    const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
     if (!lock.held()) {
         RefuseChange(workspace.frontEnd(), "the settings were not stored");
         return ChangeOutcome::RunningElsewhere;
     }
     const ProjectRecord values = ValuesToStore(sheet);
     const bool stored = DataUnit([&] {
-        UpdateMasterRow(Connection(), values);
+        UpdateMasterRow(workspace.db(), values);
         if (sheet.makeDefault)
-            StoreAsDefaults(Connection(), values);
+            StoreAsDefaults(workspace.db(), values);
     });
     const bool isCurrent = workspace.status().state != RUN_NONE &&
                            SameTitle(sheet.title, workspace.currentProject.title);
     if (stored && isCurrent && workspace.status().state != RUN_RUNNING) {
-        LoadProjectByTitle(OpenStore(), workspace.currentProject, sheet.title);
+        LoadProjectByTitle(workspace.store(), workspace.currentProject, sheet.title);
     }
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
@@ -210,20 +211,20 @@ bool CompactData(Workspace& workspace) {
         return false;
     // Compaction replaces the file: no other program may be running a project on it.
     const bool heldBefore = workspace.runLock.Held();
-    if (!heldBefore && !workspace.runLock.Acquire(DataDirectory())) {
+    if (!heldBefore && !workspace.runLock.Acquire(workspace.dataDirectory())) {
         workspace.frontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
         return false;
     }
     WaitCursor wait(workspace.frontEnd());
-    const bool compacted = CompactDatabase(OpenStore());
+    const bool compacted = CompactDatabase(workspace.store());
     if (!heldBefore)
         workspace.runLock.Release();
     return compacted;
 }
 
-std::vector<std::string> SortedProjectTitles() {
+std::vector<std::string> SortedProjectTitles(const Workspace& workspace) {
     std::vector<std::string> titles;
-    DataUnit([&] { titles = ProjectTitles(Connection()); });
+    DataUnit([&] { titles = ProjectTitles(workspace.db()); });
     std::stable_sort(titles.begin(), titles.end(), [](const std::string& a, const std::string& b) {
         return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
                                             [](char x, char y) {

@@ -77,4 +77,4 @@ bool CompactData(Workspace& workspace);
 
 // The titles for the project lists, in alphabetical order regardless of ASCII case (titles
 // that differ only in case keep their stored order).
-std::vector<std::string> SortedProjectTitles();
+std::vector<std::string> SortedProjectTitles(const Workspace& workspace);

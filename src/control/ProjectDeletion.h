@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+class Store;
+
 // True when no master row with this title is left afterwards; false for the master table's
 // name, which is never dropped.
-bool DropProject(std::string_view title);
+bool DropProject(Store& store, std::string_view title);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
+#include "store/Store.h"
 
 namespace {
 
@@ -114,12 +114,13 @@ File CreateExclusively(const std::string& path) {
 
 }  // namespace
 
-bool WriteReport(const ProjectRecord& project, const std::string& path) {
+bool WriteReport(Store& store, const ProjectRecord& project, const std::string& path) {
     const File file = CreateExclusively(path);
     if (!file)
         return false;
     DataUnit([&] {
-        Statement rows(Connection(), SelectAllOrdered(FileTableName(project.title)));
+        Statement rows(store.ThisThreadsConnection(),
+                       SelectAllOrdered(FileTableName(project.title)));
         Write(file.get(), "project   title: " + project.title + "\r\n\r\n");
         Write(file.get(), "Status    File URL\r\n\r\n");
         ReportCounts counts;

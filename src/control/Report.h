@@ -7,6 +7,8 @@
 
 #include "store/ProjectRecord.h"
 
+class Store;
+
 // Writes the report of project to path (an existing file is replaced). False when
 // the file cannot be created; a read failure ends the report where it is, still true.
-bool WriteReport(const ProjectRecord& project, const std::string& path);
+bool WriteReport(Store& store, const ProjectRecord& project, const std::string& path);

@@ -17,7 +17,6 @@
 #include "control/Workspace.h"
 #include "run/RunStatus.h"
 #include "run/SlotTable.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
@@ -29,7 +28,7 @@ constexpr int kCrawlers = 5;
 constexpr int kBusyRetryMs = 20;
 
 bool TakeRunLock(Workspace& workspace) {
-    if (workspace.runLock.Acquire(DataDirectory()))
+    if (workspace.runLock.Acquire(workspace.dataDirectory()))
         return true;
     workspace.frontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
     return false;
@@ -86,16 +85,16 @@ ActiveRun& BeginRun(Workspace& workspace) {
     ++state.serial;
     state.lastFailure.reset();
     state.stoppedByStore = false;
-    state.run = std::make_unique<ActiveRun>(workspace.currentProject, state.status, state.slots,
-                                            workspace.frontEnd(),
+    state.run = std::make_unique<ActiveRun>(workspace.currentProject, workspace.store(),
+                                            state.status, state.slots, workspace.frontEnd(),
                                             StoreFailureHandler(workspace, state.serial));
     return *state.run;
 }
 
 // The tables could not be read at the start: the run does not start from guessed positions
 // (which would end it at once as "done").
-std::string StartReadFailureMessage(const std::string& reason) {
-    return "The project cannot run: the database " + DatabasePath(DataDirectory()) +
+std::string StartReadFailureMessage(const Store& store, const std::string& reason) {
+    return "The project cannot run: the database " + DatabasePath(store.dataDirectory()) +
            " cannot be read (" + reason +
            "). Run the project again once the database can be "
            "read.";
@@ -108,7 +107,7 @@ bool ReadRunStart(FrontEnd& frontEnd, RunContext& run, int& pendingLinks) {
     if (PrepareRunCounts(run, pendingLinks, reason) && SetLinkPositions(run, reason) &&
         SetFilePositions(run, reason))
         return true;
-    frontEnd.ShowMessage(StartReadFailureMessage(reason), kAppName, MessageIcon::Stop);
+    frontEnd.ShowMessage(StartReadFailureMessage(run.store, reason), kAppName, MessageIcon::Stop);
     return false;
 }
 
@@ -242,7 +241,7 @@ CommandStates CommandStatesFor(int runState, int masterRowCount) {
 CommandStates QueryCommandStates(const Workspace& workspace, const CommandStates& previous) {
     const int runState = workspace.status().state;
     int rows = 0;
-    if (!DataUnit([&] { rows = MasterRowCount(Connection()); })) {
+    if (!DataUnit([&] { rows = MasterRowCount(workspace.db()); })) {
         CommandStates states = CommandStatesFor(runState, kTemplateRowCount + 1);
         states.open = previous.open;
         states.manage = previous.manage;

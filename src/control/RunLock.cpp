@@ -3,7 +3,7 @@
 #include <QLockFile>
 #include <QString>
 
-#include "store/Connection.h"
+#include "store/Store.h"
 
 RunLock::RunLock() = default;
 

@@ -8,7 +8,6 @@
 #include "platform/Database.h"
 #include "platform/LogCategories.h"
 #include "run/RunContext.h"
-#include "store/Connection.h"
 #include "store/ProjectTables.h"
 
 namespace {
@@ -52,7 +51,7 @@ bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure) 
     RunStatus& status = run.status;
     pendingLinks = 0;
     return ReadUnit(failure, [&] {
-        Database& db = Connection();
+        Database& db = run.ThisThreadsConnection();
         const std::string links = LinkTableName(project.title);
         const std::string files = FileTableName(project.title);
         if (project.retryFailed != 0) {
@@ -69,7 +68,7 @@ bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure) 
 
 bool SetLinkPositions(RunContext& run, std::string& failure) {
     return ReadUnit(failure, [&] {
-        Database& db = Connection();
+        Database& db = run.ThisThreadsConnection();
         const std::string links = LinkTableName(run.project.title);
         const int count = RowCount(db, links);
         const std::optional<int> first = FirstPendingID(db, links);
@@ -81,7 +80,7 @@ bool SetLinkPositions(RunContext& run, std::string& failure) {
 
 bool SetFilePositions(RunContext& run, std::string& failure) {
     return ReadUnit(failure, [&] {
-        Database& db = Connection();
+        Database& db = run.ThisThreadsConnection();
         const std::string files = FileTableName(run.project.title);
         const int count = RowCount(db, files);
         const std::optional<int> first = FirstPendingID(db, files);

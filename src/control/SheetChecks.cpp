@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "control/SheetState.h"
-#include "store/Connection.h"
+#include "control/Workspace.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 
@@ -52,18 +52,19 @@ bool StartsWithSqlite(std::string_view title) {
 }
 
 // A failing look-up counts as "not found".
-bool TitleInUse(std::string_view title) {
+bool TitleInUse(const Workspace& workspace, std::string_view title) {
     bool exists = false;
-    DataUnit([&] { exists = TitleExists(Connection(), title); });
+    DataUnit([&] { exists = TitleExists(workspace.db(), title); });
     return exists;
 }
 
-std::optional<SheetFailure> CheckTitle(const SheetState& state, bool editMode) {
+std::optional<SheetFailure> CheckTitle(const Workspace& workspace, const SheetState& state,
+                                       bool editMode) {
     if (auto failure = Length(state.title, kMaxTitle, SheetField::Title))
         return failure;
     if (editMode)
         return std::nullopt;
-    if (TitleInUse(state.title)) {
+    if (TitleInUse(workspace, state.title)) {
         return SheetFailure{"This project already exists!", SheetField::Title, 0};
     }
     if (state.title.empty()) {
@@ -110,7 +111,8 @@ std::optional<std::string> CheckNumber(std::string_view text, long long min, lon
     return std::nullopt;
 }
 
-std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode) {
+std::optional<SheetFailure> CheckGeneralPage(const Workspace& workspace, const SheetState& state,
+                                             bool editMode) {
     if (auto failure = Length(state.startUrl, kMaxStartUrl, SheetField::StartUrl))
         return failure;
     if (auto failure =
@@ -120,7 +122,7 @@ std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editM
     if (state.downloadDirectory.empty()) {
         return SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0};
     }
-    return CheckTitle(state, editMode);
+    return CheckTitle(workspace, state, editMode);
 }
 
 std::optional<SheetFailure> CheckFileTypePage(const SheetState& state) {
@@ -160,8 +162,9 @@ std::optional<SheetFailure> CheckOptionPage(const SheetState& state) {
     return Length(state.password, kMaxCredential, SheetField::Password);
 }
 
-std::optional<SheetFailure> CheckSheetPages(const SheetState& state, bool editMode) {
-    if (auto failure = CheckGeneralPage(state, editMode))
+std::optional<SheetFailure> CheckSheetPages(const Workspace& workspace, const SheetState& state,
+                                            bool editMode) {
+    if (auto failure = CheckGeneralPage(workspace, state, editMode))
         return failure;
     if (auto failure = CheckFileTypePage(state))
         return failure;

@@ -15,6 +15,8 @@
 constexpr int kSheetTypeRows = 5;
 
 // Every control of the three pages ("General", "File type", "Option").
+class Workspace;
+
 struct SheetState {
     // General
     std::string startUrl;
@@ -92,7 +94,8 @@ struct SheetFailure {
 // exists!" (the look-up counts as "not found" when it fails), "Project title should not be
 // empty!", titles that SQLite reserves for itself ("sqlite_..." in any case), and the master
 // table's name ("Project title should not be \"quorvane\"!", in any case).
-std::optional<SheetFailure> CheckGeneralPage(const SheetState& state, bool editMode);
+std::optional<SheetFailure> CheckGeneralPage(const Workspace& workspace, const SheetState& state,
+                                             bool editMode);
 // The message for the master table's name as a title (nullopt for any other title).
 std::optional<std::string> MasterTitleMessage(std::string_view title);
 // Page "File type": text lengths and the two size numbers (only when their box is ticked).
@@ -100,7 +103,8 @@ std::optional<SheetFailure> CheckFileTypePage(const SheetState& state);
 // Page "Option": the two numbers (1..200, 0..20000) and the credential lengths.
 std::optional<SheetFailure> CheckOptionPage(const SheetState& state);
 // The three pages in order: what pressing OK on each page in turn would report first.
-std::optional<SheetFailure> CheckSheetPages(const SheetState& state, bool editMode);
+std::optional<SheetFailure> CheckSheetPages(const Workspace& workspace, const SheetState& state,
+                                            bool editMode);
 
 // The number check of an edit that takes an unsigned whole number:
 // "Please enter a positive integer." when text is not one, "Please enter an integer between

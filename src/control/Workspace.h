@@ -1,5 +1,5 @@
-// Everything project control keeps for one program: the current project, the settings
-// sheet's starting values, whether the Settings command runs, the front-end it reports to,
+// Everything project control keeps for one program: the store it works on, the current project, the
+// settings sheet's starting values, whether the Settings command runs, the front-end it reports to,
 // the run lock and run control with the run it holds. The program's main (the desktop
 // program, fennwick-cli, a test) owns one for as long as control is used and hands it to
 // control's commands and to the front-ends that call them.
@@ -7,11 +7,14 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "control/RunLock.h"
 #include "store/ProjectRecord.h"
 
+class Database;
 class FrontEnd;
+class Store;
 class SlotTable;
 struct RunControlState;
 struct RunStatus;
@@ -35,6 +38,17 @@ class Workspace {
     // From now on control reports to frontEnd (null: to nobody). It must outlive its use here.
     void SetFrontEnd(FrontEnd* frontEnd) { m_frontEnd = frontEnd; }
 
+    // The store control works on, which its owner starts and sets (null: none, before the store
+    // is started and after it ends). It must outlive its use here.
+    void SetStore(Store* store) { m_store = store; }
+    // Throws DbError ("the database is not open") when no store is set, so a data unit ends.
+    Store& store() const;
+    // This thread's connection of the store (opened on its first use); throws DbError when no
+    // store is set or the connection cannot be opened.
+    Database& db() const;
+    // The store's data directory; "" when no store is set.
+    const std::string& dataDirectory() const;
+
     RunControlState& runs() { return *m_runs; }
     const RunControlState& runs() const { return *m_runs; }
     // What the front-ends read of the run: its state, its counters, whether it is stopping.
@@ -50,5 +64,6 @@ class Workspace {
   private:
     std::unique_ptr<FrontEnd> m_silent;
     FrontEnd* m_frontEnd = nullptr;
+    Store* m_store = nullptr;
     std::unique_ptr<RunControlState> m_runs;
 };

@@ -24,11 +24,6 @@ std::uint64_t NextStoreSerial() {
     return ++serial;
 }
 
-std::atomic<Store*>& CurrentStoreSlot() {
-    static std::atomic<Store*> current{nullptr};
-    return current;
-}
-
 }  // namespace
 
 struct Store::Connections {
@@ -111,13 +106,9 @@ std::vector<std::unique_lock<std::mutex>> LockEvery(const Store::Connections& co
 }  // namespace
 
 Store::Store(std::string dataDirectory, std::optional<std::string> key)
-    : m_connections(std::make_shared<Connections>(std::move(dataDirectory), std::move(key))) {
-    CurrentStoreSlot().store(this);
-}
+    : m_connections(std::make_shared<Connections>(std::move(dataDirectory), std::move(key))) {}
 
 Store::~Store() {
-    Store* self = this;
-    CurrentStoreSlot().compare_exchange_strong(self, nullptr);
     std::unordered_map<std::thread::id, std::unique_ptr<ThreadConnection>> all;
     {
         const std::lock_guard lock(m_connections->mutex);
@@ -181,10 +172,6 @@ int Store::OpenConnectionCount() const {
     for (const auto& [thread, connection] : m_connections->byThread)
         open += connection->database ? 1 : 0;
     return open;
-}
-
-Store* Store::Current() {
-    return CurrentStoreSlot().load();
 }
 
 std::string DatabasePath(const std::string& dataDirectory) {

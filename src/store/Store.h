@@ -13,8 +13,8 @@ class Database;
 
 class Store {
   public:
-    // Opens nothing yet. While it exists, the store is the program's open store, which the
-    // front ends' control code reaches through Connection.h.
+    // Opens nothing yet. Its owner hands it to those who work on it: the workspace of project
+    // control, and each run.
     Store(std::string dataDirectory, std::optional<std::string> key);
     ~Store();
     Store(const Store&) = delete;
@@ -38,10 +38,6 @@ class Store {
 
     // Connections open now, on all threads.
     int OpenConnectionCount() const;
-
-    // The store made last that still exists; nullptr when there is none. For Connection.h,
-    // the one accessor of the open store.
-    static Store* Current();
 
     struct Connections;
 

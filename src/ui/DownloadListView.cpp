@@ -10,7 +10,6 @@
 #include "control/Workspace.h"
 #include "run/RunStatus.h"
 #include "run/SlotTable.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "ui/ListEvents.h"
@@ -96,7 +95,7 @@ void DownloadListView::ClearBackgroundImage() {
 
 void DownloadListView::RestoreStoredBackground() {
     std::string stored;
-    DataUnit([&] { stored = ReadBackgroundPath(Connection()); });
+    DataUnit([&] { stored = ReadBackgroundPath(m_workspace.db()); });
     const QString path = QString::fromStdString(stored);
     if (!path.isEmpty() && QFileInfo::exists(path))
         SetBackgroundImage(path);

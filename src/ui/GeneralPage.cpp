@@ -28,8 +28,10 @@ QGroupBox* Group(const QString& title, QWidget* content, QWidget* extra = nullpt
 
 }  // namespace
 
-GeneralPage::GeneralPage(const SheetState& initial, bool editMode, QWidget* parent)
+GeneralPage::GeneralPage(const Workspace& workspace, const SheetState& initial, bool editMode,
+                         QWidget* parent)
     : SheetPage(parent),
+      m_workspace(workspace),
       m_startUrl(LimitedEdit(initial.startUrl, kStartUrlChars, this)),
       m_directory(LimitedEdit(initial.downloadDirectory, kDirectoryChars, this)),
       m_title(LimitedEdit(initial.title, kTitleChars, this)),
@@ -73,7 +75,7 @@ void GeneralPage::Store(SheetState& state) const {
 }
 
 std::optional<SheetFailure> GeneralPage::Check(const SheetState& state, bool editMode) const {
-    return CheckGeneralPage(state, editMode);
+    return CheckGeneralPage(m_workspace, state, editMode);
 }
 
 QWidget* GeneralPage::FieldWidget(SheetField field, int) const {

@@ -4,12 +4,14 @@
 #include "ui/SheetPage.h"
 
 class QLineEdit;
+class Workspace;
 class QPushButton;
 
 class GeneralPage final : public SheetPage {
     Q_OBJECT
   public:
-    GeneralPage(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
+    GeneralPage(const Workspace& workspace, const SheetState& initial, bool editMode,
+                QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
     std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;
@@ -23,6 +25,7 @@ class GeneralPage final : public SheetPage {
   private:
     void Browse();
 
+    const Workspace& m_workspace;  // whose store the title check reads
     QLineEdit* m_startUrl;
     QLineEdit* m_directory;
     QLineEdit* m_title;

@@ -11,14 +11,14 @@
 void DownloadListView::OnNew() {
     m_workspace.editSettings = 0;
     const SheetState initial = BeginNewProject(m_workspace);
-    ProjectSettingsDialog sheet(initial, false, window());
+    ProjectSettingsDialog sheet(m_workspace, initial, false, window());
     if (sheet.exec() != QDialog::Accepted)
         return;
     CreateProject(m_workspace, sheet.State());
 }
 
 void DownloadListView::OnOpen() {
-    OpenProjectDialog dialog(window());
+    OpenProjectDialog dialog(m_workspace, window());
     if (dialog.exec() != QDialog::Accepted)
         return;
     OpenProject(m_workspace, dialog.Title().toStdString());

@@ -5,7 +5,6 @@
 #include "control/ProjectCommands.h"
 #include "control/Report.h"
 #include "control/Workspace.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "ui/DownloadListView.h"
@@ -23,7 +22,8 @@ void DownloadListView::OnCreateReport() {
     if (path.isEmpty())
         return;
     const WaitCursor wait(m_workspace.frontEnd());
-    WriteReport(m_workspace.currentProject, QFileInfo(path).absoluteFilePath().toStdString());
+    WriteReport(m_workspace.store(), m_workspace.currentProject,
+                QFileInfo(path).absoluteFilePath().toStdString());
 }
 
 void DownloadListView::OnSelectBackground() {
@@ -34,12 +34,12 @@ void DownloadListView::OnSelectBackground() {
     if (chosen.isEmpty() || !QFileInfo::exists(chosen))
         return;
     const QString path = QFileInfo(chosen).absoluteFilePath();
-    DataUnit([&] { WriteBackgroundPath(Connection(), path.toStdString()); });
+    DataUnit([&] { WriteBackgroundPath(m_workspace.db(), path.toStdString()); });
     // Shown even when storing failed; the next start then shows the stored choice.
     SetBackgroundImage(path);
 }
 
 void DownloadListView::OnRestoreBackground() {
     ClearBackgroundImage();
-    DataUnit([] { WriteBackgroundPath(Connection(), ""); });
+    DataUnit([this] { WriteBackgroundPath(m_workspace.db(), ""); });
 }

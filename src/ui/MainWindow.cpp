@@ -208,8 +208,8 @@ void MainWindow::UpdateStatusPanes() {
 void MainWindow::ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) {
     if (request->Cancelled())
         return;
-    const QString text =
-        QString::fromStdString(FinishMessage(ReadFinishSummary(m_workspace.currentProject.title)));
+    const QString text = QString::fromStdString(
+        FinishMessage(ReadFinishSummary(m_workspace.store(), m_workspace.currentProject.title)));
     if (TestHooks().message) {
         TestHooks().message(text, kProgramName, MessageIcon::None);
         request->Answer();

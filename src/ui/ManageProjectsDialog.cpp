@@ -35,7 +35,7 @@ ManageProjectsDialog::ManageProjectsDialog(Workspace& workspace, QWidget* parent
 
     LayOutProjectDialog(this, m_list, {m_run, m_delete, m_settings, quit});
 
-    FillProjectList(m_list);
+    FillProjectList(m_workspace, m_list);
     m_title = SelectedTitle(m_list);
     if (m_list->count() > 0)
         EnableForRunningProject();
@@ -90,7 +90,7 @@ void ManageProjectsDialog::OnSettings() {
     const std::optional<SheetState> initial = BeginEditSettings(m_workspace, m_title.toStdString());
     if (!initial)
         return;
-    ProjectSettingsDialog sheet(*initial, true, this);
+    ProjectSettingsDialog sheet(m_workspace, *initial, true, this);
     if (sheet.exec() != QDialog::Accepted)
         return;
     StoreEditedSettings(m_workspace, sheet.State());

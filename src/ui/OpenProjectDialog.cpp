@@ -5,7 +5,7 @@
 
 #include "ui/ProjectList.h"
 
-OpenProjectDialog::OpenProjectDialog(QWidget* parent)
+OpenProjectDialog::OpenProjectDialog(const Workspace& workspace, QWidget* parent)
     : QDialog(parent),
       m_list(new QListWidget(this)),
       m_open(new QPushButton(QStringLiteral("&Open"), this)) {
@@ -24,7 +24,7 @@ OpenProjectDialog::OpenProjectDialog(QWidget* parent)
 
     LayOutProjectDialog(this, m_list, {m_open, cancel});
 
-    FillProjectList(m_list);
+    FillProjectList(workspace, m_list);
     m_title = SelectedTitle(m_list);
     m_list->setFocus();
 }

@@ -5,11 +5,13 @@
 
 class QListWidget;
 class QPushButton;
+class Workspace;
 
 class OpenProjectDialog final : public QDialog {
     Q_OBJECT
   public:
-    explicit OpenProjectDialog(QWidget* parent = nullptr);
+    // Lists the projects of workspace's store.
+    explicit OpenProjectDialog(const Workspace& workspace, QWidget* parent = nullptr);
 
     // The title chosen (empty when the list is empty).
     QString Title() const { return m_title; }

@@ -9,9 +9,9 @@
 
 #include "control/ProjectCommands.h"
 
-void FillProjectList(QListWidget* list) {
+void FillProjectList(const Workspace& workspace, QListWidget* list) {
     list->clear();
-    for (const std::string& title : SortedProjectTitles())
+    for (const std::string& title : SortedProjectTitles(workspace))
         list->addItem(QString::fromStdString(title));
     if (list->count() > 0)
         list->setCurrentRow(0);

@@ -8,9 +8,11 @@
 class QDialog;
 class QListWidget;
 class QPushButton;
+class Workspace;
 
-// Fills list with the project titles (alphabetical) and selects the first one.
-void FillProjectList(QListWidget* list);
+// Fills list with the project titles of workspace's store (alphabetical) and selects the first
+// one.
+void FillProjectList(const Workspace& workspace, QListWidget* list);
 // The selected entry's text, empty when nothing is selected.
 QString SelectedTitle(const QListWidget* list);
 // Lays out a list dialog: "Project(s) title:" over the list, the buttons in a column on

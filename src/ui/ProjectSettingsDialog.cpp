@@ -12,13 +12,13 @@
 #include "ui/OptionsPage.h"
 #include "ui/UiHooks.h"
 
-ProjectSettingsDialog::ProjectSettingsDialog(const SheetState& initial, bool editMode,
-                                             QWidget* parent)
+ProjectSettingsDialog::ProjectSettingsDialog(const Workspace& workspace, const SheetState& initial,
+                                             bool editMode, QWidget* parent)
     : QDialog(parent),
       m_editMode(editMode),
       m_initial(initial),
       m_tabs(new QTabWidget(this)),
-      m_general(new GeneralPage(initial, editMode)),
+      m_general(new GeneralPage(workspace, initial, editMode)),
       m_fileType(new FileTypesPage(initial)),
       m_option(new OptionsPage(initial)),
       m_pages{m_general, m_fileType, m_option} {

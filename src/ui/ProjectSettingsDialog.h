@@ -11,6 +11,7 @@
 #include "control/SheetState.h"
 
 class QTabWidget;
+class Workspace;
 class SheetPage;
 class GeneralPage;
 class FileTypesPage;
@@ -20,7 +21,9 @@ class ProjectSettingsDialog final : public QDialog {
     Q_OBJECT
   public:
     // New mode: "New project"; edit mode: "Setting project".
-    ProjectSettingsDialog(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
+    // The title check reads the store of workspace.
+    ProjectSettingsDialog(const Workspace& workspace, const SheetState& initial, bool editMode,
+                          QWidget* parent = nullptr);
 
     // What the pages hold now.
     SheetState State() const;

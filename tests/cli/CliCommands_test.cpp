@@ -4,10 +4,10 @@
 #include <fstream>
 
 #include "CliFixture.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -291,8 +291,8 @@ TEST_P(CliMasterTitleTest, IsNoProject) {
     EXPECT_EQ(Cli({"list"}).out, "real\n");
     {
         StoreView store(Data());
-        EXPECT_EQ(MasterRowCount(Connection()), 4);
-        const ProjectRecord defaults = ReadMasterRowByID(Connection(), kDefaultsRowID);
+        EXPECT_EQ(MasterRowCount(TestDb()), 4);
+        const ProjectRecord defaults = ReadMasterRowByID(TestDb(), kDefaultsRowID);
         EXPECT_EQ(defaults.username, "");
         EXPECT_EQ(defaults.password, "");
         EXPECT_EQ(defaults.depth, 2);

@@ -5,9 +5,9 @@
 
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -34,21 +34,25 @@ StoreView::StoreView(const std::string& dataDirectory) {
     m_store = StartStore();
     if (!m_store)
         throw std::runtime_error("no store");
+    RememberTestStore(m_store.get());
 }
 
-StoreView::~StoreView() = default;
+StoreView::~StoreView() {
+    ForgetTestStore(m_store.get());
+}
 
 ProjectRecord StoreView::Project(const std::string& title) const {
     ProjectRecord record;
-    EXPECT_NE(LoadProjectByTitle(OpenStore(), record, title), 0) << title;
+    EXPECT_NE(LoadProjectByTitle(*m_store, record, title), 0) << title;
     return record;
 }
 
 std::map<std::string, std::string> StoreView::Rows(const std::string& quotedTable,
                                                    bool links) const {
     std::map<std::string, std::string> rows;
-    Statement select(Connection(), std::string("SELECT ") + (links ? "LinkURL" : "FileURL") +
-                                       ", Status FROM " + quotedTable);
+    Statement select(
+        m_store->ThisThreadsConnection(),
+        std::string("SELECT ") + (links ? "LinkURL" : "FileURL") + ", Status FROM " + quotedTable);
     while (select.Step())
         rows[select.ColumnText(0)] = select.ColumnText(1);
     return rows;

@@ -11,10 +11,10 @@
 
 #include "CliFixture.h"
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TestHttpServer.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -62,15 +62,15 @@ class CliStoreFailureTest : public CliTest {
         ASSERT_EQ(Cli({"list"}).status, 0);
         const StoreView store(Data());
         m_home.CreateTestProject("s", m_server.Url("/start.html"), File("dl"));
-        Connection().Exec("UPDATE " + LinkTableName("s") + " SET Status = 'O'");
+        TestDb().Exec("UPDATE " + LinkTableName("s") + " SET Status = 'O'");
         for (int id = 1; id <= count; ++id) {
             const std::string target = "/f" + std::to_string(id) + ".bin";
             TestRoute route;
             route.contentType = "application/octet-stream";
             route.body = std::string(1000, 'z');
             m_server.Route(target, route);
-            Statement insert(Connection(), "INSERT INTO " + FileTableName("s") +
-                                               " (FileURL, Status, ID) VALUES(?, 'D', ?)");
+            Statement insert(TestDb(), "INSERT INTO " + FileTableName("s") +
+                                           " (FileURL, Status, ID) VALUES(?, 'D', ?)");
             insert.Bind(1, m_server.Url(target)).Bind(2, id);
             insert.Run();
         }
@@ -103,7 +103,7 @@ TEST_F(CliStoreFailureTest, AFullDiskPausesTheRunAndExitsOne) {
     rlim_t frame = 24;
     {
         const StoreView store(Data());
-        Statement pageSize(Connection(), "PRAGMA page_size");
+        Statement pageSize(TestDb(), "PRAGMA page_size");
         ASSERT_TRUE(pageSize.Step());
         frame += static_cast<rlim_t>(pageSize.ColumnInt(0));
     }
@@ -150,7 +150,7 @@ TEST_P(CliDamagedTableTest, EndsTheRunWithAMessageInsteadOfHangingOrFinishing) {
                  at = damage.find(name))
                 damage.replace(at, 2, table);
         }
-        Connection().Exec(damage);
+        TestDb().Exec(damage);
     }
     CliProcess run(WithData({"run", "s"}), Home());
     const CliResult result = run.Wait(20s);

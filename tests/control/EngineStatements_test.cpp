@@ -12,10 +12,10 @@
 #include "crawl/ProjectRows.h"
 #include "download/FileRows.h"
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 #include "support/TransactionHolder.h"
 
 namespace {
@@ -23,7 +23,7 @@ namespace {
 class EngineStatementsTest : public testing::Test {
   protected:
     // The table the transaction holder writes its row into.
-    void SetUp() override { Connection().Exec("CREATE TABLE rows(thread int, n int)"); }
+    void SetUp() override { TestDb().Exec("CREATE TABLE rows(thread int, n int)"); }
 
     TempDataDir m_dir;
 };
@@ -40,32 +40,32 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
     const std::string url = "http://127.0.0.1/";
     const std::vector<HotStatement> statements = {
         {"file row insert",
-         [&](int n) { InsertFileRow(Connection(), "hot", url + std::to_string(n), n); }},
+         [&](int n) { InsertFileRow(TestDb(), "hot", url + std::to_string(n), n); }},
         {"link row insert",
          [&](int n) {
-             InsertLinkRow(Connection(), "hot",
+             InsertLinkRow(TestDb(), "hot",
                            NewLinkRow{url + "l" + std::to_string(n), 0, n, 1, n + 1});
          }},
-        {"link status", [&](int n) { SetLinkStatus(Connection(), "hot", n, "O"); }},
-        {"file status", [&](int n) { SetFileStatus(Connection(), files, n, "O"); }},
+        {"link status", [&](int n) { SetLinkStatus(TestDb(), "hot", n, "O"); }},
+        {"file status", [&](int n) { SetFileStatus(TestDb(), files, n, "O"); }},
         {"file local path",
-         [&](int n) { SetFileLocalPath(Connection(), files, n, "/tmp/" + std::to_string(n)); }},
-        {"crawl cursor", [&](int n) { ScanForQueuedLink(Connection(), "hot", n); }},
-        {"queued link", [&](int) { AnyQueuedLink(Connection(), "hot"); }},
+         [&](int n) { SetFileLocalPath(TestDb(), files, n, "/tmp/" + std::to_string(n)); }},
+        {"crawl cursor", [&](int n) { ScanForQueuedLink(TestDb(), "hot", n); }},
+        {"queued link", [&](int) { AnyQueuedLink(TestDb(), "hot"); }},
         {"scheduler cursor",
          [&](int n) {
-             for (FileRowCursor rows(Connection(), files, n); !rows.AtEnd(); rows.Next()) {
+             for (FileRowCursor rows(TestDb(), files, n); !rows.AtEnd(); rows.Next()) {
              }
          }},
-        {"count", [&](int) { CountRows(Connection(), SelectByStatus(files, 'D')); }},
-        {"master rows", [&](int) { MasterRowCount(Connection()); }},
+        {"count", [&](int) { CountRows(TestDb(), SelectByStatus(files, 'D')); }},
+        {"master rows", [&](int) { MasterRowCount(TestDb()); }},
     };
     for (const HotStatement& statement : statements) {
         statement.run(1);
-        const std::size_t prepared = Connection().CachedPrepareCount();
+        const std::size_t prepared = TestDb().CachedPrepareCount();
         statement.run(2);
         statement.run(3);
-        EXPECT_EQ(Connection().CachedPrepareCount(), prepared) << statement.name;
+        EXPECT_EQ(TestDb().CachedPrepareCount(), prepared) << statement.name;
     }
 }
 
@@ -75,33 +75,33 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
 TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
     m_dir.CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
     for (int id = 1; id <= 3; ++id)
-        InsertFileRow(Connection(), "scan", "http://127.0.0.1/" + std::to_string(id), id);
+        InsertFileRow(TestDb(), "scan", "http://127.0.0.1/" + std::to_string(id), id);
     const std::string files = FileTableName("scan");
     std::vector<int> seen;
-    for (FileRowCursor rows(Connection(), files, 1); !rows.AtEnd(); rows.Next()) {
+    for (FileRowCursor rows(TestDb(), files, 1); !rows.AtEnd(); rows.Next()) {
         const int id = rows.Current().index;
         seen.push_back(id);
         if (id == 1) {
             std::async(std::launch::async, [] {
-                InsertFileRow(Connection(), "scan", "http://127.0.0.1/4", 4);
+                InsertFileRow(TestDb(), "scan", "http://127.0.0.1/4", 4);
             }).get();
         }
-        EXPECT_NO_THROW(SetFileStatus(Connection(), files, id, "O")) << id;
+        EXPECT_NO_THROW(SetFileStatus(TestDb(), files, id, "O")) << id;
     }
     EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4}));
-    EXPECT_EQ(CountRows(Connection(), SelectByStatus(files, 'O')), 5);
+    EXPECT_EQ(CountRows(TestDb(), SelectByStatus(files, 'O')), 5);
 }
 
 TEST_F(EngineStatementsTest, AProjectIsNotDroppedWhileAnotherThreadHoldsATransaction) {
     m_dir.CreateTestProject("kept", "http://127.0.0.1/", m_dir.file("files"));
     {
         TransactionHolder holder;
-        EXPECT_FALSE(DropProject("kept"));
-        EXPECT_TRUE(TitleExists(Connection(), "kept"));
-        EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("kept"))), 1);
+        EXPECT_FALSE(DropProject(TestStore(), "kept"));
+        EXPECT_TRUE(TitleExists(TestDb(), "kept"));
+        EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(LinkTableName("kept"))), 1);
     }
-    EXPECT_TRUE(DropProject("kept"));
-    EXPECT_FALSE(TitleExists(Connection(), "kept"));
+    EXPECT_TRUE(DropProject(TestStore(), "kept"));
+    EXPECT_FALSE(TitleExists(TestDb(), "kept"));
 }
 
 }  // namespace

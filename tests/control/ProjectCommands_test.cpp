@@ -14,10 +14,10 @@
 #include "control/RunLock.h"
 #include "control/Workspace.h"
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -31,12 +31,12 @@ class ProjectCommandsTest : public testing::Test {
         return sheet;
     }
     static int IdOf(const std::string& title) {
-        Statement select(Connection(), "SELECT ID FROM quorvane WHERE title = ?");
+        Statement select(TestDb(), "SELECT ID FROM quorvane WHERE title = ?");
         select.Bind(1, title);
         return select.Step() ? static_cast<int>(select.ColumnInt(0)) : -1;
     }
     static bool TableExists(const std::string& name) {
-        Statement select(Connection(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
+        Statement select(TestDb(), "SELECT 1 FROM sqlite_master WHERE type='table' AND name=?");
         select.Bind(1, name);
         return select.Step();
     }
@@ -56,7 +56,7 @@ TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
     EXPECT_EQ(m_workspace.status().state, RUN_RUNNING);
     EXPECT_TRUE(TableExists("secondL"));
     EXPECT_TRUE(TableExists("secondF"));
-    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("second"))), 1);
+    EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(FileTableName("second"))), 1);
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("dl/second")));
 }
 
@@ -69,7 +69,7 @@ TEST_F(ProjectCommandsTest, NewIdFollowsTheHighestIdAfterDeletions) {
     EXPECT_EQ(DeleteListedProject(m_workspace, "c"), ChangeOutcome::Done);
     ASSERT_EQ(CreateProject(m_workspace, Sheet("d"), false), NewOutcome::Stored);
     EXPECT_EQ(IdOf("d"), 5);  // b (4) is now the highest
-    EXPECT_EQ(SortedProjectTitles(), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(SortedProjectTitles(m_workspace), (std::vector<std::string>{"b", "d"}));
 }
 
 TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
@@ -80,7 +80,7 @@ TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
     sheet = Sheet("baddir");
     sheet.downloadDirectory = m_dir.file("plainfile/sub");
     EXPECT_EQ(CreateProject(m_workspace, sheet), NewOutcome::Rejected);
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
     const std::vector<ShownMessage> expected = {
         {"At least one file type choiced!", "1st Fennwick", MessageIcon::None},
         {"Not a directory", "Error", MessageIcon::Information}};
@@ -110,19 +110,19 @@ TEST_F(ProjectCommandsTest, MakeDefaultChangesOnlyTheSixOptions) {
 
 TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
     ASSERT_EQ(CreateProject(m_workspace, Sheet("p"), false), NewOutcome::Stored);
-    Connection().Exec("INSERT INTO \"pF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'D', 1)");
+    TestDb().Exec("INSERT INTO \"pF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'D', 1)");
     ASSERT_TRUE(OpenProject(m_workspace, "P"));
     EXPECT_EQ(m_frontEnd.LastCaption(), "Project p is waiting");
     EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
     EXPECT_EQ(m_workspace.status().queued, 2);
     EXPECT_EQ(m_workspace.status().downloaded, 0);
 
-    DropLinkTable(Connection(), "p");  // a table already gone must not keep the rest
+    DropLinkTable(TestDb(), "p");  // a table already gone must not keep the rest
     DeleteCurrentProject(m_workspace);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
     EXPECT_EQ(m_workspace.status().state, RUN_NONE);
     EXPECT_FALSE(TableExists("pF"));
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
     EXPECT_FALSE(OpenProject(m_workspace, "p"));
 }
@@ -145,7 +145,7 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     sheet->extension[0] = "";
     EXPECT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Extension should not be empty!");
-    EXPECT_EQ(ReadMasterRowByID(Connection(), 3).fileTypes[0].extension, "zip");
+    EXPECT_EQ(ReadMasterRowByID(TestDb(), 3).fileTypes[0].extension, "zip");
 }
 
 TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
@@ -168,29 +168,29 @@ class MasterTitleTest : public ProjectCommandsTest,
 TEST_P(MasterTitleTest, NoCommandTreatsTheMasterTableAsAProject) {
     const std::string title = GetParam();
     ASSERT_EQ(CreateProject(m_workspace, Sheet("real"), false), NewOutcome::Stored);
-    const ProjectRecord defaults = ReadMasterRowByID(Connection(), kDefaultsRowID);
+    const ProjectRecord defaults = ReadMasterRowByID(TestDb(), kDefaultsRowID);
 
     EXPECT_EQ(CreateProject(m_workspace, Sheet(title), false), NewOutcome::Rejected);
     EXPECT_EQ(m_frontEnd.Messages().back().text, "Project title should not be \"quorvane\"!");
-    const std::optional<SheetFailure> check = CheckGeneralPage(Sheet(title), false);
+    const std::optional<SheetFailure> check = CheckGeneralPage(m_workspace, Sheet(title), false);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->message, "Project title should not be \"quorvane\"!");
     EXPECT_FALSE(OpenProject(m_workspace, title));
     EXPECT_FALSE(ManageRun(m_workspace, title));
     EXPECT_FALSE(BeginEditSettings(m_workspace, title));
     ProjectRecord loaded;
-    EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, title), 0);
-    EXPECT_FALSE(TitleExists(Connection(), title));
+    EXPECT_EQ(LoadProjectByTitle(TestStore(), loaded, title), 0);
+    EXPECT_FALSE(TitleExists(TestDb(), title));
 
     SheetState edited = Sheet(title);
     edited.depth = "77";
     EXPECT_EQ(StoreEditedSettings(m_workspace, edited), ChangeOutcome::Failed);
     DeleteListedProject(m_workspace, title);
-    EXPECT_FALSE(DropProject(title));
+    EXPECT_FALSE(DropProject(TestStore(), title));
 
-    EXPECT_EQ(MasterRowCount(Connection()), 4);
-    EXPECT_EQ(ReadMasterRowByID(Connection(), kDefaultsRowID), defaults);
-    EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"real"});
+    EXPECT_EQ(MasterRowCount(TestDb()), 4);
+    EXPECT_EQ(ReadMasterRowByID(TestDb(), kDefaultsRowID), defaults);
+    EXPECT_EQ(SortedProjectTitles(m_workspace), std::vector<std::string>{"real"});
     EXPECT_EQ(m_workspace.currentProject.title, "real");
     EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
 }
@@ -208,7 +208,7 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
     ASSERT_EQ(CreateProject(m_workspace, Sheet("other"), false), NewOutcome::Stored);
     ASSERT_EQ(CreateProject(m_workspace, Sheet("mine"), false), NewOutcome::Stored);
     ASSERT_TRUE(OpenProject(m_workspace, "mine"));
-    const ProjectRecord before = ReadMasterRowByID(Connection(), IdOf("other"));
+    const ProjectRecord before = ReadMasterRowByID(TestDb(), IdOf("other"));
     QLockFile elsewhere(QString::fromStdString(m_dir.database() + ".lock"));
     ASSERT_TRUE(elsewhere.tryLock(0));
 
@@ -228,7 +228,7 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
     EXPECT_EQ(m_frontEnd.Messages().back().text,
               RunningElsewhereMessage("the settings were not stored"));
 
-    EXPECT_EQ(ReadMasterRowByID(Connection(), IdOf("other")), before);
+    EXPECT_EQ(ReadMasterRowByID(TestDb(), IdOf("other")), before);
     EXPECT_EQ(BeginNewProject(m_workspace).depth, "2");
     for (const char* table : {"mineL", "mineF", "otherL", "otherF"})
         EXPECT_TRUE(TableExists(table)) << table;
@@ -237,7 +237,7 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
     EXPECT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Done);
     EXPECT_FALSE(m_workspace.runLock.Held());  // taken for the change only
     EXPECT_EQ(DeleteCurrentProject(m_workspace), ChangeOutcome::Done);
-    EXPECT_EQ(SortedProjectTitles(), std::vector<std::string>{"other"});
+    EXPECT_EQ(SortedProjectTitles(m_workspace), std::vector<std::string>{"other"});
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "control/Report.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -23,14 +23,14 @@ std::string ReadAll(const std::string& path) {
 TEST(ReportTest, ListsEveryFileInIdOrderWithItsOutcome) {
     TempDataDir dir;
     dir.CreateTestProject("rep", "http://h/", dir.file("dl"));
-    Connection().Exec(
+    TestDb().Exec(
         "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/b.zip', 'F', 2);"
         "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'O', 1);"
         "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/c.pdf', 'D', 3);"
         "INSERT INTO \"repF\"(FileURL, Status, ID) VALUES('http://h/d.gif', 'X', 4);");
     const std::string path = dir.file("report.txt");
     std::ofstream(path) << "an older, much longer report that must disappear completely";
-    ASSERT_TRUE(WriteReport(dir.workspace().currentProject, path));
+    ASSERT_TRUE(WriteReport(*dir.store(), dir.workspace().currentProject, path));
     EXPECT_EQ(ReadAll(path),
               "project   title: rep\r\n\r\n"
               "Status    File URL\r\n\r\n"
@@ -46,14 +46,15 @@ TEST(ReportTest, ListsEveryFileInIdOrderWithItsOutcome) {
 TEST(ReportTest, EmptyProjectAndMissingTable) {
     TempDataDir dir;
     dir.CreateTestProject("none", "http://h/", dir.file("dl"));
-    ASSERT_TRUE(WriteReport(dir.workspace().currentProject, dir.file("r.txt")));
+    ASSERT_TRUE(WriteReport(*dir.store(), dir.workspace().currentProject, dir.file("r.txt")));
     EXPECT_EQ(ReadAll(dir.file("r.txt")),
               "project   title: none\r\n\r\nStatus    File URL\r\n\r\n"
               "0 file(s) found\r\n0 file(s) downloaded successfully\r\n0 file(s) failed\r\n");
-    DropFileTable(Connection(), "none");
-    ASSERT_TRUE(WriteReport(dir.workspace().currentProject, dir.file("r.txt")));
+    DropFileTable(TestDb(), "none");
+    ASSERT_TRUE(WriteReport(*dir.store(), dir.workspace().currentProject, dir.file("r.txt")));
     EXPECT_EQ(ReadAll(dir.file("r.txt")), "");
-    EXPECT_FALSE(WriteReport(dir.workspace().currentProject, dir.file("no/such/dir/r.txt")));
+    EXPECT_FALSE(
+        WriteReport(*dir.store(), dir.workspace().currentProject, dir.file("no/such/dir/r.txt")));
 }
 
 // After the counts, the report says where each file with a local file went; the lines
@@ -61,13 +62,13 @@ TEST(ReportTest, EmptyProjectAndMissingTable) {
 TEST(ReportTest, EndsWithWhereEachFileWent) {
     TempDataDir dir;
     dir.CreateTestProject("where", "http://h/", dir.file("dl"));
-    Connection().Exec(
+    TestDb().Exec(
         "INSERT INTO \"whereF\"(FileURL, Status, ID, LocalPath) VALUES"
         "('http://h/a/same.zip', 'O', 1, '/dl/same.zip'),"
         "('http://h/b/same.zip', 'O', 2, '/dl/same1.zip'),"
         "('http://h/c.pdf', 'D', 3, ''),"
         "('http://cdn/img/x.jpg', 'F', 4, '/dl/img/x1.jpg');");
-    ASSERT_TRUE(WriteReport(dir.workspace().currentProject, dir.file("r.txt")));
+    ASSERT_TRUE(WriteReport(*dir.store(), dir.workspace().currentProject, dir.file("r.txt")));
     EXPECT_EQ(ReadAll(dir.file("r.txt")),
               "project   title: where\r\n\r\n"
               "Status    File URL\r\n\r\n"
@@ -87,13 +88,13 @@ TEST(ReportTest, EndsWithWhereEachFileWent) {
 TEST(ReportTest, OlderFileTableWithoutLocalPaths) {
     TempDataDir dir;
     dir.CreateTestProject("old", "http://h/", dir.file("dl"));
-    Connection().Exec(
+    TestDb().Exec(
         "DROP TABLE \"oldF\";"
         "CREATE TABLE \"oldF\"(FileURL varChar(255) UNIQUE,Status varChar(2),"
         "ID int NOT NULL PRIMARY KEY);"
         "INSERT INTO \"oldF\" VALUES('first', 'O', 0);"
         "INSERT INTO \"oldF\" VALUES('http://h/a.jpg', 'O', 1);");
-    ASSERT_TRUE(WriteReport(dir.workspace().currentProject, dir.file("r.txt")));
+    ASSERT_TRUE(WriteReport(*dir.store(), dir.workspace().currentProject, dir.file("r.txt")));
     EXPECT_EQ(ReadAll(dir.file("r.txt")),
               "project   title: old\r\n\r\nStatus    File URL\r\n\r\n"
               "Success   http://h/a.jpg\r\n"
@@ -109,10 +110,10 @@ TEST(ReportTest, FileBeingWrittenElsewhereIsLeftAlone) {
     const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    EXPECT_FALSE(WriteReport(dir.workspace().currentProject, path));
+    EXPECT_FALSE(WriteReport(*dir.store(), dir.workspace().currentProject, path));
     EXPECT_EQ(ReadAll(path), "someone else's lines");
     ::close(other);
-    ASSERT_TRUE(WriteReport(dir.workspace().currentProject, path));
+    ASSERT_TRUE(WriteReport(*dir.store(), dir.workspace().currentProject, path));
     EXPECT_EQ(ReadAll(path).rfind("project   title: busy\r\n", 0), 0U);
 }
 

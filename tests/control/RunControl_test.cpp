@@ -16,13 +16,13 @@
 #include "control/RunLock.h"
 #include "control/Workspace.h"
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "store/StoreFailure.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -50,8 +50,7 @@ TestRoute File(std::size_t size, const char* type = "image/jpeg") {
 }
 
 std::string StatusOf(const std::string& title, const std::string& url) {
-    Statement select(Connection(),
-                     "SELECT Status FROM " + FileTableName(title) + " WHERE FileURL = ?");
+    Statement select(TestDb(), "SELECT Status FROM " + FileTableName(title) + " WHERE FileURL = ?");
     select.Bind(1, url);
     return select.Step() ? select.ColumnText(0) : "(none)";
 }
@@ -80,11 +79,11 @@ class RunControlTest : public testing::Test {
 
     void OnlyFilesPending(const std::string& title, const std::vector<std::string>& targets) {
         m_dir.CreateTestProject(title, m_server.Url("/start.html"), m_dir.file("dl"));
-        Connection().Exec("UPDATE " + LinkTableName(title) + " SET Status = 'O'");
+        TestDb().Exec("UPDATE " + LinkTableName(title) + " SET Status = 'O'");
         int id = 1;
         for (const std::string& target : targets) {
-            Statement insert(Connection(), "INSERT INTO " + FileTableName(title) +
-                                               "(FileURL, Status, ID) VALUES(?, 'D', ?)");
+            Statement insert(TestDb(), "INSERT INTO " + FileTableName(title) +
+                                           "(FileURL, Status, ID) VALUES(?, 'D', ?)");
             insert.Bind(1, m_server.Url(target)).Bind(2, id++);
             insert.Run();
         }
@@ -110,8 +109,7 @@ class RunControlTest : public testing::Test {
     }
 
     int LinkRows(const std::string& title, char status) {
-        return static_cast<int>(
-            CountRows(Connection(), SelectByStatus(LinkTableName(title), status)));
+        return static_cast<int>(CountRows(TestDb(), SelectByStatus(LinkTableName(title), status)));
     }
 
     TempDataDir m_dir;
@@ -140,8 +138,8 @@ TEST_F(RunControlTest, NewHarvestsASmallSiteToTheEnd) {
     EXPECT_EQ(m_frontEnd.AccomplishedCount(), 1);
     EXPECT_EQ(m_workspace.status().downloaded, 3);
     // The zip anchor is a link as well as a file.
-    EXPECT_EQ(CountRows(Connection(), SelectByStatus(LinkTableName("site"), 'O')), 3);
-    EXPECT_EQ(CountRows(Connection(), SelectByStatus(FileTableName("site"), 'O')), 4);
+    EXPECT_EQ(CountRows(TestDb(), SelectByStatus(LinkTableName("site"), 'O')), 3);
+    EXPECT_EQ(CountRows(TestDb(), SelectByStatus(FileTableName("site"), 'O')), 4);
     EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/a.jpg")), 20000u);
     EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/sub/b.jpg")), 17000u);
     EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/f.zip")), 3000u);
@@ -199,10 +197,9 @@ TEST_F(RunControlTest, DeleteOfARunningProjectStopsItAndDropsItsTables) {
     EXPECT_EQ(m_workspace.status().state, RUN_NONE);
     EXPECT_GE(m_frontEnd.ClearCount(), 1);
     EXPECT_FALSE(RunThreadsAlive(m_workspace));
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
-    EXPECT_FALSE(
-        DataUnit([] { CountRows(Connection(), SelectAllOrdered(FileTableName("gone"))); }));
-    EXPECT_EQ(CommandStatesFor(m_workspace.status().state, MasterRowCount(Connection())),
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
+    EXPECT_FALSE(DataUnit([] { CountRows(TestDb(), SelectAllOrdered(FileTableName("gone"))); }));
+    EXPECT_EQ(CommandStatesFor(m_workspace.status().state, MasterRowCount(TestDb())),
               (CommandStates{false, false, false, false, false, true, false}));
 }
 
@@ -276,8 +273,8 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
     ASSERT_TRUE(WaitUntilTrue([&] { return StatusOf("full", m_server.Url("/a.jpg")) == "O"; }));
     // Every thread has a connection of its own: the file table refuses writes for all of them
     // (as a read-only database does) through a trigger.
-    Connection().Exec("CREATE TRIGGER readonly BEFORE UPDATE ON " + FileTableName("full") +
-                      " BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
+    TestDb().Exec("CREATE TRIGGER readonly BEFORE UPDATE ON " + FileTableName("full") +
+                  " BEGIN SELECT RAISE(ABORT, 'attempt to write a readonly database'); END");
 
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(Contains(shown.text, m_dir.database())) << shown.text;
@@ -285,7 +282,7 @@ TEST_F(RunControlTest, AnOutcomeThatCannotBeWrittenPausesTheRunWithTheReason) {
         << shown.text;
     EXPECT_EQ(shown.icon, MessageIcon::Stop);
     ExpectStoppedAsAPause("full");
-    Connection().Exec("DROP TRIGGER readonly");
+    TestDb().Exec("DROP TRIGGER readonly");
     EXPECT_EQ(StatusOf("full", m_server.Url("/a.jpg")), "O");
     EXPECT_EQ(StatusOf("full", m_server.Url("/b.jpg")), "D");
     ASSERT_TRUE(LastRunStoreFailure(m_workspace).has_value());
@@ -311,11 +308,11 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
     m_server.Page("/", page);
     m_dir.CreateTestProject("crowd", m_server.Url("/"), m_dir.file("dl"));
     // The links found on the start page are at the depth limit: recorded, never loaded.
-    Connection().Exec("UPDATE quorvane SET depth = 1 WHERE title = 'crowd'");
+    TestDb().Exec("UPDATE quorvane SET depth = 1 WHERE title = 'crowd'");
     ASSERT_TRUE(OpenProject(m_workspace, "crowd"));
-    Connection().Exec("CREATE TRIGGER full BEFORE INSERT ON " + LinkTableName("crowd") +
-                      " WHEN (SELECT count(*) FROM " + LinkTableName("crowd") +
-                      ") >= 20 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    TestDb().Exec("CREATE TRIGGER full BEFORE INSERT ON " + LinkTableName("crowd") +
+                  " WHEN (SELECT count(*) FROM " + LinkTableName("crowd") +
+                  ") >= 20 BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     ASSERT_TRUE(RunProject(m_workspace));
 
     const ShownMessage shown = WaitForMessage();
@@ -330,13 +327,12 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
     {
         // An open statement keeps this thread's view of the database where it is: it ends
         // before the next run writes.
-        Statement start(Connection(),
-                        "SELECT Status FROM " + LinkTableName("crowd") + " WHERE ID = 1");
+        Statement start(TestDb(), "SELECT Status FROM " + LinkTableName("crowd") + " WHERE ID = 1");
         ASSERT_TRUE(start.Step());
         EXPECT_EQ(start.ColumnText(0), "D");
     }
 
-    Connection().Exec("DROP TRIGGER full");
+    TestDb().Exec("DROP TRIGGER full");
     ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(m_frontEnd.WaitForDone());
     EXPECT_EQ(LinkRows("crowd", 'O'), kLinks + 1);
@@ -354,7 +350,7 @@ TEST_F(RunControlTest, ADamagedFileTableStopsTheRunInsteadOfHanging) {
     OnlyFilesPending("broken", {"/x.jpg"});
     ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/x.jpg") > 0; }));
-    Connection().Exec("ALTER TABLE " + FileTableName("broken") + " RENAME TO elsewhere");
+    TestDb().Exec("ALTER TABLE " + FileTableName("broken") + " RENAME TO elsewhere");
 
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(Contains(shown.text, m_dir.database() + " cannot be read (no such table"))
@@ -372,7 +368,7 @@ TEST_F(RunControlTest, ATableThatCannotBeReadAtTheStartKeepsTheRunFromStarting) 
     for (const auto& table : {LinkTableName("nolinks"), FileTableName("nofiles")}) {
         const std::string title = table == LinkTableName("nolinks") ? "nolinks" : "nofiles";
         OnlyFilesPending(title, {"/x.jpg"});
-        Connection().Exec("DROP TABLE " + table);
+        TestDb().Exec("DROP TABLE " + table);
         EXPECT_FALSE(RunProject(m_workspace));
 
         ASSERT_FALSE(m_frontEnd.Messages().empty()) << title;
@@ -394,15 +390,15 @@ TEST_F(RunControlTest, ALinkTableThatCannotBeReadStopsTheCrawlers) {
     hang.hang = true;
     m_server.Route("/hang.html", hang);
     m_dir.CreateTestProject("lost", m_server.Url("/"), m_dir.file("dl"));
-    Connection().Exec("UPDATE " + LinkTableName("lost") + " SET Status = 'O'");
-    Statement insert(Connection(), "INSERT INTO " + LinkTableName("lost") +
-                                       " VALUES(?, '', 'D', 0, 2, 250, 1, 2)");
+    TestDb().Exec("UPDATE " + LinkTableName("lost") + " SET Status = 'O'");
+    Statement insert(
+        TestDb(), "INSERT INTO " + LinkTableName("lost") + " VALUES(?, '', 'D', 0, 2, 250, 1, 2)");
     insert.Bind(1, m_server.Url("/hang.html"));
     insert.Run();
     ASSERT_TRUE(OpenProject(m_workspace, "lost"));
     ASSERT_TRUE(RunProject(m_workspace));
     ASSERT_TRUE(WaitUntilTrue([&] { return m_server.RequestCount("/hang.html") > 0; }));
-    Connection().Exec("ALTER TABLE " + LinkTableName("lost") + " RENAME TO elsewhere");
+    TestDb().Exec("ALTER TABLE " + LinkTableName("lost") + " RENAME TO elsewhere");
 
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(Contains(shown.text, " cannot be read (no such table")) << shown.text;

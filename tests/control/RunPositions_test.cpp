@@ -4,11 +4,11 @@
 
 #include "control/RunPositions.h"
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
 #include "support/TestRun.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
     void SetUp() override {
         m_dir.CreateTestProject("pos", "http://h/", m_dir.file("dl"));
         // Links: 1 O, 2 F, 3 D, 4 D.  Files: 0 first, 1 O, 2 F, 3 O, 4 D.
-        Connection().Exec(
+        TestDb().Exec(
             "UPDATE \"posL\" SET Status = 'O' WHERE ID = 1;"
             "INSERT INTO \"posL\" VALUES('http://h/2', '', 'F', 0, 2, 250, 1, 2);"
             "INSERT INTO \"posL\" VALUES('http://h/3', '', 'D', 0, 3, 250, 1, 3);"
@@ -30,7 +30,7 @@ class RunPositionsTest : public testing::TestWithParam<int> {
     }
     static int Count(const char* table, char status) {
         return static_cast<int>(
-            CountRows(Connection(), SelectByStatus(QuoteIdentifier(table), status)));
+            CountRows(TestDb(), SelectByStatus(QuoteIdentifier(table), status)));
     }
     TempDataDir m_dir;
 };
@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(RetryFailed, RunPositionsTest, testing::Values(0, 1));
 TEST(RunPositionsNothingPending, PositionsAreTheRowCounts) {
     TempDataDir dir;
     dir.CreateTestProject("done", "http://h/", dir.file("dl"));
-    Connection().Exec("UPDATE \"doneL\" SET Status = 'O'");
+    TestDb().Exec("UPDATE \"doneL\" SET Status = 'O'");
     TestRun test{dir.store()};
     RunContext& run = test.Begin(dir.workspace().currentProject);
     int pendingLinks = -1;

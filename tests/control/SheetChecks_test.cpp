@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "control/SheetState.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -45,12 +45,12 @@ class GeneralPageTest : public testing::Test {
     void SetUp() override {
         m_dir.CreateTestProject("Pics", "http://127.0.0.1/", m_dir.file("files"));
         m_state =
-            InitialSheetState(ReadMasterRowByID(Connection(), kDefaultsRowID), false, m_dir.path());
+            InitialSheetState(ReadMasterRowByID(TestDb(), kDefaultsRowID), false, m_dir.path());
         m_state.startUrl = "http://127.0.0.1/";
     }
     std::string MessageFor(const std::string& title, bool editMode = false) {
         m_state.title = title;
-        const auto failure = CheckGeneralPage(m_state, editMode);
+        const auto failure = CheckGeneralPage(m_dir.workspace(), m_state, editMode);
         return failure ? failure->message : "";
     }
     TempDataDir m_dir;
@@ -76,11 +76,11 @@ TEST_F(GeneralPageTest, EditModeSkipsTheTitleLookUp) {
 TEST_F(GeneralPageTest, ChecksRunInTheirOrder) {
     m_state.title = "";
     m_state.downloadDirectory = "";
-    auto failure = CheckGeneralPage(m_state, false);
+    auto failure = CheckGeneralPage(m_dir.workspace(), m_state, false);
     ASSERT_TRUE(failure);
     EXPECT_EQ(*failure, (SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0}));
     m_state.startUrl = "http://" + std::string(248, 'x');  // 255 characters
-    failure = CheckGeneralPage(m_state, false);
+    failure = CheckGeneralPage(m_dir.workspace(), m_state, false);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->field, SheetField::StartUrl);
     EXPECT_EQ(failure->message, "Please enter no more than 254 characters.");
@@ -174,7 +174,7 @@ TEST(ValuesToStoreTest, TypeRowsNeedTheirBoxAndAnExtension) {
 TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
     TempDataDir dir;
     const SheetState state =
-        InitialSheetState(ReadMasterRowByID(Connection(), kDefaultsRowID), false, dir.path());
+        InitialSheetState(ReadMasterRowByID(TestDb(), kDefaultsRowID), false, dir.path());
     EXPECT_EQ(state.startUrl, "http://");
     EXPECT_EQ(state.downloadDirectory, dir.path() + "/files");
     EXPECT_EQ(state.title, "");

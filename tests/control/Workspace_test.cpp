@@ -6,6 +6,8 @@
 #include "control/ProjectCommands.h"
 #include "control/RunControl.h"
 #include "control/Workspace.h"
+#include "platform/Database.h"
+#include "store/Store.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -17,7 +19,30 @@ class TwoWorkspacesTest : public testing::Test {
     RecordingFrontEnd m_firstFrontEnd{m_first};
     Workspace m_second;
     RecordingFrontEnd m_secondFrontEnd{m_second};
+
+    TwoWorkspacesTest() { m_second.SetStore(m_dir.store()); }
 };
+
+// With no store set, what reaches the store fails as while no store is open: the data
+// units end with DbError and the data directory is "".
+TEST(WorkspaceStore, WithoutAStoreItsStoreCannotBeReached) {
+    Workspace workspace;
+    EXPECT_THROW(workspace.store(), DbError);
+    EXPECT_THROW(workspace.db(), DbError);
+    EXPECT_EQ(workspace.dataDirectory(), "");
+}
+
+TEST(WorkspaceStore, ReachesTheStoreItIsSetToUntilTheStoreEnds) {
+    TempDataDir dir;
+    Workspace& workspace = dir.workspace();
+    ASSERT_NE(dir.store(), nullptr);
+    EXPECT_EQ(&workspace.store(), dir.store());
+    EXPECT_EQ(&workspace.db(), &dir.store()->ThisThreadsConnection());
+    EXPECT_EQ(workspace.dataDirectory(), dir.path());
+    dir.StopStore();
+    EXPECT_THROW(workspace.store(), DbError);
+    EXPECT_EQ(workspace.dataDirectory(), "");
+}
 
 TEST_F(TwoWorkspacesTest, OpenChangesOnlyTheWorkspaceItIsHanded) {
     m_dir.CreateTestProject("kept", "http://127.0.0.1:9/", m_dir.file("kept"));

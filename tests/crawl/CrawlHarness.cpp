@@ -7,8 +7,8 @@
 
 #include "crawl/CrawlerPool.h"
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectTables.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ bool CrawlHarness::Crawl(int crawlers) {
 }
 
 std::vector<LinkRowValues> CrawlHarness::Links() const {
-    Statement select(Connection(), SelectAllOrdered(LinkTableName(kTitle)));
+    Statement select(TestDb(), SelectAllOrdered(LinkTableName(kTitle)));
     std::vector<LinkRowValues> rows;
     while (select.Step()) {
         rows.push_back({select.ColumnText(0), select.ColumnText(2), int(select.ColumnInt(3)),
@@ -101,7 +101,7 @@ std::vector<LinkRowValues> CrawlHarness::Links() const {
 }
 
 std::vector<FileRowValues> CrawlHarness::Files() const {
-    Statement select(Connection(), SelectAllOrdered(FileTableName(kTitle)));
+    Statement select(TestDb(), SelectAllOrdered(FileTableName(kTitle)));
     std::vector<FileRowValues> rows;
     while (select.Step()) {
         if (select.ColumnInt(2) == 0)

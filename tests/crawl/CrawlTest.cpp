@@ -14,10 +14,10 @@
 #include "platform/Database.h"
 #include "platform/HtmlBudget.h"
 #include "platform/Url.h"
-#include "store/Connection.h"
 #include "store/ProjectTables.h"
 #include "store/StoreFailure.h"
 #include "support/TestHttpServer.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -246,8 +246,8 @@ TEST_F(Crawl, ARowThatCannotBeMarkedStopsTheRun) {
     site.Page("/1.htm", "<p>one</p>");
     site.Page("/2.htm", "<p>two</p>");
     ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
-    Connection().Exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + LinkTableName(project.title) +
-                      " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    TestDb().Exec("CREATE TRIGGER refuse BEFORE UPDATE ON " + LinkTableName(project.title) +
+                  " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     crawl.Start(5);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!crawl.Run().failure.Failure() && std::chrono::steady_clock::now() < deadline)

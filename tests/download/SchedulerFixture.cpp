@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
+#include "support/TestStore.h"
 
 void SchedulerTest::SetUp() {
     m_run.SetEvents(&m_receiver);
@@ -42,14 +42,14 @@ void SchedulerTest::StopEverything() {
 }
 
 void SchedulerTest::AddFileRow(int id, const std::string& url, const std::string& status) {
-    Statement insert(Connection(), "INSERT INTO " + FileTableName(Project().title) +
-                                       "(FileURL, Status, ID) VALUES(?, ?, ?)");
+    Statement insert(TestDb(), "INSERT INTO " + FileTableName(Project().title) +
+                                   "(FileURL, Status, ID) VALUES(?, ?, ?)");
     insert.Bind(1, url).Bind(2, status).Bind(3, id);
     insert.Run();
 }
 
 std::string SchedulerTest::FileStatus(int id) const {
-    Statement select(Connection(),
+    Statement select(TestDb(),
                      "SELECT Status FROM " + FileTableName(Project().title) + " WHERE ID = ?");
     select.Bind(1, id);
     return select.Step() ? select.ColumnText(0) : std::string("<none>");
@@ -58,8 +58,8 @@ std::string SchedulerTest::FileStatus(int id) const {
 std::string SchedulerTest::LocalPathOf(int id) const {
     std::string path = "<none>";
     DataUnit([&] {
-        Statement select(Connection(), "SELECT LocalPath FROM " + FileTableName(Project().title) +
-                                           " WHERE ID = ?");
+        Statement select(
+            TestDb(), "SELECT LocalPath FROM " + FileTableName(Project().title) + " WHERE ID = ?");
         select.Bind(1, id);
         if (select.Step())
             path = select.ColumnText(0);

@@ -6,9 +6,9 @@
 #include "SchedulerFixture.h"
 #include "platform/Database.h"
 #include "run/SlotTable.h"
-#include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -156,7 +156,7 @@ TEST_F(SchedulerTest, RetriedFailedRowKeepsItsName) {
         ASSERT_TRUE(RunToTheEnd());
         EXPECT_EQ(FileStatus(1), "F");
         EXPECT_EQ(LocalPathOf(1), Dl("x.zip"));
-        Connection().Exec("UPDATE " + FileTableName("pics") + " SET Status = 'D'");
+        TestDb().Exec("UPDATE " + FileTableName("pics") + " SET Status = 'D'");
     }
     EXPECT_FALSE(FileExists(Dl("x1.zip")));
 }
@@ -165,15 +165,13 @@ TEST_F(SchedulerTest, RetriedFailedRowKeepsItsName) {
 // the rows are downloaded as before.
 TEST_F(SchedulerTest, OlderFileTableGetsTheColumn) {
     const std::string table = FileTableName("pics");
-    Connection().Exec("DROP TABLE " + table);
-    Connection().Exec(
-        "CREATE TABLE " + table +
-        "(FileURL varChar(255) UNIQUE,Status varChar(2),ID int NOT NULL PRIMARY KEY)");
-    Connection().Exec("INSERT INTO " + table + " VALUES('first', 'O', 0)");
+    TestDb().Exec("DROP TABLE " + table);
+    TestDb().Exec("CREATE TABLE " + table +
+                  "(FileURL varChar(255) UNIQUE,Status varChar(2),ID int NOT NULL PRIMARY KEY)");
+    TestDb().Exec("INSERT INTO " + table + " VALUES('first', 'O', 0)");
     m_server.Route("/a/one.jpg", SlowBody(Bytes('1', 100)));
-    Connection().Exec("INSERT INTO " + table + " VALUES('" + m_server.Url("/a/one.jpg") +
-                      "', 'D', 1)");
-    EXPECT_FALSE(HasLocalPathColumn(Connection(), "pics"));
+    TestDb().Exec("INSERT INTO " + table + " VALUES('" + m_server.Url("/a/one.jpg") + "', 'D', 1)");
+    EXPECT_FALSE(HasLocalPathColumn(TestDb(), "pics"));
     ASSERT_TRUE(RunToTheEnd());
     EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(ReadWholeFile(Dl("a/one.jpg")), Bytes('1', 100));

@@ -6,10 +6,10 @@
 #include "SchedulerFixture.h"
 #include "download/WorkerPool.h"
 #include "run/SlotTable.h"
-#include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
 #include "store/StoreFailure.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -158,7 +158,7 @@ TEST_F(SchedulerTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingI
     m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
     // The database refuses every status change from now on (a full disk behaves the same).
-    Connection().Exec(
+    TestDb().Exec(
         "CREATE TRIGGER refuse BEFORE UPDATE OF Status ON \"picsF\" BEGIN SELECT RAISE(ABORT, "
         "'full'); END");
     ASSERT_TRUE(StartScheduler());
@@ -177,7 +177,7 @@ TEST_F(SchedulerTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingI
 TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) {
     m_server.Route("/a/one.jpg", Body(PatternBytes(300)));
     AddFileRow(1, m_server.Url("/a/one.jpg"));
-    Connection().Exec(
+    TestDb().Exec(
         "CREATE TRIGGER refuse BEFORE UPDATE OF LocalPath ON \"picsF\" BEGIN "
         "SELECT RAISE(ABORT, 'full'); END");
     ASSERT_TRUE(StartScheduler());
@@ -200,7 +200,7 @@ TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     EXPECT_EQ(FileStatus(1), "F");
     EXPECT_EQ(FileStatus(2), "F");
     EXPECT_EQ(m_server.RequestCount("/QJfenn.qjf"), 0);
-    EXPECT_EQ(MasterRowCount(Connection()), 4);  // the database is whole
+    EXPECT_EQ(MasterRowCount(TestDb()), 4);  // the database is whole
 }
 
 TEST_F(SchedulerTest, LocalFilesOfAProjectStartedFromAFileAreCopied) {

@@ -8,7 +8,6 @@
 
 #include "run/CrawlerRoster.h"
 #include "run/RunContext.h"
-#include "store/Connection.h"
 #include "support/TempDataDir.h"
 #include "support/TestRun.h"
 
@@ -123,12 +122,11 @@ TEST(RunContextFailure, ANewRunHasNoFailureAndAStopOfItsOwn) {
     EXPECT_EQ(test.status.stopRaised.load(), 0);
 }
 
-// The run works on the store it was given, even while another store is the open one: its
-// connections are that store's, and its store failure names that store's database file.
+// The run works on the store it was given, even while another store exists: its connections
+// are that store's, and its store failure names that store's database file.
 TEST(RunContextStore, TheRunWorksOnItsOwnStore) {
     TempDataDir dir;
-    const Store other(dir.file("elsewhere"), std::nullopt);  // now the open store
-    ASSERT_EQ(CurrentStore(), &other);
+    const Store other(dir.file("elsewhere"), std::nullopt);  // made after the run's store
     TestRun test(dir.store());
     RunContext& run = test.Begin(ProjectRecord{});
     EXPECT_EQ(&run.ThisThreadsConnection(), &dir.store()->ThisThreadsConnection());

@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace fs = std::filesystem;
 
@@ -31,34 +31,34 @@ TEST(Compaction, ALeftoverTemporaryFileMakesTheChoiceTakeTheNextName) {
     EXPECT_TRUE(CompactDatabase(*dir.store()));
     EXPECT_FALSE(fs::exists(dir.file("QJfenn.tmp")));
     EXPECT_FALSE(fs::exists(dir.file("QJfenn1.tmp")));
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
 }
 
 TEST(Compaction, EveryRowSurvivesAndTheConnectionWorksAfterwards) {
     TempDataDir dir;
     dir.CreateTestProject("pics", "http://127.0.0.1/", dir.file("files"));
-    Connection().Exec(
+    TestDb().Exec(
         "INSERT INTO \"picsF\"(FileURL, Status, ID) VALUES('http://127.0.0.1/a.jpg', 'D', 1)");
     dir.CreateTestProject("docs", "http://127.0.0.1/d/", dir.file("files"));
-    DropLinkTable(Connection(), "docs");
-    DropFileTable(Connection(), "docs");
-    DeleteMasterRows(Connection(), "docs");
+    DropLinkTable(TestDb(), "docs");
+    DropFileTable(TestDb(), "docs");
+    DeleteMasterRows(TestDb(), "docs");
 
     ASSERT_TRUE(CompactDatabase(*dir.store()));
-    EXPECT_EQ(MasterRowCount(Connection()), 4);
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"pics"});
-    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName("pics"))), 1);
-    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName("pics"))), 2);
+    EXPECT_EQ(MasterRowCount(TestDb()), 4);
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"pics"});
+    EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(LinkTableName("pics"))), 1);
+    EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(FileTableName("pics"))), 2);
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
-    CountQueues(Connection(), "pics", queued, downloaded);
+    CountQueues(TestDb(), "pics", queued, downloaded);
     EXPECT_EQ(queued, 2);
     EXPECT_EQ(downloaded, 0);
 
     // Still encrypted, and a new project can be made at once.
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
     dir.CreateTestProject("more", "http://127.0.0.1/m/", dir.file("files"));
-    EXPECT_EQ(MasterRowCount(Connection()), 5);
+    EXPECT_EQ(MasterRowCount(TestDb()), 5);
 }
 
 // Directories are never removed as leftovers, so they keep every name taken.
@@ -69,7 +69,7 @@ TEST(Compaction, AllTemporaryNamesTakenDoesNothing) {
         fs::create_directory(dir.file("QJfenn" + std::to_string(n) + ".tmp"));
     EXPECT_FALSE(ChooseTemporaryName(dir.path()).has_value());
     EXPECT_FALSE(CompactDatabase(*dir.store()));
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
 }
 
 TEST(Compaction, ADirectoryOfTheNameCountsAsTaken) {

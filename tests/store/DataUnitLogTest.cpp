@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "store/Connection.h"
 #include "store/DataUnit.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ class LogCapture {
 TEST(DataUnitLog, ADatabaseErrorThatAbandonsAUnitIsLoggedToTheStoreCategory) {
     TempDataDir dir;
     const LogCapture log;
-    EXPECT_FALSE(DataUnit([] { Connection().Exec("SELECT * FROM missing"); }));
+    EXPECT_FALSE(DataUnit([] { TestDb().Exec("SELECT * FROM missing"); }));
     EXPECT_TRUE(log.Has("fennwick.store", "no such table: missing"));
 }
 
@@ -82,7 +82,7 @@ TEST(DataUnitLog, AnEngineUnitsFailureIsLoggedAsWell) {
 TEST(DataUnitLog, AUnitThatRunsToItsEndLogsNothing) {
     TempDataDir dir;
     const LogCapture log;
-    EXPECT_TRUE(DataUnit([] { Connection().Exec("SELECT count(*) FROM quorvane"); }));
+    EXPECT_TRUE(DataUnit([] { TestDb().Exec("SELECT count(*) FROM quorvane"); }));
     EXPECT_FALSE(log.Has("fennwick.store", ""));
 }
 

@@ -10,11 +10,11 @@
 
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace fs = std::filesystem;
 
@@ -116,5 +116,5 @@ TEST(FilePermissionsOfExisting, AnOpenTakesOthersPermissionsOffTheDatabaseAndIts
     ASSERT_TRUE(dir.StartStore());
     for (const char* suffix : {"", "-wal", "-journal"})
         EXPECT_EQ(ModeOf(dir.database() + suffix), 0600) << suffix;
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"secret"});
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"secret"});
 }

@@ -2,15 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace {
 
 void Insert(const std::string& table, const std::string& values) {
-    Connection().Exec("INSERT INTO " + table + " VALUES" + values);
+    TestDb().Exec("INSERT INTO " + table + " VALUES" + values);
 }
 
 }  // namespace
@@ -23,19 +23,19 @@ TEST_P(OddTitle, GetsItsTablesAndRowAndLoadsOnlyItself) {
     dir.CreateTestProject("plain", "http://127.0.0.1/plain/", dir.file("files"));
     dir.CreateTestProject(title, "http://127.0.0.1/odd/", dir.file("files"));
 
-    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(LinkTableName(title))), 1);
-    EXPECT_EQ(CountRows(Connection(), SelectAllOrdered(FileTableName(title))), 1);
+    EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(LinkTableName(title))), 1);
+    EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(FileTableName(title))), 1);
     ProjectRecord loaded;
-    ASSERT_NE(LoadProjectByTitle(OpenStore(), loaded, title), 0);
+    ASSERT_NE(LoadProjectByTitle(TestStore(), loaded, title), 0);
     EXPECT_EQ(loaded.title, title);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/odd/");
-    EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, "plain"), 1);
+    EXPECT_EQ(LoadProjectByTitle(TestStore(), loaded, "plain"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/plain/");
 
-    DropLinkTable(Connection(), title);
-    DropFileTable(Connection(), title);
-    DeleteMasterRows(Connection(), title);
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"plain"});
+    DropLinkTable(TestDb(), title);
+    DropFileTable(TestDb(), title);
+    DeleteMasterRows(TestDb(), title);
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"plain"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Titles, OddTitle,
@@ -48,21 +48,21 @@ TEST(ProjectStore, PatternCharactersMatchOnlyTheExactTitle) {
     dir.CreateTestProject("abc", "http://127.0.0.1/2/", dir.file("f"));
     dir.CreateTestProject("a%", "http://127.0.0.1/3/", dir.file("f"));
     ProjectRecord loaded;
-    ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a_c"), 1);
+    ASSERT_EQ(LoadProjectByTitle(TestStore(), loaded, "a_c"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/1/");
-    ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a%"), 1);
+    ASSERT_EQ(LoadProjectByTitle(TestStore(), loaded, "a%"), 1);
     EXPECT_EQ(loaded.startUrl, "http://127.0.0.1/3/");
-    EXPECT_EQ(LoadProjectByTitle(OpenStore(), loaded, "a*"), 0);
+    EXPECT_EQ(LoadProjectByTitle(TestStore(), loaded, "a*"), 0);
 }
 
 TEST(ProjectStore, TitlesDifferingOnlyInCaseNameTheSameProject) {
     TempDataDir dir;
     dir.CreateTestProject("Pics", "http://127.0.0.1/", dir.file("f"));
-    EXPECT_TRUE(TitleExists(Connection(), "pics"));
-    EXPECT_TRUE(TitleExists(Connection(), "PICS"));
-    EXPECT_FALSE(TitleExists(Connection(), "pics2"));
+    EXPECT_TRUE(TitleExists(TestDb(), "pics"));
+    EXPECT_TRUE(TitleExists(TestDb(), "PICS"));
+    EXPECT_FALSE(TitleExists(TestDb(), "pics2"));
     // The tables would clash too: SQLite table names ignore case.
-    EXPECT_THROW(CreateProjectTables(Connection(), "pics", "http://127.0.0.1/"), DbError);
+    EXPECT_THROW(CreateProjectTables(TestDb(), "pics", "http://127.0.0.1/"), DbError);
 }
 
 // The template rows carry the master table's name; by title they are never reached.
@@ -71,22 +71,22 @@ TEST(ProjectStore, TheMasterTableNameAddressesNoRow) {
     dir.CreateTestProject("p", "http://127.0.0.1/", dir.file("f"));
     for (const char* title : {"quorvane", "QUORVANE", "qUoRvAnE"}) {
         EXPECT_TRUE(IsMasterTableTitle(title));
-        EXPECT_FALSE(TitleExists(Connection(), title));
+        EXPECT_FALSE(TitleExists(TestDb(), title));
         ProjectRecord record;
-        EXPECT_EQ(LoadProjectByTitle(OpenStore(), record, title), 0);
-        DeleteMasterRows(Connection(), title);
-        ProjectRecord update = ReadMasterRowByID(Connection(), kDefaultsRowID);
+        EXPECT_EQ(LoadProjectByTitle(TestStore(), record, title), 0);
+        DeleteMasterRows(TestDb(), title);
+        ProjectRecord update = ReadMasterRowByID(TestDb(), kDefaultsRowID);
         update.title = title;
         update.username = "someone";
-        EXPECT_THROW(UpdateMasterRow(Connection(), update), DbError);
-        EXPECT_THROW(AppendMasterRow(Connection(), update), DbError);
-        EXPECT_THROW(CreateProjectTables(Connection(), title, "http://127.0.0.1/"), DbError);
+        EXPECT_THROW(UpdateMasterRow(TestDb(), update), DbError);
+        EXPECT_THROW(AppendMasterRow(TestDb(), update), DbError);
+        EXPECT_THROW(CreateProjectTables(TestDb(), title, "http://127.0.0.1/"), DbError);
     }
     EXPECT_FALSE(IsMasterTableTitle("quorvane2"));
     EXPECT_FALSE(IsMasterTableTitle("quorvan"));
-    EXPECT_EQ(MasterRowCount(Connection()), 4);
-    EXPECT_EQ(ReadMasterRowByID(Connection(), kDefaultsRowID).username, "");
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"p"});
+    EXPECT_EQ(MasterRowCount(TestDb()), 4);
+    EXPECT_EQ(ReadMasterRowByID(TestDb(), kDefaultsRowID).username, "");
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"p"});
 }
 
 TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
@@ -96,7 +96,7 @@ TEST(ProjectStore, LoadOfAnUnknownTitleLeavesTheRecordUnchanged) {
     record.title = "before";
     record.depth = 77;
     const ProjectRecord before = record;
-    EXPECT_EQ(LoadProjectByTitle(OpenStore(), record, "unknown"), 0);
+    EXPECT_EQ(LoadProjectByTitle(TestStore(), record, "unknown"), 0);
     EXPECT_EQ(record, before);
 }
 
@@ -105,7 +105,7 @@ TEST(ProjectStore, NewProjectCountsOneQueuedItemAndNoFile) {
     dir.CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
-    CountQueues(Connection(), "fresh", queued, downloaded);
+    CountQueues(TestDb(), "fresh", queued, downloaded);
     EXPECT_EQ(queued, 1);
     EXPECT_EQ(downloaded, 0);
 }
@@ -115,7 +115,7 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     dir.CreateTestProject("busy", "http://127.0.0.1/", dir.file("f"));
     const std::string links = LinkTableName("busy");
     const std::string files = FileTableName("busy");
-    Connection().Exec("UPDATE " + links + " SET Status = 'O'");
+    TestDb().Exec("UPDATE " + links + " SET Status = 'O'");
     Insert(links, "('http://127.0.0.1/p2', '', 'D', 0, 2, 250, 1, 2)");
     Insert(links, "('http://127.0.0.1/p3', '', 'F', 0, 3, 250, 1, 3)");
     for (int id = 1; id <= 3; ++id) {
@@ -127,7 +127,7 @@ TEST(ProjectStore, CountQueuesAddsPendingLinksAndFiles) {
     Insert(files + "(FileURL, Status, ID)", "('http://127.0.0.1/f1.jpg', 'F', 6)");
     std::atomic<int> queued{-1};
     std::atomic<int> downloaded{-1};
-    CountQueues(Connection(), "busy", queued, downloaded);
+    CountQueues(TestDb(), "busy", queued, downloaded);
     EXPECT_EQ(queued, 3);
     EXPECT_EQ(downloaded, 3);
 }
@@ -136,9 +136,9 @@ TEST(ProjectStore, NewRowsTakeTheHighestIDPlusOneAndCarryDefaultPath) {
     TempDataDir dir;
     dir.CreateTestProject("one", "http://127.0.0.1/1", dir.file("f"));
     dir.CreateTestProject("two", "http://127.0.0.1/2", dir.file("f"));
-    DeleteMasterRows(Connection(), "one");
+    DeleteMasterRows(TestDb(), "one");
     dir.CreateTestProject("three", "http://127.0.0.1/3", dir.file("f"));
-    Statement ids(Connection(), "SELECT title, ID, DefaultPath FROM quorvane ORDER BY ID");
+    Statement ids(TestDb(), "SELECT title, ID, DefaultPath FROM quorvane ORDER BY ID");
     std::vector<std::pair<std::string, int>> rows;
     while (ids.Step()) {
         rows.emplace_back(ids.ColumnText(0), static_cast<int>(ids.ColumnInt(1)));
@@ -164,15 +164,15 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
     changed.minimumKb = 0;
     changed.username = "u";
     changed.DefaultPath = "ignored";
-    UpdateMasterRow(Connection(), changed);
+    UpdateMasterRow(TestDb(), changed);
     ProjectRecord loaded;
-    ASSERT_EQ(LoadProjectByTitle(OpenStore(), loaded, "edit"), 1);
+    ASSERT_EQ(LoadProjectByTitle(TestStore(), loaded, "edit"), 1);
     EXPECT_EQ(loaded.depth, 9);
     EXPECT_EQ(loaded.username, "u");
     EXPECT_EQ(loaded.DefaultPath, "e:\\develop\\");
 
-    StoreAsDefaults(Connection(), changed);
-    const ProjectRecord defaults = ReadMasterRowByID(Connection(), 0);
+    StoreAsDefaults(TestDb(), changed);
+    const ProjectRecord defaults = ReadMasterRowByID(TestDb(), 0);
     EXPECT_EQ(defaults.depth, 9);
     EXPECT_EQ(defaults.maxDownloads, 3);
     EXPECT_EQ(defaults.linkScope, 2);
@@ -185,9 +185,9 @@ TEST(ProjectStore, UpdateKeepsIDAndDefaultPathAndDefaultsTakeOnlyTheSixOptions) 
 
 TEST(ProjectStore, BackgroundPathIsKeptInTemplateRowTwo) {
     TempDataDir dir;
-    WriteBackgroundPath(Connection(), "/tmp/picture.gif");
-    EXPECT_EQ(ReadBackgroundPath(Connection()), "/tmp/picture.gif");
-    EXPECT_EQ(ReadMasterRowByID(Connection(), 2).downloadDirectory, "/tmp/picture.gif");
-    WriteBackgroundPath(Connection(), "");
-    EXPECT_EQ(ReadBackgroundPath(Connection()), "");
+    WriteBackgroundPath(TestDb(), "/tmp/picture.gif");
+    EXPECT_EQ(ReadBackgroundPath(TestDb()), "/tmp/picture.gif");
+    EXPECT_EQ(ReadMasterRowByID(TestDb(), 2).downloadDirectory, "/tmp/picture.gif");
+    WriteBackgroundPath(TestDb(), "");
+    EXPECT_EQ(ReadBackgroundPath(TestDb()), "");
 }

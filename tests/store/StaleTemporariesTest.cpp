@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "store/Connection.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +69,7 @@ TEST(StaleTemporaries, TheNextStartRemovesThem) {
     PlantAll(dir);
     ASSERT_TRUE(dir.StartStore());
     ExpectOnlyOthersLeft(dir);
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"kept"});
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"kept"});
 }
 
 TEST(StaleTemporaries, TheNextCompactionRemovesThemAndWritesTheFirstName) {
@@ -78,7 +78,7 @@ TEST(StaleTemporaries, TheNextCompactionRemovesThemAndWritesTheFirstName) {
     PlantAll(dir);
     ASSERT_TRUE(CompactDatabase(*dir.store()));
     ExpectOnlyOthersLeft(dir);
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"kept"});
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"kept"});
 }
 
 // A planted link goes, what it points to stays; a directory of such a name stays.
@@ -106,7 +106,7 @@ TEST(StaleTemporaries, AStartWhileAnotherProgramHoldsTheRunLockLeavesThem) {
         ASSERT_TRUE(dir.StartStore());
         for (const std::string& name : kStale)
             EXPECT_TRUE(fs::exists(dir.file(name))) << name;
-        EXPECT_EQ(MasterRowCount(Connection()), 3);
+        EXPECT_EQ(MasterRowCount(TestDb()), 3);
         dir.StopStore();
     }
     ASSERT_TRUE(dir.StartStore());

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace {
 
 // The first pending link of a project's table, read through the cache.
 std::optional<std::string> FirstQueuedLink(std::string_view title) {
-    Statement select = Connection().Cached(SelectByStatus(LinkTableName(title), 'D'));
+    Statement select = TestDb().Cached(SelectByStatus(LinkTableName(title), 'D'));
     if (!select.Step())
         return std::nullopt;
     return select.ColumnText(0);
@@ -31,7 +31,7 @@ class StatementCacheTest : public testing::Test {
 };
 
 TEST_F(StatementCacheTest, ATextIsPreparedOnceAndItsStatementComesBack) {
-    Database& db = Connection();
+    Database& db = TestDb();
     const std::size_t before = db.CachedPrepareCount();
     sqlite3_stmt* first = nullptr;
     {
@@ -48,7 +48,7 @@ TEST_F(StatementCacheTest, ATextIsPreparedOnceAndItsStatementComesBack) {
 }
 
 TEST_F(StatementCacheTest, AStatementComesBackResetAndWithoutItsBindings) {
-    Database& db = Connection();
+    Database& db = TestDb();
     {
         Statement rows = db.Cached("SELECT ID, ? FROM quorvane ORDER BY ID");
         rows.Bind(1, "bound");
@@ -66,7 +66,7 @@ TEST_F(StatementCacheTest, AStatementComesBackResetAndWithoutItsBindings) {
 // Two cursors of one text at once (as nested scans would be): the second gets a statement of
 // its own, and the cached one is still there afterwards.
 TEST_F(StatementCacheTest, ATextWhoseStatementIsOutGetsOneOfItsOwn) {
-    Database& db = Connection();
+    Database& db = TestDb();
     const std::string sql = "Select * FROM   quorvane ORDER BY ID";
     Statement outer = db.Cached(sql);
     ASSERT_TRUE(outer.Step());
@@ -85,10 +85,10 @@ TEST_F(StatementCacheTest, ATextWhoseStatementIsOutGetsOneOfItsOwn) {
 TEST_F(StatementCacheTest, ACachedStatementFollowsATableCreatedAgain) {
     m_dir.CreateTestProject("again", "http://127.0.0.1/a", m_dir.file("files"));
     EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/a");
-    DropLinkTable(Connection(), "again");
-    DropFileTable(Connection(), "again");
+    DropLinkTable(TestDb(), "again");
+    DropFileTable(TestDb(), "again");
     EXPECT_THROW(FirstQueuedLink("again"), DbError);
-    CreateProjectTables(Connection(), "again", "http://127.0.0.1/b");
+    CreateProjectTables(TestDb(), "again", "http://127.0.0.1/b");
     EXPECT_EQ(FirstQueuedLink("again"), "http://127.0.0.1/b");
 }
 

@@ -11,11 +11,11 @@
 #include <thread>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 #include "support/TransactionHolder.h"
 
 namespace {
@@ -23,12 +23,12 @@ namespace {
 constexpr const char* kCreateRows = "CREATE TABLE rows(thread int, n int)";
 
 std::int64_t RowsOf(int thread) {
-    return CountRows(Connection(), "SELECT * FROM rows WHERE thread = " + std::to_string(thread));
+    return CountRows(TestDb(), "SELECT * FROM rows WHERE thread = " + std::to_string(thread));
 }
 
 class StoreConnectionsTest : public testing::Test {
   protected:
-    void SetUp() override { Connection().Exec(kCreateRows); }
+    void SetUp() override { TestDb().Exec(kCreateRows); }
 
     TempDataDir m_dir;
 };
@@ -42,9 +42,9 @@ TEST_F(StoreConnectionsTest, TwoThreadsWriteInTransactionsOfTheirOwnAtTheSameTim
     auto writer = [&](int thread) {
         start.arrive_and_wait();
         for (int t = 0; t < kTransactions; ++t) {
-            Transaction transaction(Connection());
+            Transaction transaction(TestDb());
             const std::int64_t before = RowsOf(thread);
-            Statement insert = Connection().Cached("INSERT INTO rows VALUES(?, ?)");
+            Statement insert = TestDb().Cached("INSERT INTO rows VALUES(?, ?)");
             for (int n = 0; n < kRowsEach; ++n) {
                 insert.Bind(1, thread).Bind(2, static_cast<int>(before) + n);
                 insert.Run();
@@ -60,12 +60,12 @@ TEST_F(StoreConnectionsTest, TwoThreadsWriteInTransactionsOfTheirOwnAtTheSameTim
     EXPECT_EQ(RowsOf(1), kTransactions * kRowsEach);
     EXPECT_EQ(RowsOf(2), kTransactions * kRowsEach);
     // Each thread numbered its rows from what its own transaction read: no row twice.
-    EXPECT_EQ(CountRows(Connection(), "SELECT DISTINCT thread, n FROM rows"),
+    EXPECT_EQ(CountRows(TestDb(), "SELECT DISTINCT thread, n FROM rows"),
               2 * kTransactions * kRowsEach);
 }
 
 TEST_F(StoreConnectionsTest, AThreadDoesNotSeeRowsAnotherThreadHasNotCommitted) {
-    Database* mine = &Connection();
+    Database* mine = &TestDb();
     Transaction transaction(*mine);
     mine->Exec("INSERT INTO rows VALUES(1, 1)");
     EXPECT_EQ(RowsOf(1), 1);
@@ -73,7 +73,7 @@ TEST_F(StoreConnectionsTest, AThreadDoesNotSeeRowsAnotherThreadHasNotCommitted) 
     auto seenElsewhere = [&] {
         return std::async(std::launch::async,
                           [&] {
-                              EXPECT_NE(&Connection(), mine);
+                              EXPECT_NE(&TestDb(), mine);
                               return RowsOf(1);
                           })
             .get();
@@ -85,20 +85,20 @@ TEST_F(StoreConnectionsTest, AThreadDoesNotSeeRowsAnotherThreadHasNotCommitted) 
 
 TEST_F(StoreConnectionsTest, ATransactionEndedWithoutCommitIsRolledBack) {
     {
-        Transaction transaction(Connection());
-        Connection().Exec("INSERT INTO rows VALUES(1, 1)");
+        Transaction transaction(TestDb());
+        TestDb().Exec("INSERT INTO rows VALUES(1, 1)");
     }
     EXPECT_EQ(RowsOf(1), 0);
-    EXPECT_FALSE(Connection().InUse());
+    EXPECT_FALSE(TestDb().InUse());
 }
 
 TEST_F(StoreConnectionsTest, AThreadsConnectionIsKeptForItsLifeAndClosedAtItsEnd) {
     Store& store = *m_dir.store();
     EXPECT_EQ(store.OpenConnectionCount(), 1);
     std::thread([&] {
-        Database* first = &Connection();
+        Database* first = &TestDb();
         RowsOf(1);
-        EXPECT_EQ(&Connection(), first);
+        EXPECT_EQ(&TestDb(), first);
         EXPECT_EQ(store.OpenConnectionCount(), 2);
     }).join();
     EXPECT_EQ(store.OpenConnectionCount(), 1);
@@ -123,9 +123,9 @@ TEST_F(StoreConnectionsTest, ClosingEveryConnectionIsRefusedWhileAThreadHoldsATr
 
 TEST_F(StoreConnectionsTest, ClosingEveryConnectionIsRefusedWhileAStatementIsOpen) {
     Store& store = *m_dir.store();
-    Connection().Exec("INSERT INTO rows VALUES(1, 1), (1, 2)");
+    TestDb().Exec("INSERT INTO rows VALUES(1, 1), (1, 2)");
     {
-        Statement rows(Connection(), "SELECT * FROM rows");
+        Statement rows(TestDb(), "SELECT * FROM rows");
         ASSERT_TRUE(rows.Step());
         EXPECT_THROW(store.CloseAllConnections(), DbError);
         EXPECT_TRUE(rows.Step());
@@ -145,12 +145,6 @@ TEST_F(StoreConnectionsTest, CompactionLeavesTheFileAloneWhileAThreadHoldsATrans
     EXPECT_EQ(RowsOf(1), 1);
     EXPECT_TRUE(CompactDatabase(*m_dir.store()));
     EXPECT_EQ(RowsOf(1), 1);
-}
-
-TEST(StoreWithoutStore, TheFreeFunctionsFailWhileNoStoreIsOpen) {
-    ASSERT_EQ(CurrentStore(), nullptr);
-    EXPECT_THROW(Connection(), DbError);
-    EXPECT_EQ(DataDirectory(), "");
 }
 
 }  // namespace

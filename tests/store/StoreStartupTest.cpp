@@ -11,10 +11,10 @@
 
 #include "platform/Database.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 
 namespace fs = std::filesystem;
 
@@ -39,9 +39,9 @@ void UseSettingsDirectory(const std::string& directory) {
 TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     TempDataDir dir;
     ASSERT_TRUE(fs::exists(dir.database()));
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
 
-    const ProjectRecord defaults = ReadMasterRowByID(Connection(), 0);
+    const ProjectRecord defaults = ReadMasterRowByID(TestDb(), 0);
     EXPECT_EQ(defaults.title, "quorvane");
     EXPECT_EQ(defaults.pictureFilter, 1);
     EXPECT_EQ(defaults.maximumKb, 0);
@@ -56,15 +56,15 @@ TEST(StoreStartup, FreshStartCreatesAnEncryptedFileWithTheThreeTemplateRows) {
     EXPECT_EQ(defaults.minimumWidth, 100);
     EXPECT_EQ(defaults.username, "");
 
-    const ProjectRecord reserved = ReadMasterRowByID(Connection(), 1);
+    const ProjectRecord reserved = ReadMasterRowByID(TestDb(), 1);
     EXPECT_EQ(reserved.title, "quorvane");
     EXPECT_EQ(reserved.depth, 0);
 
-    const ProjectRecord background = ReadMasterRowByID(Connection(), 2);
+    const ProjectRecord background = ReadMasterRowByID(TestDb(), 2);
     EXPECT_EQ(background.downloadDirectory, "");
     EXPECT_EQ(background.depth, 6);
     EXPECT_EQ(background.maxDownloads, 50);
-    EXPECT_EQ(ReadBackgroundPath(Connection()), "");
+    EXPECT_EQ(ReadBackgroundPath(TestDb()), "");
 
     // No plain SQLite header: the file is encrypted.
     dir.StopStore();
@@ -82,7 +82,7 @@ TEST(StoreStartup, ANewFileUnderARunLockHeldElsewhereIsEncryptedToo) {
     QLockFile other(QString::fromStdString(dir.database() + ".lock"));
     ASSERT_TRUE(other.tryLock(0));
     ASSERT_TRUE(dir.StartStore());
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
     dir.StopStore();
     EXPECT_NE(ReadFileStart(dir.database(), 16), std::string("SQLite format 3\0", 16));
     EXPECT_THROW(Database::Open(dir.database(), std::nullopt), DbError);
@@ -92,7 +92,7 @@ TEST(StoreStartup, ANewFileUnderARunLockHeldElsewhereIsEncryptedToo) {
 
 TEST(StoreStartup, TheFileHoldsNoOtherTables) {
     TempDataDir dir;
-    Statement tables(Connection(), "SELECT name FROM sqlite_master WHERE type = 'table'");
+    Statement tables(TestDb(), "SELECT name FROM sqlite_master WHERE type = 'table'");
     std::vector<std::string> names;
     while (tables.Step())
         names.push_back(tables.ColumnText(0));
@@ -104,8 +104,8 @@ TEST(StoreStartup, SecondStartInsertsNothing) {
     dir.CreateTestProject("kept", "http://127.0.0.1/", dir.file("files"));
     dir.StopStore();
     ASSERT_TRUE(dir.StartStore());
-    EXPECT_EQ(MasterRowCount(Connection()), 4);
-    EXPECT_EQ(ProjectTitles(Connection()), std::vector<std::string>{"kept"});
+    EXPECT_EQ(MasterRowCount(TestDb()), 4);
+    EXPECT_EQ(ProjectTitles(TestDb()), std::vector<std::string>{"kept"});
 }
 
 TEST(StoreStartup, MissingPathEndsWithoutWritingAFile) {
@@ -114,7 +114,6 @@ TEST(StoreStartup, MissingPathEndsWithoutWritingAFile) {
     UseSettingsDirectory(config);
     EXPECT_FALSE(ReadDataPath().has_value());
     EXPECT_EQ(StartStore(), nullptr);
-    EXPECT_EQ(CurrentStore(), nullptr);
     const std::string message = MissingPathMessage();
     EXPECT_NE(message.find(SettingsFileName()), std::string::npos);
     EXPECT_NE(message.find("\"Path\""), std::string::npos);
@@ -139,10 +138,10 @@ TEST(StoreStartup, TrailingSlashInPathStillFindsTheDatabase) {
     TempDataDir dir(false);
     OverrideDataPath(dir.path() + "/");
     ASSERT_TRUE(dir.StartStore());
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
     EXPECT_TRUE(fs::exists(dir.database()));
     dir.StopStore();
     OverrideDataPath(dir.path());
     ASSERT_TRUE(dir.StartStore());
-    EXPECT_EQ(MasterRowCount(Connection()), 3);
+    EXPECT_EQ(MasterRowCount(TestDb()), 3);
 }

@@ -7,9 +7,9 @@
 
 #include "control/Workspace.h"
 #include "platform/Settings.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
+#include "support/TestStore.h"
 
 TempDataDir::TempDataDir(bool start) {
     std::string pattern =
@@ -24,12 +24,17 @@ TempDataDir::TempDataDir(bool start) {
 }
 
 bool TempDataDir::StartStore() {
-    m_store.reset();
+    StopStore();
     m_store = ::StartStore();
+    m_workspace.SetStore(m_store.get());
+    if (m_store)
+        RememberTestStore(m_store.get());
     return m_store != nullptr;
 }
 
 void TempDataDir::StopStore() {
+    m_workspace.SetStore(nullptr);
+    ForgetTestStore(m_store.get());
     m_store.reset();
 }
 
@@ -43,12 +48,12 @@ TempDataDir::~TempDataDir() {
 
 ProjectRecord& TempDataDir::CreateTestProject(const std::string& title, const std::string& startUrl,
                                               const std::string& downloadDirectory) {
-    ProjectRecord record = ReadMasterRowByID(Connection(), kDefaultsRowID);
+    ProjectRecord record = ReadMasterRowByID(TestDb(), kDefaultsRowID);
     record.title = title;
     record.startUrl = startUrl;
     record.downloadDirectory = downloadDirectory;
-    CreateProjectTables(Connection(), title, startUrl);
-    AppendMasterRow(Connection(), record);
+    CreateProjectTables(TestDb(), title, startUrl);
+    AppendMasterRow(TestDb(), record);
     m_workspace.currentProject = record;
     return m_workspace.currentProject;
 }

@@ -1,5 +1,6 @@
 // A fresh data directory for one test, with a fresh workspace of project control (handed to
-// the commands under test): "Path" points at it and the store is started on it (a new
+// the commands under test, and set to work on the directory's store while it is started):
+// "Path" points at it and the store is started on it (a new
 // encrypted database with its three template rows). At the end a run still working is
 // stopped and the directory removed.
 #pragma once
@@ -26,7 +27,7 @@ class TempDataDir {
     // Starts the store as a program does (StartStore), on the directory "Path" names; false
     // when the settings name none. The directory owns the store until StopStore or its end.
     bool StartStore();
-    // Ends the store: every connection is closed.
+    // Ends the store: every connection is closed, and the workspace has no store.
     void StopStore();
     Store* store() const { return m_store.get(); }
 
@@ -34,9 +35,9 @@ class TempDataDir {
     Workspace& workspace() { return m_workspace; }
     const Workspace& workspace() const { return m_workspace; }
 
-    // A project row and its two tables, stored and made the workspace's current project, the
-    // way New stores a project: the defaults of template row 0 with the given title and start
-    // URL. Returns the current project.
+    // A project row and its two tables, stored in the test's store (TestStore.h) and made the
+    // workspace's current project, the way New stores a project: the defaults of template row 0
+    // with the given title and start URL. Returns the current project.
     ProjectRecord& CreateTestProject(const std::string& title, const std::string& startUrl,
                                      const std::string& downloadDirectory);
 

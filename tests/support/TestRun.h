@@ -12,7 +12,7 @@ class TestRun {
   public:
     // store: the store the runs work on, which outlives them; null for runs that never touch
     // the database: they get a store of their own on a directory that does not exist (made at
-    // the first Begin, it is the open store from then on, so only for tests without one).
+    // the first Begin).
     // Runs begun on first use start from an empty project.
     explicit TestRun(Store* store = nullptr);
     // Runs begun on first use start from project (read then), which outlives the TestRun.

@@ -6,7 +6,7 @@
 #include <thread>
 
 #include "platform/Database.h"
-#include "store/Connection.h"
+#include "support/TestStore.h"
 
 // A thread that opens a transaction, writes a row in it (table rows(thread, n), which the test
 // creates), and holds it open until released:
@@ -16,8 +16,8 @@ class TransactionHolder {
     TransactionHolder()
         : m_thread([this] {
               try {
-                  Transaction transaction(Connection());
-                  Connection().Exec("INSERT INTO rows VALUES(1, 1)");
+                  Transaction transaction(TestDb());
+                  TestDb().Exec("INSERT INTO rows VALUES(1, 1)");
                   m_held.set_value();
                   m_release.get_future().wait();
                   transaction.Commit();

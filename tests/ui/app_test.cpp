@@ -7,7 +7,6 @@
 #include <filesystem>
 
 #include "app/DesktopApp.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
 #include "ui/MainWindow.h"
@@ -22,7 +21,7 @@ class AppTest : public QObject {
         DesktopApp app;
         QVERIFY(app.Start());
         QVERIFY(std::filesystem::exists(data.database()));
-        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount);
+        QCOMPARE(MasterRowCount(app.workspace().db()), kTemplateRowCount);
         QCOMPARE(app.Window()->windowTitle(), QStringLiteral("No project"));
         QVERIFY(app.Window()->isVisible());
         QCOMPARE(app.Finish(0), 0);

@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "UiTestSupport.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 #include "ui/DownloadListView.h"
 #include "ui/MainWindow.h"
 
@@ -89,7 +89,7 @@ class BackgroundTest : public QObject {
         Choose(path);
         QCOMPARE(View()->BackgroundImage(), path);
         QVERIFY(ShowsTexture(View()));
-        QCOMPARE(QString::fromStdString(ReadBackgroundPath(Connection())), path);
+        QCOMPARE(QString::fromStdString(ReadBackgroundPath(TestDb())), path);
 
         Restart();
         QCOMPARE(View()->BackgroundImage(), path);
@@ -100,7 +100,7 @@ class BackgroundTest : public QObject {
         Choose(WritePicture(m_data->file("back.png"), "png"));
         m_window->Action(ID_BACKGROUND_RESTORE)->trigger();
         QVERIFY(!ShowsTexture(View()));
-        QCOMPARE(ReadBackgroundPath(Connection()), std::string());
+        QCOMPARE(ReadBackgroundPath(TestDb()), std::string());
         Restart();
         QVERIFY(!ShowsTexture(View()));
     }
@@ -110,7 +110,7 @@ class BackgroundTest : public QObject {
         Choose(path);
         Choose(QString());
         QCOMPARE(View()->BackgroundImage(), path);
-        QCOMPARE(QString::fromStdString(ReadBackgroundPath(Connection())), path);
+        QCOMPARE(QString::fromStdString(ReadBackgroundPath(TestDb())), path);
     }
 
     void anUnreadablePictureIsStoredButNotShown() {
@@ -121,7 +121,7 @@ class BackgroundTest : public QObject {
         file.close();
         Choose(QString::fromStdString(path));
         QVERIFY(!ShowsTexture(View()));
-        QCOMPARE(ReadBackgroundPath(Connection()), path);
+        QCOMPARE(ReadBackgroundPath(TestDb()), path);
     }
 
     void aStoredPictureThatIsGoneIsIgnoredAtStart() {

@@ -8,10 +8,10 @@
 
 #include "UiTestSupport.h"
 #include "control/RunControl.h"
-#include "store/Connection.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 #include "ui/DesktopFrontEnd.h"
 #include "ui/ManageProjectsDialog.h"
 #include "ui/OpenProjectDialog.h"
@@ -46,7 +46,7 @@ class ListDialogsTest : public QObject {
 
     void bothListsAreSortedAndSelectTheFirstTitle() {
         CreateProjects({"b", "a", "c"});
-        OpenProjectDialog opening;
+        OpenProjectDialog opening(m_data->workspace());
         QCOMPARE(opening.windowTitle(), QStringLiteral("Opening projects"));
         QCOMPARE(Entries(opening.List()), (QStringList{"a", "b", "c"}));
         QCOMPARE(opening.Title(), QStringLiteral("a"));
@@ -58,7 +58,7 @@ class ListDialogsTest : public QObject {
 
     void openingTakesTheSelectionAndClosesOnDoubleClick() {
         CreateProjects({"b", "a"});
-        OpenProjectDialog opening;
+        OpenProjectDialog opening(m_data->workspace());
         opening.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opening));
         opening.List()->setCurrentRow(1);
@@ -71,7 +71,7 @@ class ListDialogsTest : public QObject {
     }
 
     void aDoubleClickOnAnEmptyListDoesNotClose() {
-        OpenProjectDialog opening;
+        OpenProjectDialog opening(m_data->workspace());
         opening.show();
         QVERIFY(QTest::qWaitForWindowExposed(&opening));
         QTest::mouseDClick(opening.List()->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -101,8 +101,8 @@ class ListDialogsTest : public QObject {
         QCOMPARE(managing.Title(), selected);
         QCOMPARE(managing.List()->currentItem()->text(), selected);
         ProjectRecord gone;
-        QVERIFY(!LoadProjectByTitle(OpenStore(), gone, title.toStdString()));
-        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount + 2);
+        QVERIFY(!LoadProjectByTitle(TestStore(), gone, title.toStdString()));
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount + 2);
     }
 
     void deletingTheOnlyProjectDisablesTheButtons() {
@@ -113,7 +113,7 @@ class ListDialogsTest : public QObject {
         QVERIFY(!managing.RunButton()->isEnabled());
         QVERIFY(!managing.DeleteButton()->isEnabled());
         QVERIFY(!managing.SettingsButton()->isEnabled());
-        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount);
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount);
     }
 
     // Another program runs a project on this database: the entry and the project stay.
@@ -130,7 +130,7 @@ class ListDialogsTest : public QObject {
         QCOMPARE(managing.Title(), QStringLiteral("a"));
         QCOMPARE(messages.Messages().size(), size_t(1));
         QVERIFY(messages.Texts().front().contains(QStringLiteral("running in another program")));
-        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount + 2);
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount + 2);
         elsewhere.unlock();
         QTest::mouseClick(managing.DeleteButton(), Qt::LeftButton);
         QCOMPARE(Entries(managing.List()), (QStringList{"b"}));

@@ -12,10 +12,10 @@
 
 #include "UiTestSupport.h"
 #include "control/ProjectCommands.h"
-#include "store/Connection.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
+#include "support/TestStore.h"
 #include "ui/DesktopFrontEnd.h"
 #include "ui/FileTypesPage.h"
 #include "ui/GeneralPage.h"
@@ -30,7 +30,8 @@ class SheetTest : public QObject {
     std::unique_ptr<TempDataDir> m_data;
 
     std::unique_ptr<ProjectSettingsDialog> NewSheet() {
-        return std::make_unique<ProjectSettingsDialog>(BeginNewProject(m_data->workspace()), false);
+        return std::make_unique<ProjectSettingsDialog>(m_data->workspace(),
+                                                       BeginNewProject(m_data->workspace()), false);
     }
     static void FillValidGeneral(ProjectSettingsDialog& sheet, const QString& title) {
         sheet.General()->StartUrlEdit()->setText(QStringLiteral("http://127.0.0.1:1/"));
@@ -56,7 +57,7 @@ class SheetTest : public QObject {
         const GeneralPage* general = sheet->General();
         QCOMPARE(general->StartUrlEdit()->text(), QStringLiteral("http://"));
         QCOMPARE(general->DirectoryEdit()->text(),
-                 QString::fromStdString(DataDirectory() + "/files"));
+                 QString::fromStdString(TestDataDirectory() + "/files"));
         QCOMPARE(general->TitleEdit()->text(), QString());
         QVERIFY(!general->StartUrlEdit()->isReadOnly());
         QVERIFY(!general->TitleEdit()->isReadOnly());
@@ -266,7 +267,7 @@ class SheetTest : public QObject {
         QCOMPARE(CreateProject(m_data->workspace(), sheet->State(), false), NewOutcome::Stored);
         QVERIFY(messages.Texts().isEmpty());
         ProjectRecord stored;
-        QVERIFY(LoadProjectByTitle(OpenStore(), stored, "types"));
+        QVERIFY(LoadProjectByTitle(TestStore(), stored, "types"));
         QCOMPARE(stored.fileTypes[0].enabled, 0);
         QCOMPARE(stored.fileTypes[1].enabled, 0);
         QCOMPARE(stored.fileTypes[1].extension, std::string("zip"));
@@ -282,7 +283,7 @@ class SheetTest : public QObject {
         QCOMPARE(sheet->result(), int(QDialog::Accepted));
         QCOMPARE(CreateProject(m_data->workspace(), sheet->State(), false), NewOutcome::Rejected);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
-        QCOMPARE(MasterRowCount(Connection()), kTemplateRowCount);
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount);
     }
 
     void editModeKeepsTitleAndUrlAndSkipsTheUniquenessCheck() {
@@ -290,7 +291,7 @@ class SheetTest : public QObject {
         MessageRecorder messages;
         const std::optional<SheetState> initial = BeginEditSettings(m_data->workspace(), "alpha");
         QVERIFY(initial.has_value());
-        ProjectSettingsDialog sheet(*initial, true);
+        ProjectSettingsDialog sheet(m_data->workspace(), *initial, true);
         QCOMPARE(sheet.windowTitle(), QStringLiteral("Setting project"));
         QCOMPARE(sheet.General()->TitleEdit()->text(), QStringLiteral("alpha"));
         QVERIFY(sheet.General()->TitleEdit()->isReadOnly());
@@ -319,7 +320,7 @@ class SheetTest : public QObject {
         QCOMPARE(sheet->General()->StartUrlEdit()->text(), QStringLiteral("http://"));
         QCOMPARE(sheet->General()->TitleEdit()->text(), QString());
         QCOMPARE(sheet->General()->DirectoryEdit()->text(),
-                 QString::fromStdString(DataDirectory() + "/files"));
+                 QString::fromStdString(TestDataDirectory() + "/files"));
         QVERIFY(!sheet->General()->TitleEdit()->isReadOnly());
         QVERIFY(!sheet->General()->StartUrlEdit()->isReadOnly());
     }
