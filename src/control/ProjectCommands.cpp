@@ -132,6 +132,7 @@ ChangeOutcome DeleteCurrentProject(Workspace& workspace) {
         return ChangeOutcome::Pending;
     }
     WaitCursor wait(workspace.frontEnd());
+    EndFinishedRun(workspace);
     const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
     if (!lock.held()) {
         RefuseChange(workspace.frontEnd(), "the project was not deleted");
@@ -162,6 +163,7 @@ ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) 
         workspace.status().state != RUN_NONE && SameTitle(title, workspace.currentProject.title);
     if (isCurrent && workspace.status().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
+    EndFinishedRun(workspace);
     const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
     if (!lock.held()) {
         RefuseChange(workspace.frontEnd(), "the project was not deleted");
@@ -209,6 +211,7 @@ ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet)
 bool CompactData(Workspace& workspace) {
     if (workspace.status().state == RUN_RUNNING)
         return false;
+    EndFinishedRun(workspace);
     // Compaction replaces the file: no other program may be running a project on it.
     const bool heldBefore = workspace.runLock.Held();
     if (!heldBefore && !workspace.runLock.Acquire(workspace.dataDirectory())) {

@@ -197,6 +197,14 @@ void ReleaseEndedRun(Workspace& workspace) {
         workspace.runs().DropRun();
 }
 
+void EndFinishedRun(Workspace& workspace) {
+    RunControlState& state = workspace.runs();
+    if (!state.run || state.stop || workspace.status().state == RUN_RUNNING)
+        return;
+    state.EndEarlierRun();
+    workspace.runLock.Release();  // the finish's own release then finds no run to wait for
+}
+
 void ProjectFinished(Workspace& workspace) {
     RunControlState& state = workspace.runs();
     if (state.run && !state.stop && QCoreApplication::instance() == nullptr) {

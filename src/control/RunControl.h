@@ -50,6 +50,12 @@ bool CrawlersRunning(const Workspace& workspace);
 // while one still works.
 void ReleaseEndedRun(Workspace& workspace);
 
+// Compaction replaces the database file and Delete drops tables: neither may work beside a
+// thread of an earlier run. The threads of a finished run end on their own; this joins them
+// (waiting for the few moments they may still take), lets the run go and gives its lock back.
+// Does nothing while a project runs or a stop is under way (which ends its threads itself).
+void EndFinishedRun(Workspace& workspace);
+
 // Called by the front-end on the control thread once it has handled a finished project
 // (the project-done notice): the run's threads are joined as they report their end, then
 // the run lock is released.

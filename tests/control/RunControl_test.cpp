@@ -145,6 +145,30 @@ TEST_F(RunControlTest, NewHarvestsASmallSiteToTheEnd) {
     EXPECT_EQ(std::filesystem::file_size(m_dir.file("dl/f.zip")), 3000u);
 }
 
+// Compact and Delete, chosen as soon as a run is done (before the front-end has handed the
+// finish back), join the finished run's threads first and leave its lock free; the finish's
+// own release then finds nothing to wait for.
+TEST_F(RunControlTest, CompactAndDeleteRightAfterTheFinishEndTheRunFirst) {
+    for (const bool compact : {true, false}) {
+        SCOPED_TRACE(compact ? "compact" : "delete");
+        const std::string title = compact ? "compacted" : "deleted";
+        m_server.Page("/", "<img src='/a.jpg'>");
+        m_server.Route("/a.jpg", File(20000));
+        ASSERT_EQ(CreateProject(m_workspace, NewSheet(title)), NewOutcome::Started);
+        ASSERT_TRUE(DeliverEventsUntil(
+            [&] { return m_frontEnd.LastCaption() == "Project " + title + " is done"; }));
+        if (compact)
+            EXPECT_TRUE(CompactData(m_workspace));
+        else
+            EXPECT_EQ(DeleteCurrentProject(m_workspace), ChangeOutcome::Done);
+        EXPECT_FALSE(RunThreadsAlive(m_workspace));
+        EXPECT_FALSE(m_workspace.runLock.Held());
+        ProjectFinished(m_workspace);
+        EXPECT_FALSE(m_workspace.runLock.Held());
+        EXPECT_EQ(TitleExists(TestDb(), title), compact);
+    }
+}
+
 TEST_F(RunControlTest, PendingFilesWithoutPendingLinksStartNoCrawler) {
     m_server.Route("/x.jpg", File(1000));
     m_server.Route("/y.jpg", File(2000));
