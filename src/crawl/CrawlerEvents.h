@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include <atomic>
+
 enum class CrawlerEvent : int {
     // A page load ended (complete or failed); carries the serial number of the load.
     PageLoaded = QEvent::User + 25,
@@ -22,15 +24,18 @@ inline QEvent::Type EventType(CrawlerEvent event) {
 }
 
 // A crawler event. PageLoaded carries the serial number of the page load that sent it, so a
-// notice from a load that has since been replaced is recognised.
+// notice from a load that has since been replaced is recognised. The number is made on the
+// posting thread and read on the crawler's: it is published with release and read with
+// acquire, so the handover is ordered by the notice itself and not only by Qt's event queue.
 class CrawlerNotice : public QEvent {
   public:
-    explicit CrawlerNotice(CrawlerEvent type, int load = 0)
-        : QEvent(EventType(type)), m_load(load) {}
-    int load() const { return m_load; }
+    explicit CrawlerNotice(CrawlerEvent type, int load = 0) : QEvent(EventType(type)) {
+        m_load.store(load, std::memory_order_release);
+    }
+    int load() const { return m_load.load(std::memory_order_acquire); }
 
   private:
-    int m_load;
+    std::atomic<int> m_load{0};
 };
 
 // Posts an event to a crawler (from any thread); the crawler's thread handles it.
