@@ -1,7 +1,5 @@
 #include "cli/TerminalFrontEnd.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 
 #include <cstdio>
 
@@ -44,14 +42,11 @@ bool TerminalFrontEnd::ShowAccomplished(std::stop_token stop) {
 }
 
 void TerminalFrontEnd::PostDoneCaption(const std::string& title) {
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [this, title] {
-            SetCaption(DoneCaption(title));
-            if (m_onFinish)
-                m_onFinish();
-        },
-        Qt::QueuedConnection);
+    m_mailbox.Post([this, title] {
+        SetCaption(DoneCaption(title));
+        if (m_onFinish)
+            m_onFinish();
+    });
 }
 
 void PrintError(const std::string& message) {

@@ -6,6 +6,7 @@
 
 #include "cli/ProgressDisplay.h"
 #include "control/FrontEnd.h"
+#include "platform/ThreadMailbox.h"
 
 class TerminalFrontEnd final : public FrontEnd {
   public:
@@ -30,6 +31,7 @@ class TerminalFrontEnd final : public FrontEnd {
   private:
     ProgressDisplay m_display;
     std::function<void()> m_onFinish;
+    ThreadMailbox m_mailbox;  // on the main thread: the done caption goes there
 };
 
 // The line every message of the program starts with.

@@ -1,7 +1,5 @@
 #include "control/ActiveRun.h"
 
-#include <QMetaObject>
-
 #include <atomic>
 #include <utility>
 
@@ -50,12 +48,12 @@ namespace {
 
 // then, posted to receiver (on the control thread) at its first call only; dropped when the
 // receiver has gone before it is delivered.
-std::function<void()> PostedOnce(QObject* receiver, std::function<void()> then) {
+std::function<void()> PostedOnce(ThreadMailbox* receiver, std::function<void()> then) {
     auto called = std::make_shared<std::atomic<bool>>(false);
     return [receiver, called, then = std::move(then)] {
         if (called->exchange(true))
             return;
-        QMetaObject::invokeMethod(receiver, then, Qt::QueuedConnection);
+        receiver->Post(then);
     };
 }
 

@@ -3,11 +3,10 @@
 // thread for each start, destroyed there once the threads have ended.
 #pragma once
 
-#include <QObject>
-
 #include <functional>
 #include <memory>
 
+#include "platform/ThreadMailbox.h"
 #include "run/RunContext.h"
 
 class CrawlerPool;
@@ -50,7 +49,7 @@ class ActiveRun {
 
   private:
     // The context of the calls posted to the control thread: they are dropped with the run.
-    QObject m_receiver;
+    ThreadMailbox m_receiver;
     RunContext m_context;
     std::unique_ptr<CrawlerPool> m_crawlers;
     std::unique_ptr<DownloadScheduler> m_scheduler;
