@@ -45,6 +45,10 @@ Crawler::~Crawler() = default;
 
 bool Crawler::Start() {
     m_depth = 0;
+    // Opening this thread's connection derives the key, which takes a while: the crawlers do it
+    // here, all at once, instead of one after another under the frontier's lock at their first
+    // link. A connection that cannot be opened now is tried again at its first use.
+    DataUnit([this] { m_run.ThisThreadsConnection(); });
     PostToSelf(CrawlerEvent::TakeNext);
     return true;
 }
