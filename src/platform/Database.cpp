@@ -207,6 +207,11 @@ Statement& Statement::Bind(int index, std::string_view text) {
 }
 
 bool Statement::Step() {
+    std::unique_lock<std::mutex> turn;
+    std::mutex* writerLock = m_db->writerLock();
+    if (writerLock != nullptr && sqlite3_stmt_readonly(m_stmt) == 0 &&
+        sqlite3_get_autocommit(m_db->handle()) != 0)
+        turn = std::unique_lock(*writerLock);
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE)
         return rc == SQLITE_ROW;

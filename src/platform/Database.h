@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -72,6 +73,11 @@ class Database {
     bool InUse() const;
 
     sqlite3* handle() const { return m_sqlite; }
+    // The connections of one database file take turns to write: each write outside a
+    // transaction holds this lock while it steps (and so commits), so two of them never meet
+    // in SQLite's busy handler, which sleeps. Null: no turns are kept.
+    void ShareWriterLock(std::shared_ptr<std::mutex> lock) { m_writerLock = std::move(lock); }
+    std::mutex* writerLock() const { return m_writerLock.get(); }
     const std::string& path() const { return m_path; }
     [[noreturn]] void Fail(int code, std::string_view context) const;
     [[noreturn]] static void FailWith(int code, std::string_view context,
@@ -97,6 +103,7 @@ class Database {
     std::size_t m_cachedPrepares = 0;
     // Open statements and transactions; read by other threads (InUse), changed by the owner.
     std::atomic<int> m_users{0};
+    std::shared_ptr<std::mutex> m_writerLock;
 };
 
 // A prepared statement; bind indexes are 1-based, column indexes 0-based. Either its own

@@ -46,6 +46,8 @@ struct Store::Connections {
     const std::optional<std::string> key;
     mutable std::mutex mutex;
     std::unordered_map<std::thread::id, std::unique_ptr<ThreadConnection>> byThread;  // under mutex
+    // The turns the connections take to write.
+    const std::shared_ptr<std::mutex> writerLock = std::make_shared<std::mutex>();
 };
 
 namespace {
@@ -91,6 +93,7 @@ thread_local ThreadStores t_stores;
 std::unique_ptr<Database> OpenDatabase(const Store::Connections& connections) {
     auto db = Database::Open(DatabasePath(connections.dataDirectory), connections.key);
     db->UseWriteAheadLog();
+    db->ShareWriterLock(connections.writerLock);
     return db;
 }
 
