@@ -248,6 +248,8 @@ bool Statement::ColumnIsNull(int column) const {
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {
+    if (std::mutex* writerLock = db.writerLock())
+        m_turn = std::unique_lock(*writerLock);
     db.Exec("BEGIN IMMEDIATE");
     m_open = true;
     ++db.m_users;
@@ -266,14 +268,16 @@ void Transaction::Commit() {
     m_db.Exec("COMMIT");
     m_open = false;
     --m_db.m_users;
+    if (m_turn.owns_lock())
+        m_turn.unlock();
 }
 
 std::int64_t CountRows(Database& db, std::string_view sql) {
-    Statement statement = db.Cached(sql);
-    std::int64_t rows = 0;
-    while (statement.Step())
-        ++rows;
-    return rows;
+    std::string count = "SELECT count(*) FROM (";
+    count += sql;
+    count += ")";
+    Statement statement = db.Cached(count);
+    return statement.Step() ? statement.ColumnInt(0) : 0;
 }
 
 std::string QuoteIdentifier(std::string_view name) {

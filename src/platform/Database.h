@@ -151,7 +151,9 @@ class Statement {
 
 // A write transaction: BEGIN IMMEDIATE takes the write lock at once (waiting for another
 // writer up to the busy timeout), so it never has to upgrade a read, which could only fail.
-// Rolled back at its end unless committed.
+// Rolled back at its end unless committed. On a connection that shares a writer lock it holds
+// that lock from its begin to its end, so the writes of the other connections wait their turn
+// on it instead of in SQLite's busy handler; its own statements then step without it.
 class Transaction {
   public:
     explicit Transaction(Database& db);
@@ -163,11 +165,12 @@ class Transaction {
 
   private:
     Database& m_db;
+    std::unique_lock<std::mutex> m_turn;
     bool m_open = false;
 };
 
-// The number of rows a query returns (all of them are stepped through); the query's
-// statement is the connection's cached one.
+// The number of rows a query returns, counted by SQLite (count(*) over the query), so no row
+// is stepped through here; the counting statement is the connection's cached one.
 std::int64_t CountRows(Database& db, std::string_view sql);
 
 // An SQL identifier in double quotes, with every double quote inside doubled.
