@@ -106,7 +106,7 @@ bool Crawler::event(QEvent* event) {
 
 void Crawler::TakeNextLink() {
     LinkChoice choice = LinkChoice::None;
-    bool othersOnPages = false;
+    bool linksMayBeQueued = false;
     bool scanned = false;
     {
         LinkFrontier& links = m_run.links;
@@ -139,7 +139,7 @@ void Crawler::TakeNextLink() {
             }
             ++links.position;
         }
-        othersOnPages = links.inWork.load() > 0;
+        linksMayBeQueued = links.AnyLinkQueued();
     }
     if (m_run.StopRequested())
         return;
@@ -156,7 +156,7 @@ void Crawler::TakeNextLink() {
             // A table that cannot be read is read again later; a failure that repeats stops
             // the run.
             if (scanned)
-                WaitForQueuedLinks(othersOnPages);
+                WaitForQueuedLinks(linksMayBeQueued);
             else
                 m_pollTimer = startTimer(ScaledMilliseconds(kPollPeriodMs));
             break;
@@ -164,14 +164,10 @@ void Crawler::TakeNextLink() {
 }
 
 // Nothing to take: another crawler may still be on a page that queues more links. When no
-// crawler holds a page, nothing can queue more, whatever the table still says.
-void Crawler::WaitForQueuedLinks(bool othersOnPages) {
-    bool queued = true;  // a table that cannot be read is asked again later
-    if (othersOnPages)
-        RunReadUnit(m_run.failure, [&] {
-            queued = AnyQueuedLink(m_run.ThisThreadsConnection(), m_run.project.title);
-        });
-    if (!othersOnPages || !queued) {
+// crawler holds a page, nothing can queue more, whatever the table still says; while one
+// does, its link is still queued (LinkFrontier::AnyLinkQueued), so there is no table to read.
+void Crawler::WaitForQueuedLinks(bool linksMayBeQueued) {
+    if (!linksMayBeQueued) {
         EndThread();
         return;
     }

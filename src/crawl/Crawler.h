@@ -42,7 +42,7 @@ class Crawler : public QObject {
     void OnPageLoaded(int load);
     void OnPageTimer();
     void HandleTimeout();
-    void WaitForQueuedLinks(bool othersOnPages);
+    void WaitForQueuedLinks(bool linksMayBeQueued);
     void HoldLink();     // the current link is taken: counted as in work
     void ReleaseLink();  // the current link is finished (or abandoned)
     void ReleaseLoad();

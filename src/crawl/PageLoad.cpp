@@ -3,11 +3,9 @@
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageAddress.h"
 #include "crawl/PageRecorder.h"
-#include "crawl/ProjectRows.h"
 #include "platform/PageWalk.h"
 #include "platform/Url.h"
 #include "run/RunContext.h"
-#include "store/DataUnit.h"
 
 PageLoad::PageLoad(RunContext& run, QObject* crawler, int serial)
     : m_run(run), m_crawler(crawler), m_serial(serial) {}
@@ -64,12 +62,6 @@ LoadResult PageLoad::Walk(int depth, int row) {
         }
     }
     RecordPage(m_run, walked, depth, row);
-    if (!m_run.StopRequested()) {
-        if (RunWriteUnit(m_run.failure, [&] {
-                SetLinkStatus(m_run.ThisThreadsConnection(), m_run.project.title, row, "O");
-            }))
-            --m_run.status.queued;
-    }
     return LoadResult::Ok;
 }
 

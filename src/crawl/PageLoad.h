@@ -39,7 +39,8 @@ class PageLoad {
     // socks URLs fail without loading.
     LoadResult Start();
     // Walks the complete page of the link with that depth and row index: records its links and
-    // files, then sets the link's row to "O" (unless the run is being stopped).
+    // files and sets the link's row to "O" in one transaction (the "O" not when the run is
+    // being stopped).
     LoadResult Walk(int depth, int row);
     // Cancels a load still running and drops the page.
     void Release();

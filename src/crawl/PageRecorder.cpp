@@ -1,10 +1,11 @@
 #include "crawl/PageRecorder.h"
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
-#include "crawl/ProjectRows.h"
+#include "crawl/PageRows.h"
 #include "crawl/SelectionRules.h"
 #include "crawl/SizeChecks.h"
 #include "run/RunContext.h"
@@ -36,49 +37,59 @@ class SizePlanner : public RuleTables {
     std::vector<std::string> m_urls;
 };
 
-// Second pass, under the link frontier's lock: the look-ups and the insertions. An ID counter moves
-// on only when its insert succeeded, so IDs stay gapless and row indexes valid.
+// Second pass, under the link frontier's lock: the look-ups, and the page's new rows in
+// document order, held until they are written together. A URL the page holds twice is
+// recorded once.
 class RowRecorder : public RuleTables {
   public:
-    RowRecorder(RunContext& run, std::unordered_map<std::string, SizeVerdict> sizes)
-        : m_run(run), m_project(run.project), m_sizes(std::move(sizes)) {}
+    RowRecorder(const RunContext& run, std::unordered_map<std::string, SizeVerdict> sizes)
+        : m_run(run), m_sizes(std::move(sizes)) {}
 
-    bool KnownFile(const std::string& url) override { return m_run.links.known.HasFile(url); }
-    bool KnownLink(const std::string& url) override { return m_run.links.known.HasLink(url); }
+    bool KnownFile(const std::string& url) override {
+        return m_rows.HasFile(url) || m_run.links.known.HasFile(url);
+    }
+    bool KnownLink(const std::string& url) override {
+        return m_rows.HasLink(url) || m_run.links.known.HasLink(url);
+    }
     int CheckFileSize(const std::string& url) override {
         const auto found = m_sizes.find(url);
-        return found != m_sizes.end() ? found->second : ::CheckFileSize(url, m_project);
+        return found != m_sizes.end() ? found->second : ::CheckFileSize(url, m_run.project);
     }
-    void AddFileRow(const std::string& url) override {
-        const int id = m_run.files.lastFileID.load() + 1;
-        if (!RunWriteUnit(m_run.failure, [&] {
-                InsertFileRow(m_run.ThisThreadsConnection(), m_project.title, url, id);
-            }))
-            return;
-        m_run.files.lastFileID.store(id);
-        m_run.links.known.AddFile(url);
-        ++m_run.status.queued;
-    }
+    void AddFileRow(const std::string& url) override { m_rows.AddFile(url); }
     void AddLinkRow(const std::string& url, int depth, int row) override {
-        LinkFrontier& links = m_run.links;
-        const NewLinkRow link{url, row, links.count.load() + 1, depth + 1,
-                              links.lastLinkID.load() + 1};
-        if (!RunWriteUnit(m_run.failure, [&] {
-                InsertLinkRow(m_run.ThisThreadsConnection(), m_project.title, link);
-            }))
-            return;
-        links.lastLinkID.store(link.id);
-        links.known.AddLink(url);
-        ++links.count;
-        ++m_run.status.queued;
+        m_rows.AddLink(url, depth + 1, row);
     }
     bool Stopped() override { return m_run.StopRequested(); }
 
+    const PageRows& rows() const { return m_rows; }
+
   private:
-    RunContext& m_run;
-    const ProjectRecord& m_project;
+    const RunContext& m_run;
     std::unordered_map<std::string, SizeVerdict> m_sizes;
+    PageRows m_rows;
 };
+
+// The run counts what the page's transaction committed, and only that (under the link
+// frontier's lock): IDs and row indexes stay those of the table.
+void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& committed) {
+    LinkFrontier& links = run.links;
+    int queued = committed.walkedMarked ? -1 : 0;
+    for (std::size_t i = 0; i < page.rows().size(); ++i) {
+        if (!committed.written[i])
+            continue;
+        const PendingRow& row = page.rows()[i];
+        if (row.table == PendingRow::Table::Link) {
+            ++links.lastLinkID;
+            ++links.count;
+            links.known.AddLink(row.url);
+        } else {
+            ++run.files.lastFileID;
+            links.known.AddFile(row.url);
+        }
+        ++queued;
+    }
+    run.status.queued += queued;
+}
 
 std::unordered_map<std::string, SizeVerdict> PlanSizes(const RunContext& run,
                                                        const WalkedPage& page,
@@ -107,4 +118,19 @@ void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
     RowRecorder recorder(run, std::move(sizes));
     const std::lock_guard lock(run.links.mutex);
     ApplyRules(page.elements, rules, recorder);
+    // A stop during the walk keeps what was recorded and leaves the link queued: the next run
+    // walks the page again.
+    std::optional<int> walked;
+    if (!run.StopRequested())
+        walked = row;
+    if (recorder.rows().empty() && !walked)
+        return;
+    const RowNumbers from{run.links.lastLinkID.load(), run.links.count.load(),
+                          run.files.lastFileID.load()};
+    CommittedPage committed;
+    if (RunWriteUnit(run.failure, [&] {
+            committed = CommitPageRows(run.ThisThreadsConnection(), project.title, recorder.rows(),
+                                       from, walked);
+        }))
+        CountCommitted(run, recorder.rows(), committed);
 }

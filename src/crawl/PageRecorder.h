@@ -1,14 +1,17 @@
 // Records what one walked page holds: the rules run over its elements in document order and
-// insert the new link and file rows. The size checks the page needs run first, outside
-// the link frontier's lock; the look-ups and insertions then run under it, so the rows of one page
-// stay in document order and no URL is recorded twice.
+// give the new link and file rows. The size checks the page needs run first, outside the link
+// frontier's lock; the look-ups and the rows then come under it, so the rows of one page stay
+// in document order and no URL is recorded twice. The page's rows and its link's "O" are
+// written in one transaction, still under the lock, so the IDs stay gapless, and the run counts
+// them only once committed.
 #pragma once
 
 #include "platform/PageWalk.h"
 
 class RunContext;
 
-// Records the elements of the page with that depth and row index under the run's settings.
-// Ends early, without recording the rest, when the run's stop is raised. Database failures
-// abandon only the step that failed.
+// Records the elements of the page with that depth and row index under the run's settings and
+// sets the page's link row "O", all of it committed together. A stop raised during the walk
+// ends it early: what was recorded is committed and the link stays queued. A database failure
+// writes nothing of the page (the link stays queued) and is the run's store failure.
 void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row);

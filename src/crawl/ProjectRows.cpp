@@ -29,29 +29,52 @@ LinkScan ScanForQueuedLink(Database& db, std::string_view title, int from) {
     return scan;
 }
 
-bool AnyQueuedLink(Database& db, std::string_view title) {
-    Statement select = db.Cached(SelectByStatus(LinkTableName(title), 'D'));
-    return select.Step();
-}
-
 void SetLinkStatus(Database& db, std::string_view title, int row, std::string_view status) {
     Statement update = db.Cached("UPDATE " + LinkTableName(title) + " SET Status = ? WHERE ID = ?");
     update.Bind(1, status).Bind(2, row + 1);
     update.Run();
 }
 
-void InsertLinkRow(Database& db, std::string_view title, const NewLinkRow& link) {
-    Statement insert = db.Cached("INSERT INTO " + LinkTableName(title) +
-                                 "(LinkURL, ParentURL, Status, head, tail, threadID, depth, ID) "
-                                 "VALUES(?, '', 'D', ?, ?, ?, ?, ?)");
-    insert.Bind(1, link.url).Bind(2, link.head).Bind(3, link.tail).Bind(4, kThreadID);
-    insert.Bind(5, link.depth).Bind(6, link.id);
+std::string LinkInsertSql(std::string_view title) {
+    return "INSERT INTO " + LinkTableName(title) +
+           "(LinkURL, ParentURL, Status, head, tail, threadID, depth, ID) "
+           "VALUES(?, '', 'D', ?, ?, ?, ?, ?)";
+}
+
+std::string FileInsertSql(std::string_view title) {
+    return "INSERT INTO " + FileTableName(title) + "(FileURL, Status, ID) VALUES(?, 'D', ?)";
+}
+
+namespace {
+
+// Runs a bound insert to its end; it is reset for the next row whether it succeeded or not.
+void RunAndReset(Statement& insert) {
+    struct ResetAtEnd {
+        Statement& statement;
+        ~ResetAtEnd() { statement.Reset(); }
+    } reset{insert};
     insert.Run();
 }
 
-void InsertFileRow(Database& db, std::string_view title, std::string_view url, int id) {
-    Statement insert = db.Cached("INSERT INTO " + FileTableName(title) +
-                                 "(FileURL, Status, ID) VALUES(?, 'D', ?)");
+}  // namespace
+
+void RunLinkInsert(Statement& insert, const NewLinkRow& link) {
+    insert.Bind(1, link.url).Bind(2, link.head).Bind(3, link.tail).Bind(4, kThreadID);
+    insert.Bind(5, link.depth).Bind(6, link.id);
+    RunAndReset(insert);
+}
+
+void RunFileInsert(Statement& insert, std::string_view url, int id) {
     insert.Bind(1, url).Bind(2, id);
-    insert.Run();
+    RunAndReset(insert);
+}
+
+void InsertLinkRow(Database& db, std::string_view title, const NewLinkRow& link) {
+    Statement insert = db.Cached(LinkInsertSql(title));
+    RunLinkInsert(insert, link);
+}
+
+void InsertFileRow(Database& db, std::string_view title, std::string_view url, int id) {
+    Statement insert = db.Cached(FileInsertSql(title));
+    RunFileInsert(insert, url, id);
 }

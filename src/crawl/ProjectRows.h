@@ -9,6 +9,7 @@
 #include <string_view>
 
 class Database;
+class Statement;
 
 struct QueuedLink {
     int row = 0;  // row index
@@ -24,9 +25,6 @@ struct LinkScan {
 // From row index from on, in ID order: the first row whose Status is exactly "D".
 LinkScan ScanForQueuedLink(Database& db, std::string_view title, int from);
 
-// True when some link row matches "Status LIKE 'D'".
-bool AnyQueuedLink(Database& db, std::string_view title);
-
 // Status of the link row with that row index ("O" or "F").
 void SetLinkStatus(Database& db, std::string_view title, int row, std::string_view status);
 
@@ -39,3 +37,11 @@ struct NewLinkRow {
 };
 void InsertLinkRow(Database& db, std::string_view title, const NewLinkRow& link);
 void InsertFileRow(Database& db, std::string_view title, std::string_view url, int id);
+
+// The inserts' statements, for a caller that inserts many rows with one of each: the SQL text
+// of the project's table, and the run of the prepared statement with one row's values (the
+// statement is reset afterwards, also when the insert failed).
+std::string LinkInsertSql(std::string_view title);
+std::string FileInsertSql(std::string_view title);
+void RunLinkInsert(Statement& insert, const NewLinkRow& link);
+void RunFileInsert(Statement& insert, std::string_view url, int id);

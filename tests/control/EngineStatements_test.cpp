@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "control/ProjectDeletion.h"
+#include "crawl/PageRows.h"
 #include "crawl/ProjectRows.h"
 #include "download/FileRows.h"
 #include "platform/Database.h"
@@ -51,7 +52,13 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunArePreparedOnce) {
         {"file local path",
          [&](int n) { SetFileLocalPath(TestDb(), files, n, "/tmp/" + std::to_string(n)); }},
         {"crawl cursor", [&](int n) { ScanForQueuedLink(TestDb(), "hot", n); }},
-        {"queued link", [&](int) { AnyQueuedLink(TestDb(), "hot"); }},
+        {"page commit",
+         [&](int n) {
+             PageRows page;
+             page.AddLink(url + "p" + std::to_string(n), 1, 0);
+             page.AddFile(url + "f" + std::to_string(n));
+             CommitPageRows(TestDb(), "hot", page, RowNumbers{100 + n, 100 + n, 100 + n}, 0);
+         }},
         {"scheduler cursor",
          [&](int n) {
              for (FileRowCursor rows(TestDb(), files, n); !rows.AtEnd(); rows.Next()) {

@@ -344,9 +344,9 @@ TEST_F(RunControlTest, AFullDatabaseStopsTheCrawlAndTheNextRunRecordsTheRest) {
         Contains(shown.text, m_dir.database() + " cannot be written (database or disk is full)"))
         << shown.text;
     ExpectStoppedAsAPause("crowd");
-    const int recorded = LinkRows("crowd", 'D') + LinkRows("crowd", 'O');
-    EXPECT_GT(recorded, 1);
-    EXPECT_LT(recorded, kLinks + 1);
+    // The start page's rows and its "O" are one transaction: nothing of it is written.
+    EXPECT_EQ(LinkRows("crowd", 'D'), 1);
+    EXPECT_EQ(LinkRows("crowd", 'O'), 0);
     EXPECT_EQ(StatusOf("crowd", "first"), "O");
     {
         // An open statement keeps this thread's view of the database where it is: it ends

@@ -239,8 +239,8 @@ TEST_F(Crawl, APoolThatGoesWhileACrawlerRunsStopsAndJoinsIt) {
 }
 
 // A link table whose rows cannot be updated any more (as on a full disk): the first row that
-// cannot be marked stops the run (run control then pauses it), and the rows stay "D" for the
-// next run.
+// cannot be marked stops the run (run control then pauses it), the page's rows go with it, and
+// its link stays "D" for the next run.
 TEST_F(Crawl, ARowThatCannotBeMarkedStopsTheRun) {
     site.Page("/index.htm", "<a href='/1.htm'>1</a><a href='/2.htm'>2</a>");
     site.Page("/1.htm", "<p>one</p>");
@@ -258,9 +258,10 @@ TEST_F(Crawl, ARowThatCannotBeMarkedStopsTheRun) {
     EXPECT_TRUE(crawl.Run().StopRequested());
     crawl.Stop();
     const Links links = crawl.Links();
-    ASSERT_EQ(links.size(), 3u);
-    for (const LinkRowValues& row : links)
-        EXPECT_EQ(row.status, "D") << row.url;
+    ASSERT_EQ(links.size(), 1u);
+    EXPECT_EQ(links[0].status, "D");
+    EXPECT_EQ(crawl.Run().links.count.load(), 1);
+    EXPECT_EQ(crawl.Run().links.lastLinkID.load(), 1);
     EXPECT_EQ(site.RequestCount("/index.htm"), 1);
 }
 

@@ -1,0 +1,72 @@
+#include "crawl/PageRows.h"
+
+#include <sqlite3.h>
+
+#include "crawl/ProjectRows.h"
+#include "platform/Database.h"
+#include "store/DataUnit.h"
+
+void PageRows::AddLink(const std::string& url, int depth, int head) {
+    m_rows.push_back(PendingRow{PendingRow::Table::Link, url, head, depth});
+    m_links.insert(url);
+}
+
+void PageRows::AddFile(const std::string& url) {
+    m_rows.push_back(PendingRow{PendingRow::Table::File, url, 0, 0});
+    m_files.insert(url);
+}
+
+namespace {
+
+// Runs one insert of the page; false when the unique index refused the row (its URL is there
+// already), which is no failure of the page.
+template <class Insert>
+bool InsertUnlessKnown(Insert&& insert) {
+    try {
+        insert();
+        return true;
+    } catch (const DbError& error) {
+        if (error.code() != SQLITE_CONSTRAINT_UNIQUE)
+            throw;
+        LogDataUnitFailure(error);
+        return false;
+    }
+}
+
+}  // namespace
+
+CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRows& page,
+                             RowNumbers from, std::optional<int> walkedRow) {
+    CommittedPage committed;
+    committed.written.reserve(page.rows().size());
+    Transaction transaction(db);
+    {
+        // Each statement prepared once per connection, taken once per page.
+        Statement insertLink = db.Cached(LinkInsertSql(title));
+        Statement insertFile = db.Cached(FileInsertSql(title));
+        RowNumbers next = from;
+        for (const PendingRow& row : page.rows()) {
+            bool written = false;
+            if (row.table == PendingRow::Table::Link) {
+                const NewLinkRow link{row.url, row.head, next.linkCount + 1, row.depth,
+                                      next.lastLinkID + 1};
+                written = InsertUnlessKnown([&] { RunLinkInsert(insertLink, link); });
+                if (written) {
+                    ++next.lastLinkID;
+                    ++next.linkCount;
+                }
+            } else {
+                const int id = next.lastFileID + 1;
+                written = InsertUnlessKnown([&] { RunFileInsert(insertFile, row.url, id); });
+                if (written)
+                    ++next.lastFileID;
+            }
+            committed.written.push_back(written);
+        }
+    }
+    if (walkedRow)
+        SetLinkStatus(db, title, *walkedRow, "O");
+    transaction.Commit();
+    committed.walkedMarked = walkedRow.has_value();
+    return committed;
+}

@@ -1,0 +1,57 @@
+// The rows one walked page adds to the project's tables, held in document order until they
+// are written together, in one transaction with the walked link's "O" (CommitPageRows). What
+// the run counts (IDs, row count, known URLs, the queue) moves only once they are committed.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+class Database;
+
+struct PendingRow {
+    enum class Table { Link, File };
+    Table table = Table::Link;
+    std::string url;
+    int head = 0;   // a link row's head: the row index of the page that links to it
+    int depth = 0;  // a link row's depth
+};
+
+class PageRows {
+  public:
+    void AddLink(const std::string& url, int depth, int head);
+    void AddFile(const std::string& url);
+    bool HasLink(const std::string& url) const { return m_links.contains(url); }
+    bool HasFile(const std::string& url) const { return m_files.contains(url); }
+
+    const std::vector<PendingRow>& rows() const { return m_rows; }
+    bool empty() const { return m_rows.empty(); }
+
+  private:
+    std::vector<PendingRow> m_rows;
+    std::unordered_set<std::string> m_links;
+    std::unordered_set<std::string> m_files;
+};
+
+// Where the numbers of a page's new rows go on from: the run's last link ID, its link row
+// count and its last file ID.
+struct RowNumbers {
+    int lastLinkID = 0;
+    int linkCount = 0;
+    int lastFileID = 0;
+};
+
+struct CommittedPage {
+    std::vector<bool> written;  // per pending row: inserted (false: its URL was there already)
+    bool walkedMarked = false;  // the walked link's row became "O"
+};
+
+// In one transaction: inserts the rows in order, numbered on from `from` (a row whose URL its
+// table holds already is refused by the unique index, left out, and takes no number), sets the
+// link row with index walkedRow to "O" when one is given, and commits. Any other failure
+// throws DbError with the transaction rolled back: nothing of the page is written.
+CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRows& page,
+                             RowNumbers from, std::optional<int> walkedRow);
