@@ -116,15 +116,19 @@ void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
     if (run.StopRequested())
         return;
     RowRecorder recorder(run, std::move(sizes));
-    const std::lock_guard lock(run.links.mutex);
+    std::unique_lock lock(run.links.mutex);
     ApplyRules(page.elements, rules, recorder);
     // A stop during the walk keeps what was recorded and leaves the link queued: the next run
     // walks the page again.
     std::optional<int> walked;
     if (!run.StopRequested())
         walked = row;
-    if (recorder.rows().empty() && !walked)
-        return;
+    if (recorder.rows().empty()) {
+        // Nothing numbered: the link's "O" alone needs no turn of the frontier.
+        lock.unlock();
+        if (!walked)
+            return;
+    }
     const RowNumbers from{run.links.lastLinkID.load(), run.links.count.load(),
                           run.files.lastFileID.load()};
     CommittedPage committed;

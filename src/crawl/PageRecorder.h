@@ -3,7 +3,7 @@
 // frontier's lock; the look-ups and the rows then come under it, so the rows of one page stay
 // in document order and no URL is recorded twice. The page's rows and its link's "O" are
 // written in one transaction, still under the lock, so the IDs stay gapless, and the run counts
-// them only once committed.
+// them only once committed; a page without new rows writes its "O" after the lock.
 #pragma once
 
 #include "platform/PageWalk.h"

@@ -21,9 +21,9 @@ struct LinkFrontier {
     // True when the link table may hold a queued ("D") row that a crawler still needs to wait
     // for: rows from the position on have not been examined yet, and a link in work stays "D"
     // until its crawler writes its outcome. Asked under mutex, this answers what a query for
-    // any "D" row would, without reading the table: during a run every write to the link
-    // table is made under mutex, a row before the position is "D" only while it is in work
-    // (or when its outcome could not be written, which stops the run), and a link in work
-    // counts until its crawler let it go, a moment after its outcome is committed.
+    // any "D" row would, without reading the table: rows are added only under mutex, a row
+    // before the position is "D" only while it is in work (or when its outcome could not be
+    // written, which stops the run), and a link in work counts until its crawler lets it go,
+    // a moment after its outcome is committed.
     bool AnyLinkQueued() const { return position.load() < count.load() || inWork.load() > 0; }
 };
