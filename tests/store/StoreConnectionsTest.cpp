@@ -2,6 +2,9 @@
 // not committed the others do not see; connections closed at a thread's end and by
 // compaction, which a connection in use refuses.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <functional>
@@ -146,5 +149,50 @@ TEST_F(StoreConnectionsTest, CompactionLeavesTheFileAloneWhileAThreadHoldsATrans
     EXPECT_TRUE(CompactDatabase(*m_dir.store()));
     EXPECT_EQ(RowsOf(1), 1);
 }
+
+// SQLite's busy handler on this thread's connection: counts its calls, then retries.
+int CountBusy(void* calls, int) {
+    ++*static_cast<int*>(calls);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return 1;
+}
+
+struct WaitingWrite {
+    const char* name;
+    std::function<void()> write;  // writes the row (2, 1) on this thread's connection
+};
+
+class WriterTurns : public StoreConnectionsTest,
+                    public testing::WithParamInterface<WaitingWrite> {};
+
+// While another thread's transaction is open, a write waits for the store's writer turn, not
+// in SQLite's busy handler (which sleeps), and goes through once that transaction committed.
+TEST_P(WriterTurns, AWriteWaitsForAnOpenTransactionOnTheWriterTurn) {
+    TransactionHolder holder;
+    auto waiting = std::async(std::launch::async, [] {
+        int busyCalls = 0;
+        sqlite3_busy_handler(TestDb().handle(), &CountBusy, &busyCalls);
+        GetParam().write();
+        return busyCalls;
+    });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
+    holder.Release();
+    EXPECT_EQ(waiting.get(), 0);
+    EXPECT_TRUE(holder.Committed());
+    EXPECT_EQ(RowsOf(1), 1);
+    EXPECT_EQ(RowsOf(2), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Writes, WriterTurns,
+    testing::Values(WaitingWrite{"Statement",
+                                 [] { TestDb().Cached("INSERT INTO rows VALUES(2, 1)").Run(); }},
+                    WaitingWrite{"Transaction",
+                                 [] {
+                                     Transaction transaction(TestDb());
+                                     TestDb().Exec("INSERT INTO rows VALUES(2, 1)");
+                                     transaction.Commit();
+                                 }}),
+    [](const testing::TestParamInfo<WaitingWrite>& info) { return std::string(info.param.name); });
 
 }  // namespace
