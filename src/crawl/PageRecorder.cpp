@@ -69,8 +69,8 @@ class RowRecorder : public RuleTables {
     PageRows m_rows;
 };
 
-// The run counts what the page's transaction committed, and only that (under the link
-// frontier's lock): IDs and row indexes stay those of the table.
+// The run counts what the page's transaction committed, and only that: IDs and row indexes
+// stay those of the table. A page with new rows is counted under the link frontier's lock.
 void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& committed) {
     LinkFrontier& links = run.links;
     int queued = committed.walkedMarked ? -1 : 0;
