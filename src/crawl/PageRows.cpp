@@ -40,7 +40,7 @@ CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRow
     CommittedPage committed;
     committed.written.reserve(page.rows().size());
     Transaction transaction(db);
-    {
+    if (!page.empty()) {
         // Each statement prepared once per connection, taken once per page.
         Statement insertLink = db.Cached(LinkInsertSql(title));
         Statement insertFile = db.Cached(FileInsertSql(title));
