@@ -47,7 +47,9 @@ class RowRecorder : public RuleTables {
     bool KnownLink(const std::string& url) override { return m_run.links.known.HasLink(url); }
     int CheckFileSize(const std::string& url) override {
         const auto found = m_sizes.find(url);
-        return found != m_sizes.end() ? found->second : ::CheckFileSize(url, m_project);
+        return found != m_sizes.end()
+                   ? found->second
+                   : ::CheckFileSize(url, m_project, m_run.sizes, m_run.stop.Token());
     }
     void AddFileRow(const std::string& url) override {
         const int id = m_run.files.lastFileID.load() + 1;
@@ -80,13 +82,13 @@ class RowRecorder : public RuleTables {
     std::unordered_map<std::string, SizeVerdict> m_sizes;
 };
 
-std::unordered_map<std::string, SizeVerdict> PlanSizes(const RunContext& run,
-                                                       const WalkedPage& page,
+std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
+                                                       const std::vector<RuleElement>& elements,
                                                        const RulePage& rules) {
     SizePlanner planner(run);
-    ApplyRules(page.elements, rules, planner);
+    ApplyPreparedRules(elements, rules, planner);
     const std::vector<SizeVerdict> verdicts =
-        CheckFileSizes(planner.urls(), rules.project, run.stop.Token());
+        CheckFileSizes(planner.urls(), rules.project, run.sizes, run.stop.Token());
     std::unordered_map<std::string, SizeVerdict> sizes;
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         sizes.emplace(planner.urls()[i], verdicts[i]);
@@ -99,12 +101,13 @@ void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
     const ProjectRecord& project = run.project;
     const std::string_view text = UsesFilterText(project) ? std::string_view(page.text) : "";
     const RulePage rules = MakeRulePage(project, text, depth, row);
+    const std::vector<RuleElement> elements = PrepareRuleElements(page.elements, rules);
     std::unordered_map<std::string, SizeVerdict> sizes;
     if (HasSizeLimits(project))
-        sizes = PlanSizes(run, page, rules);
+        sizes = PlanSizes(run, elements, rules);
     if (run.StopRequested())
         return;
     RowRecorder recorder(run, std::move(sizes));
     const std::lock_guard lock(run.links.mutex);
-    ApplyRules(page.elements, rules, recorder);
+    ApplyPreparedRules(elements, rules, recorder);
 }
