@@ -115,6 +115,12 @@ TEST_F(CliRunTest, TheCrawlerCountChangesNoRow) {
         EXPECT_EQ(store.Rows(LinkTableName("s"), true), links) << count;
         EXPECT_EQ(store.Rows(FileTableName("s"), false), files) << count;
     }
+    // Every page and file once per run, p1.jpg too, which two pages show; pack.zip is also a
+    // link, loaded as a page (up to its headers) besides its download.
+    for (const char* target : {"/", "/a/one.html", "/a/b/two.html", "/pics/p1.jpg", "/pics/p2.jpg",
+                               "/pics/p3.jpg", "/get/slow.zip"})
+        EXPECT_EQ(m_server.RequestCount(target), 3) << target;
+    EXPECT_EQ(m_server.RequestCount("/get/pack.zip"), 6);
 }
 
 // A "Crawlers" in the settings file that is out of range keeps the default and says so.
