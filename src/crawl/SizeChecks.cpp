@@ -24,14 +24,16 @@ bool IsHttpUrl(std::string_view url) {
 
 std::optional<std::uint64_t> AskLength(HttpSession& session, const std::string& url) {
     if (IsHttpUrl(url)) {
-        if (const std::shared_ptr<HttpRequest> head = session.OpenUrl(url, RequestKind::SizeHead)) {
-            const std::optional<std::uint64_t> length = head->ContentLength();
-            head->Close();
-            if (length)
-                return length;
-        }
-        if (session.IsClosed())
+        const std::shared_ptr<HttpRequest> head = session.OpenUrl(url, RequestKind::SizeHead);
+        // A server that does not answer at all would not answer the GET either: the question
+        // keeps to its one time limit.
+        if (!head)
             return std::nullopt;
+        const std::optional<std::uint64_t> length =
+            head->Status() == 200 ? head->ContentLength() : std::nullopt;
+        head->Close();
+        if (length)
+            return length;
     }
     const std::shared_ptr<HttpRequest> request = session.OpenUrl(url, RequestKind::SizeCheck);
     if (!request)

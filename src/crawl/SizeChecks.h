@@ -6,7 +6,8 @@
 //
 // A question over http or https is a HEAD first: an answer 200 with a Content-Length gives
 // the size, and its connection serves the next request. Otherwise (HEAD refused, no length,
-// ftp) a GET is sent and cut after its headers, as a download would start.
+// ftp) a GET is sent and cut after its headers, as a download would start. A HEAD that gets
+// no answer at all (refused, timed out) ends the question: the size is unknown.
 #pragma once
 
 #include <stop_token>

@@ -141,6 +141,16 @@ struct HttpRequest::Impl {
         }
         return delivers;
     }
+    // A HEAD's answer, whatever its status: the reads bring nothing. False when none came.
+    bool TakeHead(const CurlTransfer* head) {
+        delivers = false;
+        if (head == nullptr || !head->HeadersReceived() || !head->IsHttp()) {
+            return false;
+        }
+        status = head->Status();
+        length = head->ContentLength();
+        return true;
+    }
 };
 
 namespace {
@@ -170,7 +180,11 @@ bool HttpRequest::Impl::Open() {
     if (!scope) {
         return false;
     }
-    return TakeWhole(StartTransfer(std::nullopt));
+    CurlTransfer* answer = StartTransfer(std::nullopt);
+    if (headOnly) {
+        return TakeHead(answer);
+    }
+    return TakeWhole(answer);
 }
 
 // A fresh transfer that asks for the bytes from offset on, if the resource is still the

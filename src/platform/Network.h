@@ -43,8 +43,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // closed, and when the answer does not carry the resource: over http and https only a
     // 200 does (not 204, 304, a 3xx without Location, a 206 to this plain GET, an error);
     // ftp and local files have no status. Redirects are followed. No Accept-Encoding is sent,
-    // so the body is the server's bytes. RequestKind::SizeHead sends a HEAD instead; its
-    // reads bring nothing.
+    // so the body is the server's bytes. RequestKind::SizeHead sends a HEAD instead and
+    // returns whatever status answers it (Status tells; null only when no answer came, or
+    // the session is closed); its reads bring nothing.
     std::shared_ptr<HttpRequest> OpenUrl(std::string_view url,
                                          RequestKind kind = RequestKind::Download);
 

@@ -88,6 +88,7 @@ struct HeadCase {
     std::size_t size;
     std::vector<std::string> methods;  // what the server sees for the picture
     bool recorded;                     // a file row for it (minimum 16 KB)
+    bool hang = false;                 // the server never answers
 };
 
 void PrintTo(const HeadCase& c, std::ostream* out) {
@@ -103,6 +104,7 @@ TEST_P(SizeByHead, GivesTheVerdictOfTheContentLength) {
     picture.headStatus = c.headStatus;
     picture.headContentLength = c.headLength;
     picture.sendContentLength = c.sendContentLength;
+    picture.hang = c.hang;
     site.Route("/pic.png", picture);
     PrepareWithMinimum(16);
     ASSERT_TRUE(crawl.Crawl(2));
@@ -120,7 +122,9 @@ INSTANTIATE_TEST_SUITE_P(
         HeadCase{"head_without_length_small", 0, false, true, 1024, {"HEAD", "GET"}, false},
         HeadCase{"head_without_length_big", 0, false, true, 20 * 1024, {"HEAD", "GET"}, true},
         // No length at all: the size is unknown, and an unknown size is recorded.
-        HeadCase{"no_length_anywhere", 0, false, false, 1024, {"HEAD", "GET"}, true}),
+        HeadCase{"no_length_anywhere", 0, false, false, 1024, {"HEAD", "GET"}, true},
+        // A HEAD without any answer ends the question within its one time limit.
+        HeadCase{"no_answer", 0, true, true, 1024, {"HEAD"}, true, true}),
     [](const testing::TestParamInfo<HeadCase>& info) { return std::string(info.param.name); });
 
 // A HEAD answered in full leaves its connection open for the next question.
