@@ -1,24 +1,38 @@
 #!/usr/bin/env python3
 """Serves a directory on 127.0.0.1 for the benchmark: HTTP/1.1 with keep-alive,
-Content-Length and single byte ranges, with a fixed delay before every answer.
-Writes the chosen port to --port-file once it listens."""
+Content-Length and single byte ranges, GET and HEAD, with a fixed delay before every answer.
+Writes the chosen port to --port-file once it listens; with --log-file, one line
+"METHOD PATH" per request."""
 import argparse
 import http.server
 import os
 import re
 import socketserver
 import sys
+import threading
 import time
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     delay = 0.0
+    log = None
+    log_lock = threading.Lock()
 
     def log_message(self, *args):
         pass
 
     def do_GET(self):
+        self.answer(True)
+
+    def do_HEAD(self):
+        self.answer(False)
+
+    def answer(self, with_body):
+        if self.log is not None:
+            with self.log_lock:
+                self.log.write("%s %s\n" % (self.command, self.path))
+                self.log.flush()
         time.sleep(self.delay)
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -37,7 +51,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         if status == 206:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, len(data) - 1, len(data)))
         self.end_headers()
-        self.wfile.write(body)
+        if with_body:
+            self.wfile.write(body)
 
     def range_start(self, size):
         match = re.fullmatch(r"bytes=(\d+)-", self.headers.get("Range", ""))
@@ -61,7 +76,10 @@ def main():
     parser.add_argument("--root", required=True)
     parser.add_argument("--delay-ms", type=float, default=0.0)
     parser.add_argument("--port-file", required=True)
+    parser.add_argument("--log-file")
     args = parser.parse_args()
+    if args.log_file:
+        Handler.log = open(args.log_file, "a")
     os.chdir(args.root)
     Handler.delay = args.delay_ms / 1000.0
     server = Server(("127.0.0.1", 0), Handler)

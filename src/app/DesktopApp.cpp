@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/Network.h"
+#include "platform/Settings.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
@@ -20,6 +21,7 @@ bool DesktopApp::Start() {
         return false;
     }
     m_workspace.SetStore(m_store.get());
+    m_workspace.crawlerCount = ReadCrawlerCount(DEFAULT_CRAWLERS);
     InitNetwork();
     m_window = std::make_unique<MainWindow>(m_workspace);
     m_window->showMaximized();

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "platform/Settings.h"
+
 namespace {
 
 struct CommandSpec {
@@ -47,6 +49,8 @@ OptionKind KindOf(const CommandSpec* spec, std::string_view name) {
     if (name == "--help" || name == "-h")
         return OptionKind::Flag;
     if (name == "--data-dir")
+        return OptionKind::Value;
+    if (name == "--crawlers" && spec != nullptr && (spec->name == "new" || spec->name == "run"))
         return OptionKind::Value;
     if (spec == nullptr || !spec->sheetOptions)
         return OptionKind::Unknown;
@@ -113,7 +117,16 @@ class Parser {
                 return Error("option '" + name + "' requires an argument");
             }
         }
+        if (name == "--crawlers")
+            return TakeCrawlers(value);
         Store(name, value);
+        return std::nullopt;
+    }
+
+    std::optional<UsageError> TakeCrawlers(const std::string& value) {
+        m_invocation.crawlers = ParseCrawlerCount(value);
+        if (!m_invocation.crawlers)
+            return Error("invalid value '" + value + "' for --crawlers (a number from 1 to 64)");
         return std::nullopt;
     }
 

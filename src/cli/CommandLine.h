@@ -18,6 +18,7 @@ struct Invocation {
     std::string command;  // "" with --help alone
     std::vector<std::string> arguments;
     std::vector<ParsedOption> options;
+    std::optional<int> crawlers;  // --crawlers of new and run: 1 to 64
 };
 
 struct UsageError {

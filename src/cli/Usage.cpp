@@ -9,7 +9,7 @@ constexpr std::string_view kProgramHelp =
     "Commands:\n"
     "  list                      print the project titles, one per line\n"
     "  new TITLE URL [OPTIONS]   create a project and run it until it is done\n"
-    "  run TITLE                 run a project (it continues where it stopped)\n"
+    "  run TITLE [--crawlers N]  run a project (it continues where it stopped)\n"
     "  report TITLE FILE         write the download report of a project to FILE\n"
     "  settings TITLE [OPTIONS]  change the stored options of a project\n"
     "  delete TITLE              delete a project and its tables\n"
@@ -62,6 +62,8 @@ std::string NewHelp() {
            "\n"
            "Options:\n" +
            std::string(kSheetOptions) +
+           "  --crawlers N            crawler threads for this run, 1 to 64 (default: the\n"
+           "                          settings' \"Crawlers\", else 5)\n"
            "  --no-run                only store the project\n"
            "  -h, --help              show this help\n";
 }
@@ -89,9 +91,14 @@ std::string CommandHelp(std::string_view command) {
     if (command == "new")
         return NewHelp();
     if (command == "run") {
-        return "Usage: fennwick-cli run TITLE\nRuns the project TITLE in the foreground until "
-               "it is done. A paused\nproject continues with its first pending link and file.\n"
-               "Exits 0 when nothing failed, 3 when a page or a file failed.\n";
+        return "Usage: fennwick-cli run TITLE [--crawlers N]\nRuns the project TITLE in the "
+               "foreground until it is done. A paused\nproject continues with its first pending "
+               "link and file.\nExits 0 when nothing failed, 3 when a page or a file failed.\n"
+               "\n"
+               "Options:\n"
+               "  --crawlers N            crawler threads for this run, 1 to 64 (default: the\n"
+               "                          settings' \"Crawlers\", else 5)\n"
+               "  -h, --help              show this help\n";
     }
     if (command == "report") {
         return "Usage: fennwick-cli report TITLE FILE\nWrites the download report of the "

@@ -90,6 +90,8 @@ int DispatchGuarded(const Invocation& invocation, Workspace& workspace,
 int RunWithStore(const Invocation& invocation) {
     InitNetwork();
     Workspace workspace;
+    workspace.crawlerCount =
+        invocation.crawlers ? *invocation.crawlers : ReadCrawlerCount(DEFAULT_CRAWLERS);
     TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0, workspace.status(), workspace.slots());
     workspace.SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;

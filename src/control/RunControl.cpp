@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kCrawlers = 5;
 constexpr int kBusyRetryMs = 20;
 
 bool TakeRunLock(Workspace& workspace) {
@@ -128,7 +127,7 @@ bool RunProject(Workspace& workspace) {
     RunStatus& status = workspace.status();
     status.stopRaised.exchange(0);
     status.state.exchange(RUN_RUNNING);
-    if (!run.StartThreads(pendingLinks > 0, kCrawlers)) {
+    if (!run.StartThreads(pendingLinks > 0, workspace.crawlerCount)) {
         UndoFailedStart(workspace, [&workspace] {
             workspace.status().state.exchange(RUN_NONE);
             workspace.frontEnd().SetCaption(std::string(kNoProject));
@@ -154,7 +153,7 @@ bool StartFromNew(Workspace& workspace) {
     SetNewProjectPositions(run.context());
     workspace.slots().ClearTexts();
     workspace.status().stopRaised.exchange(0);
-    if (run.StartThreads(true, kCrawlers)) {
+    if (run.StartThreads(true, workspace.crawlerCount)) {
         workspace.status().state.exchange(RUN_RUNNING);
         workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
         return true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "control/RunLock.h"
+#include "run/CrawlerRoster.h"
 #include "store/ProjectRecord.h"
 
 class Database;
@@ -31,6 +32,9 @@ class Workspace {
     ProjectRecord currentProject;
     ProjectRecord defaultSettings;
     std::atomic<int> editSettings{0};  // 1 exactly while the Settings command runs
+    // The crawler threads a run starts (the program's main sets it from the settings file
+    // and its options); written on the control thread while no project runs.
+    int crawlerCount = DEFAULT_CRAWLERS;
     RunLock runLock;
 
     // The front-end control reports to: the one set, or a silent one.

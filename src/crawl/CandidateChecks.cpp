@@ -56,26 +56,49 @@ int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
     return 0;
 }
 
-bool InLinkScope(const ProjectRecord& project, std::string_view url) {
-    if (project.linkScope != SCAN_SITE && project.linkScope != SCAN_SUBFOLDER)
-        return true;
-    const std::optional<CrackedUrl> link = CrackUrl(url);
+LinkScopeOrigin MakeLinkScopeOrigin(const ProjectRecord& project) {
+    LinkScopeOrigin origin;
+    origin.linkScope = project.linkScope;
+    if (ScopeTakesAll(origin))
+        return origin;
     // A start given as a local path is compared as its file URL.
-    const std::string start = WalkBaseFor(project.startUrl, "");
-    const std::optional<CrackedUrl> origin = CrackUrl(start);
-    if (!link || !origin)
+    const ParsedUrl start = ParseUrl(WalkBaseFor(project.startUrl, ""));
+    origin.start = start.cracked;
+    origin.folder = DirectoryOf(start.pathName);
+    return origin;
+}
+
+bool ScopeTakesAll(const LinkScopeOrigin& origin) {
+    return origin.linkScope != SCAN_SITE && origin.linkScope != SCAN_SUBFOLDER;
+}
+
+bool InLinkScope(const LinkScopeOrigin& origin, const ParsedUrl& link) {
+    if (ScopeTakesAll(origin))
+        return true;
+    if (!link.cracked || !origin.start)
         return false;
-    if (project.linkScope == SCAN_SITE)
-        return link->host == origin->host && link->port == origin->port;
-    if (!SameOrigin(*link, *origin))
+    if (origin.linkScope == SCAN_SITE)
+        return link.cracked->host == origin.start->host && link.cracked->port == origin.start->port;
+    if (!SameOrigin(*link.cracked, *origin.start))
         return false;
     // The folder is compared on the paths alone, so neither a query nor a folder of the
     // same name further down the site can bring a link in.
-    return UrlPathName(url).starts_with(DirectoryOf(UrlPathName(start)));
+    return link.pathName.starts_with(origin.folder);
+}
+
+bool InLinkScope(const ProjectRecord& project, std::string_view url) {
+    const LinkScopeOrigin origin = MakeLinkScopeOrigin(project);
+    if (ScopeTakesAll(origin))
+        return true;
+    return InLinkScope(origin, ParseUrl(url));
 }
 
 bool IsFetchable(std::string_view url, bool allowFileUrls) {
-    switch (SchemeOf(url)) {
+    return IsFetchableScheme(SchemeOf(url), allowFileUrls);
+}
+
+bool IsFetchableScheme(UrlScheme scheme, bool allowFileUrls) {
+    switch (scheme) {
         case SCHEME_HTTP:
         case SCHEME_HTTPS:
         case SCHEME_FTP:

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Url.h"
 #include "store/ProjectRecord.h"
 
 // The longest URL that is recorded.
@@ -39,9 +40,22 @@ int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
 // of scope 1 and 2.
 bool InLinkScope(const ProjectRecord& project, std::string_view url);
 
+// The start URL as the link scope test compares with it, parsed once for many links.
+struct LinkScopeOrigin {
+    int linkScope = 0;
+    std::optional<CrackedUrl> start;  // the start URL (a local path as its file URL)
+    std::string folder;               // its path up to and including the last slash
+};
+LinkScopeOrigin MakeLinkScopeOrigin(const ProjectRecord& project);
+// True when the scope takes every URL, so a link needs no parse for it.
+bool ScopeTakesAll(const LinkScopeOrigin& origin);
+// InLinkScope for a link already parsed.
+bool InLinkScope(const LinkScopeOrigin& origin, const ParsedUrl& link);
+
 // Only URLs that the program can fetch are recorded: http, https and ftp; file URLs only when
 // the start URL is itself a local file.
 bool IsFetchable(std::string_view url, bool allowFileUrls);
+bool IsFetchableScheme(UrlScheme scheme, bool allowFileUrls);
 // True when the start URL is a local file (a file URL or a plain path).
 bool StartsFromLocalFile(std::string_view startUrl);
 

@@ -42,7 +42,7 @@ class SizePlanner : public RuleTables {
 // recorded once.
 class RowRecorder : public RuleTables {
   public:
-    RowRecorder(const RunContext& run, std::unordered_map<std::string, SizeVerdict> sizes)
+    RowRecorder(RunContext& run, std::unordered_map<std::string, SizeVerdict> sizes)
         : m_run(run), m_sizes(std::move(sizes)) {}
 
     bool KnownFile(const std::string& url) override {
@@ -53,7 +53,9 @@ class RowRecorder : public RuleTables {
     }
     int CheckFileSize(const std::string& url) override {
         const auto found = m_sizes.find(url);
-        return found != m_sizes.end() ? found->second : ::CheckFileSize(url, m_run.project);
+        return found != m_sizes.end()
+                   ? found->second
+                   : ::CheckFileSize(url, m_run.project, m_run.sizes, m_run.stop.Token());
     }
     void AddFileRow(const std::string& url) override { m_rows.AddFile(url); }
     void AddLinkRow(const std::string& url, int depth, int row) override {
@@ -64,7 +66,7 @@ class RowRecorder : public RuleTables {
     const PageRows& rows() const { return m_rows; }
 
   private:
-    const RunContext& m_run;
+    RunContext& m_run;
     std::unordered_map<std::string, SizeVerdict> m_sizes;
     PageRows m_rows;
 };
@@ -91,13 +93,13 @@ void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& 
     run.status.queued += queued;
 }
 
-std::unordered_map<std::string, SizeVerdict> PlanSizes(const RunContext& run,
-                                                       const WalkedPage& page,
+std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
+                                                       const std::vector<RuleElement>& elements,
                                                        const RulePage& rules) {
     SizePlanner planner(run);
-    ApplyRules(page.elements, rules, planner);
+    ApplyPreparedRules(elements, rules, planner);
     const std::vector<SizeVerdict> verdicts =
-        CheckFileSizes(planner.urls(), rules.project, run.stop.Token());
+        CheckFileSizes(planner.urls(), rules.project, run.sizes, run.stop.Token());
     std::unordered_map<std::string, SizeVerdict> sizes;
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         sizes.emplace(planner.urls()[i], verdicts[i]);
@@ -110,14 +112,15 @@ void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
     const ProjectRecord& project = run.project;
     const std::string_view text = UsesFilterText(project) ? std::string_view(page.text) : "";
     const RulePage rules = MakeRulePage(project, text, depth, row);
+    const std::vector<RuleElement> elements = PrepareRuleElements(page.elements, rules);
     std::unordered_map<std::string, SizeVerdict> sizes;
     if (HasSizeLimits(project))
-        sizes = PlanSizes(run, page, rules);
+        sizes = PlanSizes(run, elements, rules);
     if (run.StopRequested())
         return;
     RowRecorder recorder(run, std::move(sizes));
     std::unique_lock lock(run.links.mutex);
-    ApplyRules(page.elements, rules, recorder);
+    ApplyPreparedRules(elements, rules, recorder);
     // A stop during the walk keeps what was recorded and leaves the link queued: the next run
     // walks the page again.
     std::optional<int> walked;

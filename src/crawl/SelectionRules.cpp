@@ -17,7 +17,12 @@ void RecordFileIfWanted(const std::string& url, const RulePage& page, RuleTables
 }  // namespace
 
 RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int depth, int row) {
-    return RulePage{project, text, depth, row, StartsFromLocalFile(project.startUrl)};
+    return RulePage{project,
+                    text,
+                    depth,
+                    row,
+                    StartsFromLocalFile(project.startUrl),
+                    MakeLinkScopeOrigin(project)};
 }
 
 void PictureRule(const std::string& src, const RulePage& page, RuleTables& tables) {
@@ -35,10 +40,11 @@ void FileTypeRule(std::string_view pathname, const std::string& href, const Rule
     RecordFileIfWanted(href, page, tables);
 }
 
-void LinkRule(const std::string& href, const RulePage& page, RuleTables& tables) {
+void LinkRule(const std::string& href, const ParsedUrl& link, const RulePage& page,
+              RuleTables& tables) {
     if (!FitsLength(href))
         return;
-    if (!InLinkScope(page.project, href))
+    if (!InLinkScope(page.scope, link))
         return;
     if (HasApostrophe(href) || tables.KnownLink(href))
         return;
@@ -51,26 +57,55 @@ void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables)
     tables.AddLinkRow(src, page.depth, page.row);
 }
 
-void ApplyRules(const std::vector<PageElement>& elements, const RulePage& page,
-                RuleTables& tables) {
+std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
+                                             const RulePage& page) {
+    const bool scoped = !ScopeTakesAll(page.scope);
+    std::vector<RuleElement> prepared;
+    prepared.reserve(elements.size());
     for (const PageElement& element : elements) {
+        const bool hasFragment = element.url.find('#') != std::string::npos;
+        const bool needsParse = scoped && element.kind == PageElementKind::Anchor;
+        // Without a fragment the one parse serves both the scheme test and the scope test.
+        ParsedUrl parsed;
+        UrlScheme scheme = SCHEME_INVALID;
+        if (needsParse && !hasFragment) {
+            parsed = ParseUrl(element.url);
+            scheme = parsed.scheme;
+        } else {
+            scheme = SchemeOf(element.url);
+        }
+        if (!IsFetchableScheme(scheme, page.allowFileUrls))
+            continue;
+        RuleElement rule{element.kind, StripFragment(element.url), element.pathname, {}};
+        if (needsParse)
+            rule.parsed = hasFragment ? ParseUrl(rule.url) : std::move(parsed);
+        prepared.push_back(std::move(rule));
+    }
+    return prepared;
+}
+
+void ApplyPreparedRules(const std::vector<RuleElement>& elements, const RulePage& page,
+                        RuleTables& tables) {
+    for (const RuleElement& element : elements) {
         if (tables.Stopped())
             return;
-        if (!IsFetchable(element.url, page.allowFileUrls))
-            continue;
-        const std::string url = StripFragment(element.url);
         switch (element.kind) {
             case PageElementKind::Image:
                 if (page.project.pictureFilter != 0)
-                    PictureRule(url, page, tables);
+                    PictureRule(element.url, page, tables);
                 break;
             case PageElementKind::Anchor:
-                FileTypeRule(element.pathname, url, page, tables);
-                LinkRule(url, page, tables);
+                FileTypeRule(element.pathname, element.url, page, tables);
+                LinkRule(element.url, element.parsed, page, tables);
                 break;
             case PageElementKind::Frame:
-                FrameRule(url, page, tables);
+                FrameRule(element.url, page, tables);
                 break;
         }
     }
+}
+
+void ApplyRules(const std::vector<PageElement>& elements, const RulePage& page,
+                RuleTables& tables) {
+    ApplyPreparedRules(PrepareRuleElements(elements, page), page, tables);
 }

@@ -7,7 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "crawl/CandidateChecks.h"
 #include "platform/PageWalk.h"
+#include "platform/Url.h"
 #include "store/ProjectRecord.h"
 
 class RuleTables {
@@ -30,6 +32,7 @@ struct RulePage {
     int depth = 0;          // the walked page's depth
     int row = 0;            // the walked page's row index
     bool allowFileUrls = false;
+    LinkScopeOrigin scope;  // the start URL as the link rule compares with it
 };
 
 RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int depth, int row);
@@ -37,10 +40,29 @@ RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int d
 void PictureRule(const std::string& src, const RulePage& page, RuleTables& tables);
 void FileTypeRule(std::string_view pathname, const std::string& href, const RulePage& page,
                   RuleTables& tables);
-void LinkRule(const std::string& href, const RulePage& page, RuleTables& tables);
+// link: href parsed (needed only when the project's link scope is not every URL).
+void LinkRule(const std::string& href, const ParsedUrl& link, const RulePage& page,
+              RuleTables& tables);
 void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables);
+
+// An element of a page as the rules take it: a URL the program can fetch, without its
+// fragment, parsed once for every pass of the rules over the page.
+struct RuleElement {
+    PageElementKind kind;
+    std::string url;       // without the fragment
+    std::string pathname;  // anchors: as the walk gave it
+    ParsedUrl parsed;      // anchors of a project with a link scope: url parsed; else empty
+};
+
+// The elements the rules look at, in document order: URLs the program cannot fetch are
+// passed over, and fragments are cut off.
+std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
+                                             const RulePage& page);
 
 // Hands every element to its rules in document order (images to the picture rule when
 // pictures are wanted; anchors to the file-type rule, then the link rule; frames to the frame
-// rule). URLs the program cannot fetch are passed over, and fragments are cut off first.
+// rule).
+void ApplyPreparedRules(const std::vector<RuleElement>& elements, const RulePage& page,
+                        RuleTables& tables);
+// The same for the elements of a walk, prepared first.
 void ApplyRules(const std::vector<PageElement>& elements, const RulePage& page, RuleTables& tables);

@@ -3,36 +3,59 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include "crawl/PageAddress.h"
 #include "platform/Network.h"
+#include "run/SizeAnswers.h"
 
 namespace {
 
-SizeVerdict RequestSize(HttpSession& session, const std::string& url,
-                        const ProjectRecord& project) {
-    const std::shared_ptr<HttpRequest> request =
-        session.OpenUrl(LoadUrlFor(url, project), RequestKind::SizeCheck);
-    if (!request)
-        return JudgeSize(std::nullopt, project);
-    const SizeVerdict verdict = JudgeSize(request->ContentLength(), project);
-    request->Close();
-    return verdict;
+// Stored URLs are canonical, so their scheme is in lower case.
+bool IsHttpUrl(std::string_view url) {
+    return url.starts_with("http://") || url.starts_with("https://");
 }
 
-// Shared by the workers of one CheckFileSizes call.
+std::optional<std::uint64_t> AskLength(HttpSession& session, const std::string& url) {
+    if (IsHttpUrl(url)) {
+        const std::shared_ptr<HttpRequest> head = session.OpenUrl(url, RequestKind::SizeHead);
+        // A server that does not answer at all would not answer the GET either: the question
+        // keeps to its one time limit.
+        if (!head)
+            return std::nullopt;
+        const std::optional<std::uint64_t> length =
+            head->Status() == 200 ? head->ContentLength() : std::nullopt;
+        head->Close();
+        if (length)
+            return length;
+    }
+    const std::shared_ptr<HttpRequest> request = session.OpenUrl(url, RequestKind::SizeCheck);
+    if (!request)
+        return std::nullopt;
+    const std::optional<std::uint64_t> length = request->ContentLength();
+    request->Close();
+    return length;
+}
+
+// Shared by the workers of one CheckFileSizes call: they ask for the URLs of asked, which
+// this call has claimed in the run's answers.
 struct SizeCheckRun {
-    SizeCheckRun(const std::vector<std::string>& urls, const ProjectRecord& project)
-        : urls(urls), project(project), verdicts(urls.size(), SIZE_UNKNOWN) {}
+    SizeCheckRun(const std::vector<std::string>& urls, const ProjectRecord& project,
+                 SizeAnswers& answers)
+        : urls(urls), project(project), answers(answers), verdicts(urls.size(), SIZE_UNKNOWN) {}
 
     const std::vector<std::string>& urls;
     const ProjectRecord& project;
+    SizeAnswers& answers;
     std::vector<SizeVerdict> verdicts;
+    std::vector<std::size_t> asked;  // indexes into urls
+    std::vector<char> settled;       // per entry of asked
     std::atomic<std::size_t> next{0};
     std::atomic<bool> cancelled{false};
     std::mutex mutex;
@@ -41,8 +64,15 @@ struct SizeCheckRun {
     std::vector<std::shared_ptr<HttpSession>> sessions;
 
     void Work(const std::shared_ptr<HttpSession>& session) {
-        for (std::size_t i = next++; i < urls.size() && !cancelled; i = next++) {
-            verdicts[i] = RequestSize(*session, urls[i], project);
+        for (std::size_t k = next++; k < asked.size() && !cancelled; k = next++) {
+            const std::size_t i = asked[k];
+            const SizeVerdict verdict =
+                JudgeSize(AskLength(*session, LoadUrlFor(urls[i], project)), project);
+            verdicts[i] = verdict;
+            if (cancelled)
+                break;  // the answer may be cut short: it is not kept for the run
+            answers.Settle(urls[i], verdict);
+            settled[k] = 1;
         }
         const std::lock_guard lock(mutex);
         --running;
@@ -62,43 +92,77 @@ struct SizeCheckRun {
         std::unique_lock lock(mutex);
         finished.wait(lock, [this] { return running == 0; });
     }
+
+    // Claims never answered go back, so that another page may ask for them.
+    void AbandonUnsettled() {
+        for (std::size_t k = 0; k < asked.size(); ++k) {
+            if (settled[k] == 0)
+                answers.Abandon(urls[asked[k]]);
+        }
+    }
 };
 
 }  // namespace
 
-SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project) {
-    if (!HasSizeLimits(project))
-        return SIZE_WITHIN;
-    const std::shared_ptr<HttpSession> session = HttpSession::Open();
-    if (!session)
-        return SIZE_UNKNOWN;
-    return RequestSize(*session, url, project);
-}
-
 std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
-                                        const ProjectRecord& project, std::stop_token stop) {
-    SizeCheckRun run(urls, project);
+                                        const ProjectRecord& project, SizeAnswers& answers,
+                                        std::stop_token stop) {
+    SizeCheckRun run(urls, project, answers);
     if (urls.empty() || !HasSizeLimits(project)) {
         std::fill(run.verdicts.begin(), run.verdicts.end(), SIZE_WITHIN);
         return run.verdicts;
     }
-    const std::size_t workers = std::min<std::size_t>(urls.size(), kParallelSizeChecks);
-    std::vector<std::jthread> threads;
-    {
-        const std::lock_guard lock(run.mutex);
-        for (std::size_t i = 0; i < workers; ++i) {
-            std::shared_ptr<HttpSession> session = HttpSession::Open();
-            if (!session)
+    std::vector<std::size_t> pending;  // asked for by another page right now
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        int known = SIZE_UNKNOWN;
+        switch (answers.Take(urls[i], known)) {
+            case SizeAnswers::Claim::Known:
+                run.verdicts[i] = static_cast<SizeVerdict>(known);
                 break;
-            try {
-                threads.emplace_back([&run, session] { run.Work(session); });
-            } catch (const std::system_error&) {
-                break;  // no more threads: the ones started share the work
-            }
-            run.sessions.push_back(session);
-            ++run.running;
+            case SizeAnswers::Claim::Mine:
+                run.asked.push_back(i);
+                break;
+            case SizeAnswers::Claim::Pending:
+                pending.push_back(i);
+                break;
         }
     }
-    run.WaitFor(std::move(stop));
+    run.settled.assign(run.asked.size(), 0);
+    if (!run.asked.empty()) {
+        // The workers are joined only after WaitFor, so that a stop can close their requests.
+        std::vector<std::jthread> threads;
+        {
+            const std::lock_guard lock(run.mutex);
+            const std::size_t workers =
+                std::min<std::size_t>(run.asked.size(), kParallelSizeChecks);
+            for (std::size_t i = 0; i < workers; ++i) {
+                std::shared_ptr<HttpSession> session = HttpSession::Open();
+                if (!session)
+                    break;
+                try {
+                    threads.emplace_back([&run, session] { run.Work(session); });
+                } catch (const std::system_error&) {
+                    break;  // no more threads: the ones started share the work
+                }
+                run.sessions.push_back(session);
+                ++run.running;
+            }
+        }
+        run.WaitFor(stop);
+        threads.clear();
+        run.AbandonUnsettled();
+    }
+    // The questions of this page went out first, so no two pages wait for each other.
+    for (const std::size_t i : pending) {
+        if (const std::optional<int> answer = answers.Await(urls[i], stop))
+            run.verdicts[i] = static_cast<SizeVerdict>(*answer);
+        else if (!stop.stop_requested())
+            run.verdicts[i] = CheckFileSize(urls[i], project, answers, stop);  // given back
+    }
     return run.verdicts;
+}
+
+SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project,
+                          SizeAnswers& answers, std::stop_token stop) {
+    return CheckFileSizes({url}, project, answers, std::move(stop)).front();
 }

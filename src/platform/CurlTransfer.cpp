@@ -71,6 +71,9 @@ void CurlTransfer::Configure(const TransferOptions& options) {
     curl_easy_setopt(m_easy, CURLOPT_HEADERDATA, this);
     curl_easy_setopt(m_easy, CURLOPT_WRITEFUNCTION, &CurlTransfer::OnBody);
     curl_easy_setopt(m_easy, CURLOPT_WRITEDATA, this);
+    if (options.headOnly) {
+        curl_easy_setopt(m_easy, CURLOPT_NOBODY, 1L);
+    }
     if (options.acceptCompressed) {
         curl_easy_setopt(m_easy, CURLOPT_ACCEPT_ENCODING, "");
     }

@@ -30,6 +30,7 @@ struct TransferOptions {
     // A body that ends before its announced end (Content-Length, last chunk) reads as ended
     // instead of failed.
     bool acceptCutBody = false;
+    bool headOnly = false;  // a HEAD request (CURLOPT_NOBODY): the answer ends with its headers
     TransferLimits limits;
 };
 

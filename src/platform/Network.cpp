@@ -59,7 +59,7 @@ long ScaledLimitMs(long seconds) {
 
 TransferLimits LimitsFor(RequestKind kind) {
     TransferLimits limits;
-    if (kind == RequestKind::SizeCheck) {
+    if (kind == RequestKind::SizeCheck || kind == RequestKind::SizeHead) {
         limits.totalMilliseconds = ScaledLimitMs(kSizeCheckSeconds);
     } else {
         limits.lowSpeedBytes = kDownloadLowSpeedBytes;
@@ -77,6 +77,7 @@ void InitNetwork() {
 struct HttpRequest::Impl {
     std::string url;
     TransferLimits limits;
+    bool headOnly = false;
     std::atomic<bool> closed{false};
     // The answer the reads come from; only the owning thread touches these.
     int status = 0;
@@ -125,6 +126,7 @@ struct HttpRequest::Impl {
         options.rangeStart = rangeStart;
         options.ifRange = ifRange;
         options.limits = limits;
+        options.headOnly = headOnly;
         Install(std::make_unique<CurlTransfer>(options));
         CurlTransfer* current = transfer.get();
         return current->WaitForHeaders(closed) ? current : nullptr;
@@ -138,6 +140,16 @@ struct HttpRequest::Impl {
             validator = ValidatorOf(*whole);
         }
         return delivers;
+    }
+    // A HEAD's answer, whatever its status: the reads bring nothing. False when none came.
+    bool TakeHead(const CurlTransfer* head) {
+        delivers = false;
+        if (head == nullptr || !head->HeadersReceived() || !head->IsHttp()) {
+            return false;
+        }
+        status = head->Status();
+        length = head->ContentLength();
+        return true;
     }
 };
 
@@ -168,7 +180,11 @@ bool HttpRequest::Impl::Open() {
     if (!scope) {
         return false;
     }
-    return TakeWhole(StartTransfer(std::nullopt));
+    CurlTransfer* answer = StartTransfer(std::nullopt);
+    if (headOnly) {
+        return TakeHead(answer);
+    }
+    return TakeWhole(answer);
 }
 
 // A fresh transfer that asks for the bytes from offset on, if the resource is still the
@@ -300,6 +316,7 @@ std::shared_ptr<HttpRequest> HttpSession::OpenUrl(std::string_view url, RequestK
     auto request = std::make_shared<HttpRequest::Impl>();
     request->url = std::string(url);
     request->limits = LimitsFor(kind);
+    request->headOnly = kind == RequestKind::SizeHead;
     if (!m_impl->Register(request) || !request->Open()) {
         request->Close();
         return nullptr;

@@ -23,6 +23,8 @@ enum class RequestKind {
     Download,   // the body is read: fewer than kDownloadLowSpeedBytes a second for
                 // kDownloadLowSpeedSeconds (the wait for the answer included) ends it
     SizeCheck,  // only the headers are wanted: kSizeCheckSeconds in all
+    SizeHead,   // a HEAD instead of the GET, with the limits of SizeCheck: the answer has no
+                // body, so its connection can serve the next request
 };
 inline constexpr long kDownloadLowSpeedBytes = 100;
 inline constexpr long kDownloadLowSpeedSeconds = 60;
@@ -41,7 +43,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // closed, and when the answer does not carry the resource: over http and https only a
     // 200 does (not 204, 304, a 3xx without Location, a 206 to this plain GET, an error);
     // ftp and local files have no status. Redirects are followed. No Accept-Encoding is sent,
-    // so the body is the server's bytes.
+    // so the body is the server's bytes. RequestKind::SizeHead sends a HEAD instead and
+    // returns whatever status answers it (Status tells; null only when no answer came, or
+    // the session is closed); its reads bring nothing.
     std::shared_ptr<HttpRequest> OpenUrl(std::string_view url,
                                          RequestKind kind = RequestKind::Download);
 

@@ -2,7 +2,10 @@
 
 #include <QSettings>
 
+#include <charconv>
 #include <mutex>
+
+#include "platform/LogCategories.h"
 
 namespace {
 
@@ -39,6 +42,30 @@ std::string DatabasePassword() {
     return settings.value(QStringLiteral("Settings/DatabasePassword"), QStringLiteral("271543"))
         .toString()
         .toStdString();
+}
+
+std::optional<int> ParseCrawlerCount(const std::string& text) {
+    int count = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, count);
+    if (text.empty() || error != std::errc() || stop != end)
+        return std::nullopt;
+    if (count < kMinCrawlerCount || count > kMaxCrawlerCount)
+        return std::nullopt;
+    return count;
+}
+
+int ReadCrawlerCount(int fallback) {
+    const QSettings settings = OpenSettings();
+    const QVariant value = settings.value(QStringLiteral("Settings/Crawlers"));
+    if (!value.isValid())
+        return fallback;
+    const QString text = value.toString();
+    if (const std::optional<int> count = ParseCrawlerCount(text.trimmed().toStdString()))
+        return *count;
+    qCWarning(lcPlatform).noquote() << "Crawlers=" + text << "in" << settings.fileName()
+                                    << "is not a number of 1 to 64; using" << fallback;
+    return fallback;
 }
 
 std::string SettingsFileName() {

@@ -13,6 +13,14 @@ std::optional<std::string> ReadDataPath();
 // The value "DatabasePassword", 271543 when missing. Never logged or shown.
 std::string DatabasePassword();
 
+// The value "Crawlers": the number of crawler threads of a run, 1 to 64; fallback (5) when
+// missing, and when it is no whole number in that range (a warning in fennwick.platform says so).
+inline constexpr int kMinCrawlerCount = 1;
+inline constexpr int kMaxCrawlerCount = 64;
+int ReadCrawlerCount(int fallback);
+// The crawler count text means (a setting or an option's value): a whole number of 1 to 64.
+std::optional<int> ParseCrawlerCount(const std::string& text);
+
 // The settings file that is read (the user's file; QSettings falls back to the system's).
 std::string SettingsFileName();
 

@@ -149,27 +149,45 @@ std::string HostText(const QUrl& url) {
 
 }  // namespace
 
+namespace {
+
+std::optional<CrackedUrl> CrackParsed(const QUrl& parsed) {
+    CrackedUrl cracked;
+    cracked.scheme = parsed.scheme().toStdString();
+    if (cracked.scheme != "file" && parsed.host().isEmpty()) {
+        return std::nullopt;  // mailto:, javascript: and the like name no server
+    }
+    cracked.host = HostText(parsed);
+    cracked.object = parsed.path(QUrl::FullyEncoded).toStdString();
+    if (cracked.object.empty()) {
+        cracked.object = "/";
+    }
+    if (parsed.hasQuery()) {
+        cracked.object += "?" + parsed.query(QUrl::FullyEncoded).toStdString();
+    }
+    const KnownScheme* known = FindScheme(cracked.scheme);
+    cracked.port = parsed.port(known != nullptr ? known->defaultPort : 0);
+    return cracked;
+}
+
+UrlScheme SchemeOfParsed(const QUrl& parsed) {
+    const KnownScheme* known = FindScheme(parsed.scheme().toStdString());
+    return known != nullptr ? known->number : SCHEME_UNKNOWN;
+}
+
+std::string PathNameOfParsed(const QUrl& parsed) {
+    std::string path = parsed.path(QUrl::FullyEncoded).toStdString();
+    return path.empty() && !parsed.host().isEmpty() ? "/" : path;
+}
+
+}  // namespace
+
 std::optional<CrackedUrl> CrackUrl(std::string_view url) {
     std::optional<QUrl> parsed = ParseAbsolute(url);
     if (!parsed) {
         return std::nullopt;
     }
-    CrackedUrl cracked;
-    cracked.scheme = parsed->scheme().toStdString();
-    if (cracked.scheme != "file" && parsed->host().isEmpty()) {
-        return std::nullopt;  // mailto:, javascript: and the like name no server
-    }
-    cracked.host = HostText(*parsed);
-    cracked.object = parsed->path(QUrl::FullyEncoded).toStdString();
-    if (cracked.object.empty()) {
-        cracked.object = "/";
-    }
-    if (parsed->hasQuery()) {
-        cracked.object += "?" + parsed->query(QUrl::FullyEncoded).toStdString();
-    }
-    const KnownScheme* known = FindScheme(cracked.scheme);
-    cracked.port = parsed->port(known != nullptr ? known->defaultPort : 0);
-    return cracked;
+    return CrackParsed(*parsed);
 }
 
 UrlScheme SchemeOf(std::string_view url) {
@@ -177,8 +195,19 @@ UrlScheme SchemeOf(std::string_view url) {
     if (!parsed) {
         return SCHEME_INVALID;
     }
-    const KnownScheme* known = FindScheme(parsed->scheme().toStdString());
-    return known != nullptr ? known->number : SCHEME_UNKNOWN;
+    return SchemeOfParsed(*parsed);
+}
+
+ParsedUrl ParseUrl(std::string_view url) {
+    ParsedUrl result;
+    std::optional<QUrl> parsed = ParseAbsolute(url);
+    if (!parsed) {
+        return result;
+    }
+    result.scheme = SchemeOfParsed(*parsed);
+    result.cracked = CrackParsed(*parsed);
+    result.pathName = PathNameOfParsed(*parsed);
+    return result;
 }
 
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference) {
@@ -215,8 +244,7 @@ std::string UrlPathName(std::string_view url) {
     if (!parsed) {
         return {};
     }
-    std::string path = parsed->path(QUrl::FullyEncoded).toStdString();
-    return path.empty() && !parsed->host().isEmpty() ? "/" : path;
+    return PathNameOfParsed(*parsed);
 }
 
 namespace {

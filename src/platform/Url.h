@@ -34,6 +34,14 @@ std::optional<CrackedUrl> CrackUrl(std::string_view url);
 // The scheme number of a URL; SCHEME_INVALID when it cannot be cracked at all.
 UrlScheme SchemeOf(std::string_view url);
 
+// What SchemeOf, CrackUrl and UrlPathName give for one URL, from a single parse.
+struct ParsedUrl {
+    UrlScheme scheme = SCHEME_INVALID;
+    std::optional<CrackedUrl> cracked;
+    std::string pathName;
+};
+ParsedUrl ParseUrl(std::string_view url);
+
 // Resolves a reference (href, src) against a base URL as a browser does; nullopt when the
 // result is not a valid URL.
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);

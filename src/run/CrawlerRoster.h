@@ -7,7 +7,9 @@
 #include <functional>
 #include <mutex>
 
-constexpr int MAX_CRAWLERS = 5;
+// The crawlers of a run: 5 unless the settings file or the command line asks for 1 to 64.
+constexpr int DEFAULT_CRAWLERS = 5;
+constexpr int MAX_CRAWLERS = 64;
 
 class CrawlerRoster {
   public:
@@ -28,7 +30,7 @@ class CrawlerRoster {
   private:
     static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
 
-    std::atomic<int> m_count{MAX_CRAWLERS};
+    std::atomic<int> m_count{DEFAULT_CRAWLERS};
     std::array<std::atomic<int>, MAX_CRAWLERS> m_alive{};
     std::atomic<int> m_living{0};
     std::mutex m_callbackMutex;

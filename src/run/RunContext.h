@@ -16,6 +16,7 @@
 #include "run/LinkFrontier.h"
 #include "run/RunStatus.h"
 #include "run/RunStop.h"
+#include "run/SizeAnswers.h"
 #include "run/SlotTable.h"
 #include "store/ProjectRecord.h"
 #include "store/Store.h"
@@ -39,6 +40,7 @@ class RunContext {
     LinkFrontier links;
     FileQueue files;
     CrawlerRoster crawlers;
+    SizeAnswers sizes;  // the size verdict of every URL asked for in this run
     StoreFailureRecord failure;
 
     bool StopRequested() const { return stop.Requested(); }

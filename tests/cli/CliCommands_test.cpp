@@ -47,7 +47,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, CliUsageTest,
                                          Args{"new", "t", "http://h/", "--existing", "skip"},
                                          Args{"new", "t", "http://h/", "--downloads"},
                                          Args{"settings", "t", "--no-run"},
+                                         Args{"settings", "t", "--crawlers", "3"},
+                                         Args{"list", "--crawlers", "3"},
                                          Args{"list", "--pictures=1"}));
+
+// --crawlers takes 1 to 64 for new and run; anything else is wrong usage, named in the message.
+struct CrawlersCase {
+    Args args;
+    const char* value;
+};
+
+class CliCrawlersTest : public CliTest, public testing::WithParamInterface<CrawlersCase> {};
+
+TEST_P(CliCrawlersTest, OutOfRangeIsWrongUsage) {
+    const CliResult result = Cli(GetParam().args);
+    EXPECT_EQ(result.status, 2) << result.err;
+    EXPECT_EQ(result.err, std::string("fennwick-cli: invalid value '") + GetParam().value +
+                              "' for --crawlers (a number from 1 to 64)\nTry 'fennwick-cli " +
+                              GetParam().args[0] + " --help' for more information.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliCrawlersTest,
+    testing::Values(CrawlersCase{{"new", "t", "http://h/", "--crawlers", "0"}, "0"},
+                    CrawlersCase{{"new", "t", "http://h/", "--crawlers", "65"}, "65"},
+                    CrawlersCase{{"run", "t", "--crawlers", "abc"}, "abc"},
+                    CrawlersCase{{"run", "t", "--crawlers=-1"}, "-1"},
+                    CrawlersCase{{"new", "t", "http://h/", "--crawlers", ""}, ""}));
+
+TEST_F(CliTest, TheCrawlerOptionIsInTheHelpOfNewAndRun) {
+    for (const char* command : {"new", "run"}) {
+        EXPECT_NE(RunCli({command, "--help"}, Home()).out.find("--crawlers N"), std::string::npos)
+            << command;
+    }
+}
 
 TEST_F(CliTest, HelpForTheProgramAndEachCommand) {
     CliResult result = RunCli({"--help"}, Home());

@@ -5,6 +5,8 @@
 
 #include <signal.h>
 
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "CliFixture.h"
@@ -88,6 +90,53 @@ TEST_F(CliRunTest, NewRunsToAccomplished) {
     EXPECT_EQ(files.size(), 6u);  // with the placeholder "first"
     for (const auto& [url, status] : files)
         EXPECT_EQ(status, "O") << url;
+}
+
+// However many crawlers walk the site, the same pages and files are recorded and fetched.
+TEST_F(CliRunTest, TheCrawlerCountChangesNoRow) {
+    ServeSite(0);
+    std::map<std::string, std::string> links;
+    std::map<std::string, std::string> files;
+    for (const std::string count : {"", "1", "20"}) {
+        const std::string data = File("data" + count);
+        std::vector<std::string> args = NewArgs(data, File("dl" + count));
+        if (!count.empty())
+            args.insert(args.end(), {"--crawlers", count});
+        const CliResult result = RunCli(args, Home());
+        ASSERT_EQ(result.status, 0) << count << result.err;
+        EXPECT_EQ(FilesUnder(File("dl" + count)).size(), 5u) << count;
+        StoreView store(data);
+        if (count.empty()) {
+            links = store.Rows(LinkTableName("s"), true);
+            files = store.Rows(FileTableName("s"), false);
+            EXPECT_EQ(links.size(), 5u);
+            continue;
+        }
+        EXPECT_EQ(store.Rows(LinkTableName("s"), true), links) << count;
+        EXPECT_EQ(store.Rows(FileTableName("s"), false), files) << count;
+    }
+    // Every page and file once per run, p1.jpg too, which two pages show; pack.zip is also a
+    // link, loaded as a page (up to its headers) besides its download.
+    for (const char* target : {"/", "/a/one.html", "/a/b/two.html", "/pics/p1.jpg", "/pics/p2.jpg",
+                               "/pics/p3.jpg", "/get/slow.zip"})
+        EXPECT_EQ(m_server.RequestCount(target), 3) << target;
+    EXPECT_EQ(m_server.RequestCount("/get/pack.zip"), 6);
+}
+
+// A "Crawlers" in the settings file that is out of range keeps the default and says so.
+TEST_F(CliRunTest, AnInvalidCrawlerSettingIsReportedAndTheRunGoesOn) {
+    ServeSite(0);
+    const std::string config = Home() + "/.config/QJ fennwick";
+    std::filesystem::create_directories(config);
+    std::ofstream(config + "/QJ fennwick.conf") << "[Settings]\nCrawlers=65\n";
+    const CliResult result = RunCli(NewArgs(Data(), File("dl")), Home());
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(Contains(result.err, "Crawlers=65")) << result.err;
+    EXPECT_EQ(FilesUnder(File("dl")).size(), 5u);
+    // The option wins over the file, whose value is then not read at all.
+    const CliResult overridden =
+        RunCli({"--data-dir", Data(), "run", "s", "--crawlers", "2"}, Home());
+    EXPECT_FALSE(Contains(overridden.err, "Crawlers=65")) << overridden.err;
 }
 
 // A run that ends with failed rows is done with failures: status 3, and the counts after

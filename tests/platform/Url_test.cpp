@@ -190,3 +190,29 @@ TEST(CredentialsText, UserColonPasswordAt) {
 }
 
 }  // namespace
+
+// ParseUrl is the one parse behind SchemeOf, CrackUrl and UrlPathName: the same answers.
+class ParseUrlAgrees : public testing::TestWithParam<const char*> {};
+
+TEST_P(ParseUrlAgrees, WithTheSingleQuestions) {
+    const std::string url = GetParam();
+    const ParsedUrl parsed = ParseUrl(url);
+    EXPECT_EQ(parsed.scheme, SchemeOf(url));
+    const std::optional<CrackedUrl> cracked = CrackUrl(url);
+    ASSERT_EQ(parsed.cracked.has_value(), cracked.has_value());
+    if (cracked) {
+        EXPECT_EQ(parsed.cracked->scheme, cracked->scheme);
+        EXPECT_EQ(parsed.cracked->host, cracked->host);
+        EXPECT_EQ(parsed.cracked->object, cracked->object);
+        EXPECT_EQ(parsed.cracked->port, cracked->port);
+    }
+    EXPECT_EQ(parsed.pathName, UrlPathName(url));
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, ParseUrlAgrees,
+                         testing::Values("http://Site.TEST:80/a/../b/c.htm?q=1#top",
+                                         "https://site.test:8443", "ftp://h/f.zip",
+                                         "file:///tmp/site/a.htm", "mailto:me@site.test",
+                                         "javascript:void(0)", "http://", "not a url", "",
+                                         "HTTP://[::1]:81/x y", "http:\\\\h\\a\\b.htm",
+                                         "gopher://g.test/1", "ws://w.test/s"));

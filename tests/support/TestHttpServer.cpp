@@ -266,7 +266,8 @@ Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>&
     }();
     const TestRoute& route = found ? *found : kNotFound;
     Answer answer;
-    answer.status = route.status;
+    const bool isHead = request.method == "HEAD";
+    answer.status = isHead && route.headStatus != 0 ? route.headStatus : route.status;
     answer.body = route.body;
     std::string extra;
     const std::optional<std::uint64_t> rangeStart = RangeStart(request.headers);
@@ -284,7 +285,8 @@ Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>&
                     std::to_string(size - 1) + "/" + std::to_string(size) + "\r\n";
         }
     }
-    const bool lengthInHead = route.sendContentLength && !route.chunked && !route.endless;
+    const bool lengthInHead = route.sendContentLength && !route.chunked && !route.endless &&
+                              (!isHead || route.headContentLength);
     const bool delimitedByClose =
         route.endless || route.cutAfter >= 0 || (!lengthInHead && !route.chunked);
     answer.closeAfter = delimitedByClose || request.wantsClose;

@@ -26,6 +26,8 @@ struct TestRoute {
     int headerDripMs = 0;          // send the head one byte at a time, waiting this long between
     // "If-Range" is compared with the ETag (else Last-Modified) header; a mismatch answers 200.
     bool honourIfRange = true;
+    int headStatus = 0;             // not 0: a HEAD is answered with this status instead
+    bool headContentLength = true;  // false: the answer to a HEAD names no Content-Length
 };
 
 struct RecordedRequest {
