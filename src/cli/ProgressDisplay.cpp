@@ -4,8 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <vector>
 
 #include "run/RunStatus.h"
 
@@ -49,10 +47,10 @@ void ProgressDisplay::SlotChanged(int slot) {
     if (slot < 0 || slot >= MAX_SLOTS)
         return;
     m_shown[slot] = true;
-    // The copy is taken under the display's lock, so the notices of a slot are judged in
+    // The copy is taken under the records' lock, so the notices of a slot are judged in
     // the order its texts changed: the scheduler's claim (the new URL beside the last
     // finish) and the new worker's first notice may come from two threads at once.
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_recordMutex);
     const SlotTexts texts = m_slots.texts[slot].Snapshot();
     if (!IsFinished(texts)) {
         m_underWay[slot] = texts.url;
@@ -74,44 +72,53 @@ void ProgressDisplay::Clear() {
 }
 
 void ProgressDisplay::PrintLine(const std::string& line, bool toStdout) {
-    const std::lock_guard lock(m_mutex);
-    EraseBlockLocked();
-    FlushFinishedLocked();
-    std::FILE* out = toStdout ? stdout : stderr;
-    std::fprintf(out, "%s\n", line.c_str());
-    std::fflush(out);
+    const std::lock_guard lock(m_outputMutex);
+    std::string text = EraseAndFinishedLocked();
+    if (toStdout) {
+        Write(stderr, text);
+        Write(stdout, line + "\n");
+    } else {
+        Write(stderr, text + line + "\n");
+    }
 }
 
 void ProgressDisplay::Refresh() {
-    const std::lock_guard lock(m_mutex);
-    EraseBlockLocked();
-    FlushFinishedLocked();
-    if (m_live)
-        DrawBlockLocked();
-    std::fflush(stderr);
+    const std::vector<std::string> block = m_live ? BlockLines() : std::vector<std::string>{};
+    const std::lock_guard lock(m_outputMutex);
+    std::string text = EraseAndFinishedLocked();
+    for (const std::string& line : block)
+        text += line + "\n";
+    m_blockLines = static_cast<int>(block.size());
+    Write(stderr, text);
 }
 
 void ProgressDisplay::Finish() {
-    const std::lock_guard lock(m_mutex);
-    EraseBlockLocked();
-    FlushFinishedLocked();
-    std::fflush(stderr);
+    const std::lock_guard lock(m_outputMutex);
+    Write(stderr, EraseAndFinishedLocked());
 }
 
-void ProgressDisplay::EraseBlockLocked() {
-    if (m_blockLines == 0)
-        return;
-    std::fprintf(stderr, "\033[%dA\033[J", m_blockLines);
+std::string ProgressDisplay::EraseAndFinishedLocked() {
+    std::string text;
+    if (m_blockLines != 0)
+        text = "\033[" + std::to_string(m_blockLines) + "A\033[J";
     m_blockLines = 0;
+    std::deque<std::string> finished;
+    {
+        const std::lock_guard lock(m_recordMutex);
+        finished.swap(m_finished);
+    }
+    for (const std::string& line : finished)
+        text += line + "\n";
+    return text;
 }
 
-void ProgressDisplay::FlushFinishedLocked() {
-    for (const std::string& line : m_finished)
-        std::fprintf(stderr, "%s\n", line.c_str());
-    m_finished.clear();
+void ProgressDisplay::Write(std::FILE* out, const std::string& text) {
+    if (!text.empty())
+        std::fwrite(text.data(), 1, text.size(), out);
+    std::fflush(out);
 }
 
-void ProgressDisplay::DrawBlockLocked() {
+std::vector<std::string> ProgressDisplay::BlockLines() const {
     const int width = TerminalWidth();
     std::vector<std::string> lines;
     int hidden = 0;
@@ -130,7 +137,5 @@ void ProgressDisplay::DrawBlockLocked() {
     if (hidden > 0)
         lines.push_back("... and " + std::to_string(hidden) + " more");
     lines.push_back(CounterLine(m_status));
-    for (const std::string& line : lines)
-        std::fprintf(stderr, "%s\n", line.c_str());
-    m_blockLines = static_cast<int>(lines.size());
+    return lines;
 }

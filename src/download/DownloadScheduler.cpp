@@ -12,12 +12,6 @@
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
 
-namespace {
-
-constexpr int kTickMilliseconds = 200;
-
-}  // namespace
-
 SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project,
                                         const std::string& dataDirectory) {
     SchedulerSettings settings;
@@ -33,8 +27,10 @@ SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project,
     return settings;
 }
 
-DownloadScheduler::DownloadScheduler(RunContext& run)
-    : m_run(run), m_settings(SchedulerSettings::Of(run.project, run.store.dataDirectory())) {}
+DownloadScheduler::DownloadScheduler(RunContext& run, std::chrono::milliseconds tickInterval)
+    : m_run(run),
+      m_settings(SchedulerSettings::Of(run.project, run.store.dataDirectory())),
+      m_tickInterval(tickInterval) {}
 
 DownloadScheduler::~DownloadScheduler() {
     m_run.stop.Request();
@@ -76,7 +72,7 @@ void DownloadScheduler::run() {
 
 bool DownloadScheduler::BeginLoop() {
     m_timer = std::make_unique<QTimer>();
-    m_timer->setInterval(kTickMilliseconds);
+    m_timer->setInterval(m_tickInterval);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
         if (!IsFinished())
             OnTick();
@@ -84,6 +80,7 @@ bool DownloadScheduler::BeginLoop() {
     m_timer->start();
     const std::lock_guard lock(m_wakeMutex);
     m_wakeTarget = std::make_unique<TickRequestTarget>([this] { OnTickRequest(); });
+    PostTickRequestLocked();  // the first files start now, not a period later
     return true;
 }
 
@@ -114,6 +111,10 @@ void DownloadScheduler::LoadLocalNames(Database& db) {
 
 void DownloadScheduler::Wake() {
     const std::lock_guard lock(m_wakeMutex);
+    PostTickRequestLocked();
+}
+
+void DownloadScheduler::PostTickRequestLocked() {
     if (!m_wakeTarget || m_wakePending.exchange(true))
         return;
     QCoreApplication::postEvent(m_wakeTarget.get(), new QEvent(TickRequestTarget::EventType()));

@@ -1,7 +1,8 @@
-// The download scheduler: one thread per run with its own event loop. Five times a second
-// (and at once when a worker ends) it scans the file table from the scan position, writes
-// finished downloads back, starts a worker for each pending file while a slot is free, and
-// declares the project finished when the crawl is over and nothing is left to do. It owns
+// The download scheduler: one thread per run with its own event loop. At its start, at once
+// when a worker ends (so a freed slot takes the next file without waiting), and five times a
+// second it scans the file table from the scan position, writes finished downloads back,
+// starts a worker for each pending file while a slot is free, and declares the project
+// finished when the crawl is over and nothing is left to do. It owns
 // the pool of its download workers, so no worker outlives it. Run control creates one per run
 // on the run's context; its QThread::finished tells run control that the thread has ended.
 #pragma once
@@ -9,6 +10,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,7 +44,12 @@ struct SchedulerSettings {
 
 class DownloadScheduler : public QThread {
   public:
-    explicit DownloadScheduler(RunContext& run);
+    // The tick's period: what the scheduler finds in the file table without being woken
+    // (rows the crawlers added, the crawl's end) waits no longer than this.
+    static constexpr std::chrono::milliseconds kTickInterval{200};
+
+    explicit DownloadScheduler(RunContext& run,
+                               std::chrono::milliseconds tickInterval = kTickInterval);
     // Stops the run, asks the thread to quit and waits for it, then closes the running
     // downloads' handles and waits for every worker.
     ~DownloadScheduler() override;
@@ -86,8 +93,11 @@ class DownloadScheduler : public QThread {
     void FinishProject();
     void OnTickRequest();
 
+    void PostTickRequestLocked();
+
     RunContext& m_run;
     const SchedulerSettings m_settings;
+    const std::chrono::milliseconds m_tickInterval;
     std::atomic<bool> m_alive{false};
     // The run's local paths, loaded from the file table by the first tick.
     std::unique_ptr<LocalNames> m_names;

@@ -1,6 +1,7 @@
 #include "download/DownloadWorker.h"
 
 #include <array>
+#include <chrono>
 #include <exception>
 #include <utility>
 
@@ -9,19 +10,46 @@
 #include "download/LocalFile.h"
 #include "download/TransferMath.h"
 #include "platform/LogCategories.h"
+#include "platform/TimerScale.h"
 #include "run/RunContext.h"
 #include "store/ProjectRecord.h"
 
 namespace {
 
 constexpr int kAttempts = 3;
-constexpr std::size_t kBlockSize = 512;
+// One read takes what the transfer holds, up to the size of curl's own receive buffer.
+constexpr std::size_t kBlockSize = 16 * 1024;
+// While bytes come, the slot's receiver hears of them at most this often.
+constexpr int kProgressNoticeMilliseconds = 100;
 
 void ShowProgress(const RunContext& run, int slot, std::uint64_t total, std::uint64_t length,
                   std::string_view status) {
-    run.slots.texts[slot].SetProgress(ProgressText(total, length), status);
+    run.slots.texts[slot].SetProgress(total, length, status);
     run.NotifySlotChanged(slot);
 }
+
+// Counts the bytes of a transfer into its slot and tells the receiver at a bounded rate:
+// the first block at once, then no more than one notice per interval.
+class ProgressNotices {
+  public:
+    ProgressNotices(const RunContext& run, int slot)
+        : m_run(run), m_slot(slot), m_interval(ScaledMilliseconds(kProgressNoticeMilliseconds)) {}
+
+    void Count(std::uint64_t total, std::uint64_t length) {
+        m_run.slots.texts[m_slot].CountBytes(total, length);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < m_next)
+            return;
+        m_next = now + m_interval;
+        m_run.NotifySlotChanged(m_slot);
+    }
+
+  private:
+    const RunContext& m_run;
+    const int m_slot;
+    const std::chrono::milliseconds m_interval;
+    std::chrono::steady_clock::time_point m_next{};
+};
 
 void ShowStatus(const RunContext& run, int slot, std::string_view status) {
     run.slots.texts[slot].SetStatus(status);
@@ -147,12 +175,14 @@ int DownloadWorker::PutInPlace() {
     return ATTEMPT_COMPLETE;
 }
 
-// Reads the resource block by block into the file, total bytes being there already. A
-// transfer that passes the maximum size ends at once, and its file is not kept.
+// Reads the resource block by block into the file, total bytes being there already; the
+// slot counts them as they come, its status staying "downloading". A transfer that passes the
+// maximum size ends at once, and its file is not kept.
 int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile& file,
                              std::uint64_t total) {
     const std::uint64_t length = connection.Length();
-    std::array<char, kBlockSize> block{};
+    ProgressNotices progress(m_run, slot);
+    std::array<char, kBlockSize> block;
     for (;;) {
         if (m_run.StopRequested())
             return EndAttempt(ATTEMPT_STOPPED, connection, file);
@@ -175,7 +205,7 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
         }
         if (!file.Write(block.data(), static_cast<std::size_t>(count)))
             return EndAttempt(ATTEMPT_FAILED, connection, file);
-        ShowProgress(m_run, slot, total, length, kStatusDownloading);
+        progress.Count(total, length);
     }
 }
 

@@ -1,9 +1,5 @@
 #include "download/TransferMath.h"
 
-#include <algorithm>
-
-#include "run/SlotTable.h"
-
 ResumeStart ChooseResumeStart(std::uint64_t length, std::uint64_t localSize) {
     if (length == 0 || localSize == 0 || localSize > length)
         return ResumeStart::FromZero;
@@ -14,12 +10,4 @@ ResumeStart ChooseResumeStart(std::uint64_t length, std::uint64_t localSize) {
 
 bool TransferIsComplete(std::uint64_t total, std::uint64_t length) {
     return total >= length;
-}
-
-std::string ProgressText(std::uint64_t total, std::uint64_t length) {
-    std::string text =
-        std::to_string(total) + " bytes of " + std::to_string(std::max(length, total)) + " ";
-    if (text.size() > kSlotProgressChars)
-        text.resize(kSlotProgressChars);
-    return text;
 }

@@ -1,9 +1,9 @@
-// The byte arithmetic of a download: where a resumed attempt starts, when a transfer is
-// complete, and the progress text. Sizes are 64-bit, so files over 4 GiB work.
+// The byte arithmetic of a download: where a resumed attempt starts and when a transfer is
+// complete (the slot table makes the progress text). Sizes are 64-bit, so files over 4 GiB
+// work.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 // How an attempt that may continue a local file begins.
 enum class ResumeStart {
@@ -18,7 +18,3 @@ ResumeStart ChooseResumeStart(std::uint64_t length, std::uint64_t localSize);
 
 // When the resource ends: complete unless fewer bytes than the reported length came.
 bool TransferIsComplete(std::uint64_t total, std::uint64_t length);
-
-// "%d bytes of %d " (trailing blank) with total and the greater of length and total, cut to
-// the slot's 49 characters.
-std::string ProgressText(std::uint64_t total, std::uint64_t length);

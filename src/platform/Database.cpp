@@ -14,6 +14,10 @@ namespace {
 constexpr int kBusyTimeoutMs = 60000;
 // Statements kept per connection: the hot ones of a run are a handful per project table.
 constexpr std::size_t kMaxCachedStatements = 64;
+// Each connection's page cache: 256 KiB. A run holds one connection per engine thread, and
+// SQLite's default (2000 KiB each) lets them grow with the tables to many megabytes that
+// the operating system's file cache holds anyway.
+constexpr std::string_view kPageCachePragma = "PRAGMA cache_size=-256";
 constexpr mode_t kOwnerReadWrite = 0600;
 constexpr mode_t kGroupAndOthers = 0077;
 
@@ -72,6 +76,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
         if (keyRc != SQLITE_OK)
             db->Fail(keyRc, "key");
     }
+    db->Exec(kPageCachePragma);
     // The first read tells whether the key fits the file.
     db->Exec("SELECT count(*) FROM sqlite_master");
     return db;

@@ -47,7 +47,7 @@ class Database {
     // Opens (and creates when missing) the file at path, readable by its owner only, as are
     // its write-ahead log, shared memory and journal (SQLite gives them the file's
     // permissions). With a key the file is encrypted with it; a wrong key makes the first
-    // read fail.
+    // read fail. Its page cache is small (256 KiB), as the engine opens one per thread.
     static std::unique_ptr<Database> Open(const std::string& path,
                                           const std::optional<std::string>& key);
     ~Database();

@@ -1,5 +1,8 @@
 #include "run/SlotTable.h"
 
+#include <algorithm>
+#include <thread>
+
 #include "platform/Network.h"
 
 namespace {
@@ -10,9 +13,48 @@ std::string Cut(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
+std::string ProgressText(std::uint64_t total, std::uint64_t length) {
+    std::string text =
+        std::to_string(total) + " bytes of " + std::to_string(std::max(length, total)) + " ";
+    if (text.size() > kSlotProgressChars)
+        text.resize(kSlotProgressChars);
+    return text;
+}
+
+// The counts and the status that a locked writer set together are read under the same lock.
 SlotTexts DownloadSlot::Snapshot() const {
-    const std::lock_guard lock(m_mutex);
-    return m_texts;
+    SlotTexts texts;
+    Counts counts;
+    {
+        const std::lock_guard lock(m_mutex);
+        texts = m_texts;
+        counts = LoadCounts();
+    }
+    if (counts.shown)
+        texts.progress = ProgressText(counts.total, counts.length);
+    return texts;
+}
+
+void DownloadSlot::StoreCounts(const Counts& counts) {
+    const std::uint32_t sequence = m_sequence.load();
+    m_sequence.store(sequence + 1);
+    m_shown.store(counts.shown);
+    m_total.store(counts.total);
+    m_length.store(counts.length);
+    m_sequence.store(sequence + 2);
+}
+
+DownloadSlot::Counts DownloadSlot::LoadCounts() const {
+    for (;;) {
+        const std::uint32_t before = m_sequence.load();
+        if ((before & 1U) != 0) {
+            std::this_thread::yield();
+            continue;
+        }
+        const Counts counts{m_shown.load(), m_total.load(), m_length.load()};
+        if (m_sequence.load() == before)
+            return counts;
+    }
 }
 
 void DownloadSlot::SetUrl(std::string_view url) {
@@ -25,22 +67,27 @@ void DownloadSlot::SetStatus(std::string_view status) {
     m_texts.status = Cut(status, kSlotStatusChars);
 }
 
-void DownloadSlot::SetProgress(std::string_view progress, std::string_view status) {
+void DownloadSlot::SetProgress(std::uint64_t total, std::uint64_t length, std::string_view status) {
     const std::lock_guard lock(m_mutex);
-    m_texts.progress = Cut(progress, kSlotProgressChars);
+    StoreCounts(Counts{true, total, length});
     m_texts.status = Cut(status, kSlotStatusChars);
+}
+
+void DownloadSlot::CountBytes(std::uint64_t total, std::uint64_t length) {
+    StoreCounts(Counts{true, total, length});
 }
 
 void DownloadSlot::BeginDownload(std::string_view type) {
     const std::lock_guard lock(m_mutex);
     m_texts.type = Cut(type, kSlotTypeChars);
     m_texts.status.clear();
-    m_texts.progress.clear();
+    StoreCounts(Counts{});
 }
 
 void DownloadSlot::Clear() {
     const std::lock_guard lock(m_mutex);
     m_texts = SlotTexts{};
+    StoreCounts(Counts{});
 }
 
 void SlotTable::ResetResults() {

@@ -1,11 +1,14 @@
 // The download slots: what each of the 200 slots is doing, shared by the scheduler, the
 // workers, the run control and the front-end. While a slot's result is SLOT_RUNNING only its worker
 // writes the slot; otherwise only the scheduler (or the run control between runs) does.
-// The texts sit behind a small lock per slot, so a reader always gets a consistent copy.
+// The texts sit behind a small lock per slot, so a reader always gets a consistent copy. The
+// byte counts of a transfer are kept apart in atomics, so a worker counts its bytes without
+// a lock; the progress text is made from them when a front-end reads the slot.
 #pragma once
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -39,21 +42,44 @@ struct SlotTexts {
     bool operator==(const SlotTexts&) const = default;
 };
 
+// "%d bytes of %d " (trailing blank) with total and the greater of length and total, cut to
+// the slot's 49 characters.
+std::string ProgressText(std::uint64_t total, std::uint64_t length);
+
+// One slot's texts. Only one thread writes a slot at a time (see SlotTable); any thread reads.
 class DownloadSlot {
   public:
+    // The texts as they are now; the progress text is made from the byte counts here.
     SlotTexts Snapshot() const;
 
     void SetUrl(std::string_view url);
     void SetStatus(std::string_view status);
-    // Sets the progress and the status together, so no reader sees one without the other.
-    void SetProgress(std::string_view progress, std::string_view status);
+    // Sets the progress (the byte counts) and the status together, so no reader sees one
+    // without the other.
+    void SetProgress(std::uint64_t total, std::uint64_t length, std::string_view status);
+    // The byte counts of a transfer under way, the status unchanged: no lock, no allocation.
+    void CountBytes(std::uint64_t total, std::uint64_t length);
     // The worker's start: its type, an empty status and progress.
     void BeginDownload(std::string_view type);
     void Clear();
 
   private:
+    struct Counts {
+        bool shown = false;  // false: the progress text is empty
+        std::uint64_t total = 0;
+        std::uint64_t length = 0;
+    };
+    // A sequence lock for the single writer: the sequence is odd while the counts change, and
+    // a reader takes the counts again until it read them between two equal even sequences.
+    void StoreCounts(const Counts& counts);
+    Counts LoadCounts() const;
+
     mutable std::mutex m_mutex;
-    SlotTexts m_texts;
+    SlotTexts m_texts;  // under m_mutex; its progress stays empty
+    std::atomic<std::uint32_t> m_sequence{0};
+    std::atomic<bool> m_shown{false};
+    std::atomic<std::uint64_t> m_total{0};
+    std::atomic<std::uint64_t> m_length{0};
 };
 
 // The slots of the run control: they outlive every run, so a front-end may read a slot's

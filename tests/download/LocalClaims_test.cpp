@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "DownloadProbe.h"
 #include "download/FileOrigin.h"
@@ -172,6 +174,82 @@ TEST_F(ClaimsTest, NumberedNamesGoOnPastTenThousand) {
     EXPECT_EQ(ReadWholeFile(m_dl + "/img10000.jpg"), "10000");
     EXPECT_EQ(ReadWholeFile(m_dl + "/img10002.jpg"), "came later");
 }
+
+struct ClaimStep {
+    std::vector<std::string> appearing;  // files put into the directory before this claim
+    const char* objectPath;
+    const char* expected;
+};
+
+struct NumberedCase {
+    const char* label;
+    int existingFiles;
+    std::vector<std::string> existing;  // files in the directory when the run starts
+    std::vector<ClaimStep> claims;      // one row each, rows 1, 2, ... in order
+};
+
+class NumberedNamesTest : public ClaimsTest, public ::testing::WithParamInterface<NumberedCase> {};
+
+// The flat layout's numbered names: the lowest number that is neither on disk nor claimed,
+// from one reading of the directory; a file that appears later is passed, never overwritten.
+TEST_P(NumberedNamesTest, TakeTheLowestFreeNumber) {
+    const NumberedCase& c = GetParam();
+    for (const std::string& name : c.existing)
+        WriteWholeFile(m_dl + "/" + name, "before " + name);
+    LocalNames names(NamingOptions{m_dl, 0, c.existingFiles});
+    std::vector<std::string> appeared;
+    int row = 0;
+    for (const ClaimStep& step : c.claims) {
+        for (const std::string& name : step.appearing) {
+            WriteWholeFile(m_dl + "/" + name, "later " + name);
+            appeared.push_back(name);
+        }
+        EXPECT_EQ(Claim(names, ++row, step.objectPath), step.expected) << "row " << row;
+    }
+    for (const std::string& name : c.existing)
+        EXPECT_EQ(ReadWholeFile(m_dl + "/" + name), "before " + name);
+    for (const std::string& name : appeared)
+        EXPECT_EQ(ReadWholeFile(m_dl + "/" + name), "later " + name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberedNamesTest,
+    ::testing::Values(NumberedCase{"GapsAreFilledFirst",
+                                   SAVE_AS_OTHER,
+                                   {"img.jpg", "img1.jpg", "img3.jpg", "img5.jpg"},
+                                   {{{}, "/a/img.jpg", "img2.jpg"},
+                                    {{}, "/b/img.jpg", "img4.jpg"},
+                                    {{}, "/c/img.jpg", "img6.jpg"}}},
+                      NumberedCase{"FilesAppearingMeanwhileArePassed",
+                                   SAVE_AS_OTHER,
+                                   {"img.jpg"},
+                                   {{{}, "/a/img.jpg", "img1.jpg"},
+                                    {{"img2.jpg", "img3.jpg"}, "/b/img.jpg", "img4.jpg"},
+                                    {{"img.gif"}, "/c/img.gif", "img1.gif"},
+                                    {{"img6.jpg"}, "/d/img.jpg", "img5.jpg"},
+                                    {{}, "/e/img.jpg", "img7.jpg"}}},
+                      NumberedCase{"AFreePlainNameAppearingMeanwhileIsPassed",
+                                   SAVE_AS_OTHER,
+                                   {"other.txt"},
+                                   {{{}, "/a/other.txt", "other1.txt"},
+                                    {{"new.zip"}, "/a/new.zip", "new1.zip"}}},
+                      NumberedCase{"StemsAndExtensionsCountApart",
+                                   SAVE_AS_OTHER,
+                                   {"a.zip", "a1.zip", "a.pdf"},
+                                   {{{}, "/x/a.zip", "a2.zip"},
+                                    {{}, "/x/b.zip", "b.zip"},
+                                    {{}, "/x/a.pdf", "a1.pdf"},
+                                    {{}, "/y/a.zip", "a3.zip"},
+                                    {{}, "/y/b.zip", "b1.zip"},
+                                    {{}, "/x/a", "a"},
+                                    {{}, "/y/a", "a1"}}},
+                      NumberedCase{"OverwriteNumbersOnlyWhatAnotherRowClaims",
+                                   OVERWRITE,
+                                   {"a.zip", "a1.zip"},
+                                   {{{}, "/x/a.zip", "a.zip"},
+                                    {{}, "/y/a.zip", "a2.zip"},
+                                    {{"a3.zip"}, "/z/a.zip", "a4.zip"}}}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct LinkCase {
     const char* label;

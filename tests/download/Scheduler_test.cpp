@@ -1,7 +1,10 @@
 // The scheduler: scan position, slot reuse with write-back, dropped rows, the finish, a
 // whole run on its own thread, and a stopped download that the next run resumes.
+#include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "SchedulerFixture.h"
 #include "download/WorkerPool.h"
@@ -150,6 +153,38 @@ TEST_F(SchedulerTest, WholeRunDownloadsEveryPendingFile) {
     EXPECT_EQ(m_server.RequestCount("/done-before.jpg"), 0);
     EXPECT_EQ(m_receiver.Captions(), std::vector<std::string>{"pics"});
     EXPECT_EQ(m_scheduler->WorkerCount(), 0);
+}
+
+// The tick never comes in this run: only the scheduler's start and the workers' ends drive it.
+// One slot still downloads every file, in the table's order, and the project finishes.
+TEST_F(SchedulerTest, AFinishedDownloadHandsItsSlotToTheNextFileWithoutATick) {
+    Project().maxDownloads = 1;
+    constexpr int kFiles = 6;
+    m_run.status.queued.store(kFiles);
+    std::vector<std::string> expectedOrder;
+    for (int id = 1; id <= kFiles; ++id) {
+        const std::string target = "/f" + std::to_string(id) + ".bin";
+        m_server.Route(target, Body(PatternBytes(100 * static_cast<std::size_t>(id))));
+        AddFileRow(id, m_server.Url(target));
+        expectedOrder.push_back(target);
+    }
+    m_scheduler = std::make_unique<DownloadScheduler>(Run(), std::chrono::hours(1));
+    ASSERT_TRUE(m_scheduler->Start());
+    ASSERT_TRUE(WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }));
+    ASSERT_TRUE(WaitFor([&] { return !m_scheduler->IsAlive(); }));
+    m_scheduler->wait();
+    m_scheduler->JoinWorkers();
+    std::vector<std::string> order;
+    for (const RecordedRequest& request : m_server.Requests())
+        order.push_back(request.target);
+    EXPECT_EQ(order, expectedOrder);
+    for (int id = 1; id <= kFiles; ++id) {
+        EXPECT_EQ(FileStatus(id), "O");
+        EXPECT_EQ(ReadWholeFile(Dl("f" + std::to_string(id) + ".bin")),
+                  PatternBytes(100 * static_cast<std::size_t>(id)));
+    }
+    EXPECT_EQ(m_run.status.downloaded.load(), kFiles);
+    EXPECT_EQ(m_run.status.queued.load(), 0);
 }
 
 // An outcome that cannot be written stops the run (run control then pauses it): the project

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "download/TransferMath.h"
+#include "run/SlotTable.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ namespace {
 
 SlotTexts TextsOf(int slot) {
     const std::string n = std::to_string(slot);
-    return {"http://h/" + n + ".jpg", "jpg", "downloading", n + " bytes of 100 "};
+    return {"http://h/" + n + ".jpg", "jpg", "downloading", n + " bytes of 200 "};
 }
 
 void FillSlot(SlotTable& slots, int slot) {
@@ -33,7 +33,7 @@ void FillSlot(SlotTable& slots, int slot) {
     const SlotTexts texts = TextsOf(slot);
     record.SetUrl(texts.url);
     record.BeginDownload(texts.type);
-    record.SetProgress(texts.progress, texts.status);
+    record.SetProgress(static_cast<std::uint64_t>(slot), 200, texts.status);
 }
 
 // Counts the merged slot events that reach the view.
@@ -116,7 +116,7 @@ class ListViewTest : public QObject {
 
     void aNoticeShowsTheSlotsLatestTexts() {
         Notify(0);
-        m_data->workspace().slots().texts[0].SetProgress("100 bytes of 100 ", kStatusComplete);
+        m_data->workspace().slots().texts[0].SetProgress(100, 100, kStatusComplete);
         Notify(0);
         QCOMPARE(View()->Rows().Row(0).status, std::string(kStatusComplete));
         QCOMPARE(View()->Rows().data(View()->Rows().index(0, 3), Qt::DisplayRole).toString(),
