@@ -30,6 +30,7 @@ constexpr std::array kTags = std::to_array<Entry>({
     {"center", HtmlTag::Center},
     {"code", HtmlTag::Code},
     {"col", HtmlTag::Col},
+    {"colgroup", HtmlTag::Colgroup},
     {"dd", HtmlTag::Dd},
     {"desc", HtmlTag::Desc},
     {"div", HtmlTag::Div},
@@ -153,9 +154,9 @@ constexpr std::array<std::uint8_t, static_cast<std::size_t>(HtmlTag::Count)> Mak
                 T::Image, T::Img, T::Input, T::Keygen, T::Link, T::Meta, T::Param, T::Source,
                 T::Track, T::Wbr});
     add(kEndsFrameset,
-        {T::Pre,    T::Listing, T::Li,       T::Dd,  T::Dt,     T::Button, T::Applet, T::Marquee,
-         T::Object, T::Table,   T::Area,     T::Br,  T::Embed,  T::Img,    T::Keygen, T::Wbr,
-         T::Hr,     T::Image,   T::Textarea, T::Xmp, T::Iframe, T::Select});
+        {T::Pre,    T::Listing, T::Li,    T::Dd,       T::Dt,    T::Button, T::Applet, T::Marquee,
+         T::Object, T::Table,   T::Area,  T::Br,       T::Embed, T::Img,    T::Keygen, T::Wbr,
+         T::Hr,     T::Image,   T::Input, T::Textarea, T::Xmp,   T::Iframe, T::Select});
     add(kHead, {T::Html, T::Head, T::Base, T::Basefont, T::Bgsound, T::Link, T::Meta, T::Title,
                 T::Noscript, T::Noframes, T::Style, T::Script, T::Template});
     add(kBreakout,

@@ -27,6 +27,7 @@ enum class HtmlTag : std::uint8_t {
     Center,
     Code,
     Col,
+    Colgroup,
     Dd,
     Desc,
     Div,

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Charset.h"
+#include "platform/HtmlInput.h"
 #include "platform/HtmlTokenizer.h"
 #include "platform/PageWalkTree.h"
 #include "platform/PageWalkUrls.h"
@@ -27,11 +28,13 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::s
     if (Stopped(limits.stop))
         return {};
     std::string decoded;
-    const std::string_view utf8 = DecodedPage(bytes, PageCharset(bytes, contentType), decoded);
+    std::string cleaned;
+    const std::string_view text =
+        HtmlInputText(DecodedPage(bytes, PageCharset(bytes, contentType), decoded), cleaned);
     if (Stopped(limits.stop))
         return {};
-    HtmlTokenizer tokenizer(utf8, limits.maxMarkupItems);
-    PageWalkTree tree(tokenizer);
+    HtmlTokenizer tokenizer(text, limits.maxMarkupItems);
+    PageWalkTree tree(tokenizer, text);
     int untilStopCheck = kTokensBetweenStopChecks;
     for (;;) {
         const HtmlToken& token = tokenizer.Next();
@@ -44,14 +47,15 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::s
                 return {};
         }
     }
-    WalkedPage page;
     const PageUrlResolver resolver(baseUrl, tree.baseHref());
-    page.elements.reserve(tree.references().size());
-    for (PageReference& reference : tree.references()) {
+    PageWalkTree::Result walked = tree.Finish();
+    WalkedPage page;
+    page.elements.reserve(walked.references.size());
+    for (const PageReference& reference : walked.references) {
         std::optional<PageElement> element = resolver.Element(reference.kind, reference.reference);
         if (element)
             page.elements.push_back(std::move(*element));
     }
-    page.text = tree.text().Take();
+    page.text = std::move(walked.text);
     return page;
 }

@@ -2,9 +2,12 @@
 
 namespace {
 
-// Deeper svg or math content is walked as if its elements were not opened; no real page
-// nests that deep, and the stack stays bounded.
+// Deeper svg or math content, deeper nested tables and deeper markup moved out of a table
+// are walked as if their elements were not opened; no real page nests that deep, and the
+// stacks stay bounded.
 constexpr std::size_t kMaxForeignDepth = 1024;
+constexpr std::size_t kMaxTableDepth = 1024;
+constexpr std::size_t kMaxFosteredDepth = 1024;
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -46,7 +49,125 @@ bool IsTablePart(HtmlTag tag) {
     }
 }
 
+bool IsHiddenInput(const HtmlToken& token) {
+    const std::string_view* type = token.Attribute("type");
+    return token.tag == HtmlTag::Input && type != nullptr && EqualsNoCase(*type, "hidden");
+}
+
 }  // namespace
+
+PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input)
+    : m_tokenizer(tokenizer), m_input(input) {}
+
+std::uint32_t PageWalkTree::Target() const {
+    if (m_tables.empty())
+        return 0;
+    const Table& table = m_tables.back();
+    return m_fosterNow || !table.fostered.empty() ? table.foster : table.home;
+}
+
+void PageWalkTree::EmitText(std::string_view text) {
+    if (text.empty())
+        return;
+    if (text.data() >= m_input.data() &&
+        text.data() + text.size() <= m_input.data() + m_input.size()) {
+        m_lists[Target()].push_back({Event::InputText,
+                                     static_cast<std::uint32_t>(text.data() - m_input.data()),
+                                     static_cast<std::uint32_t>(text.size())});
+        return;
+    }
+    m_lists[Target()].push_back({Event::OwnText, static_cast<std::uint32_t>(m_ownText.size()),
+                                 static_cast<std::uint32_t>(text.size())});
+    m_ownText.append(text);
+}
+
+void PageWalkTree::EmitBreak() {
+    std::vector<Event>& list = m_lists[Target()];
+    if (list.empty() || list.back().kind != Event::Break)
+        list.push_back({Event::Break, 0, 0});
+}
+
+void PageWalkTree::EmitElement(PageElementKind kind, const std::string_view* reference) {
+    if (reference == nullptr)
+        return;
+    m_lists[Target()].push_back(
+        {Event::Element, static_cast<std::uint32_t>(m_references.size()), 0});
+    m_references.push_back({kind, std::string(*reference)});
+}
+
+namespace {
+
+// Builds the page text as a browser renders it for innerText: runs of white space become
+// one blank, block boundaries become line breaks.
+class TextBuilder {
+  public:
+    void Append(std::string_view text) {
+        for (const char c : text) {
+            if (IsSpace(c)) {
+                m_pendingSpace = true;
+                continue;
+            }
+            if (m_pendingSpace && !m_text.empty() && m_text.back() != '\n')
+                m_text += ' ';
+            m_pendingSpace = false;
+            m_text += c;
+        }
+    }
+    void Break() {
+        if (!m_text.empty() && m_text.back() != '\n')
+            m_text += '\n';
+        m_pendingSpace = false;
+    }
+    std::string Take() {
+        while (!m_text.empty() && m_text.back() == '\n')
+            m_text.pop_back();
+        return std::move(m_text);
+    }
+
+  private:
+    std::string m_text;
+    bool m_pendingSpace = false;
+};
+
+}  // namespace
+
+PageWalkTree::Result PageWalkTree::Finish() {
+    Result result;
+    TextBuilder text;
+    struct Position {
+        std::uint32_t list;
+        std::size_t next;
+    };
+    std::vector<Position> stack{{0, 0}};
+    while (!stack.empty()) {
+        Position& at = stack.back();
+        const std::vector<Event>& list = m_lists[at.list];
+        if (at.next == list.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const Event& event = list[at.next++];
+        switch (event.kind) {
+            case Event::InputText:
+                text.Append(m_input.substr(event.begin, event.size));
+                break;
+            case Event::OwnText:
+                text.Append(std::string_view(m_ownText).substr(event.begin, event.size));
+                break;
+            case Event::Break:
+                text.Break();
+                break;
+            case Event::Element:
+                result.references.push_back(std::move(m_references[event.begin]));
+                break;
+            case Event::List:
+                stack.push_back({event.begin, 0});
+                break;
+        }
+    }
+    result.text = text.Take();
+    return result;
+}
 
 void PageWalkTree::Take(const HtmlToken& token) {
     switch (token.kind) {
@@ -63,12 +184,8 @@ void PageWalkTree::Take(const HtmlToken& token) {
         case HtmlToken::Kind::End:
             break;
     }
+    m_fosterNow = false;
     m_tokenizer.SetForeignContent(!m_foreign.empty() && m_foreign.back().space != Space::Html);
-}
-
-void PageWalkTree::Record(PageElementKind kind, const std::string_view* reference) {
-    if (reference != nullptr)
-        m_references.push_back({kind, std::string(*reference)});
 }
 
 void PageWalkTree::SwitchText(HtmlTag element, HtmlTextState state, bool hidden) {
@@ -97,8 +214,7 @@ bool PageWalkTree::TableOpen() const {
 
 void PageWalkTree::StartBody(bool framesetStillPossible) {
     m_phase = Phase::InBody;
-    m_bodyReferences = m_references.size();
-    m_bodyText = m_text.size();
+    m_bodyEvents = m_lists[0].size();
     if (!framesetStillPossible)
         m_framesetOk = false;
 }
@@ -175,7 +291,7 @@ void PageWalkTree::HtmlStartTag(const HtmlToken& token) {
                 if (tag == HtmlTag::Frameset)
                     ++m_framesetDepth;
                 else if (tag == HtmlTag::Frame)
-                    Record(PageElementKind::Frame, token.Attribute("src"));
+                    EmitElement(PageElementKind::Frame, token.Attribute("src"));
                 else if (tag == HtmlTag::Noframes)
                     SwitchText(tag, HtmlTextState::RawText, false);
                 return;
@@ -207,19 +323,16 @@ void PageWalkTree::HtmlStartTag(const HtmlToken& token) {
                 case HtmlTag::Template:
                     break;
                 case HtmlTag::Select:
-                    m_inSelect = false;
-                    CloseOpen(HtmlTag::Select);
+                    CloseSelect();
                     return;
                 case HtmlTag::Input:
                 case HtmlTag::Keygen:
                 case HtmlTag::Textarea:
-                    m_inSelect = false;
-                    CloseOpen(HtmlTag::Select);
+                    CloseSelect();
                     break;
                 default:
                     if (IsTablePart(tag) && TableOpen()) {
-                        m_inSelect = false;
-                        CloseOpen(HtmlTag::Select);
+                        CloseSelect();
                         break;
                     }
                     return;
@@ -230,8 +343,7 @@ void PageWalkTree::HtmlStartTag(const HtmlToken& token) {
                 if (!m_framesetOk || !m_foreign.empty())
                     return;
                 // The body so far is dropped for the frameset.
-                m_references.resize(m_bodyReferences);
-                m_text.Truncate(m_bodyText);
+                m_lists[0].resize(m_bodyEvents);
                 if (m_baseInBody)
                     m_baseHref.reset();
                 m_phase = Phase::InFrameset;
@@ -245,23 +357,22 @@ void PageWalkTree::HtmlStartTag(const HtmlToken& token) {
             if (tag == HtmlTag::Frame || tag == HtmlTag::Head || tag == HtmlTag::Html)
                 return;
         }
-        if (EndsFramesetChance(tag)) {
-            const std::string_view* type = token.Attribute("type");
-            if (tag != HtmlTag::Input || type == nullptr || !EqualsNoCase(*type, "hidden"))
-                m_framesetOk = false;
-        }
+        if (!TableStartTag(token))
+            return;
+        if (EndsFramesetChance(tag) && !IsHiddenInput(token))
+            m_framesetOk = false;
         if (BreaksTextLine(tag))
-            m_text.Break();
+            EmitBreak();
         switch (tag) {
             case HtmlTag::A:
-                Record(PageElementKind::Anchor, token.Attribute("href"));
+                EmitElement(PageElementKind::Anchor, token.Attribute("href"));
                 break;
             case HtmlTag::Img:
             case HtmlTag::Image:
-                Record(PageElementKind::Image, token.Attribute("src"));
+                EmitElement(PageElementKind::Image, token.Attribute("src"));
                 break;
             case HtmlTag::Iframe:
-                Record(PageElementKind::Frame, token.Attribute("src"));
+                EmitElement(PageElementKind::Frame, token.Attribute("src"));
                 break;
             case HtmlTag::Base:
                 if (!m_baseHref) {
@@ -323,7 +434,10 @@ void PageWalkTree::EndTag(const HtmlToken& token) {
             m_foreign.back().tag == token.tag)
             m_foreign.pop_back();
         if (CloseOpen(token.tag) && BreaksTextLine(token.tag))
-            m_text.Break();
+            EmitBreak();
+        if (!m_tables.empty() && !m_tables.back().fostered.empty() &&
+            m_tables.back().fostered.back() == token.tag)
+            m_tables.back().fostered.pop_back();
         return;
     }
     m_rawText = m_rawTextHidden = false;
@@ -359,7 +473,7 @@ void PageWalkTree::HtmlEndTag(const HtmlToken& token) {
                 break;
             if (node.htmlIntegration || node.textIntegration) {
                 if (tag == HtmlTag::P || tag == HtmlTag::Br)
-                    m_text.Break();
+                    EmitBreak();
                 return;
             }
         }
@@ -390,22 +504,23 @@ void PageWalkTree::HtmlEndTag(const HtmlToken& token) {
     }
     if (m_inSelect) {
         if (tag == HtmlTag::Select || (IsTablePart(tag) && TableOpen())) {
-            m_inSelect = false;
-            CloseOpen(HtmlTag::Select);
+            CloseSelect();
             if (tag == HtmlTag::Select)
                 return;
         } else if (tag != HtmlTag::Option && tag != HtmlTag::Optgroup) {
             return;
         }
     }
+    if (!TableEndTag(tag))
+        return;
     if (tag == HtmlTag::Br) {
         m_framesetOk = false;
-        m_text.Break();
+        EmitBreak();
         return;
     }
     const bool closed = CloseOpen(tag);
     if (tag == HtmlTag::P || (closed && BreaksTextLine(tag)))
-        m_text.Break();
+        EmitBreak();
 }
 
 void PageWalkTree::Text(std::string_view text) {
@@ -413,13 +528,169 @@ void PageWalkTree::Text(std::string_view text) {
         return;
     if (m_phase == Phase::InFrameset || m_phase == Phase::AfterFrameset) {
         if (m_rawText)
-            m_text.Append(text);  // noframes
+            EmitText(text);  // noframes
         return;
     }
     if (!m_rawText && !AllSpace(text)) {
         if (m_phase == Phase::BeforeBody)
             StartBody(true);
         m_framesetOk = false;
+        // Text in a table outside its cells moves before the table.
+        if (!m_tables.empty() && m_foreign.empty() && !m_tables.back().inCell)
+            m_fosterNow = true;
     }
-    m_text.Append(text);
+    EmitText(text);
+}
+
+void PageWalkTree::CloseSelect() {
+    m_inSelect = false;
+    CloseOpen(HtmlTag::Select);
+    if (m_open[static_cast<std::size_t>(HtmlTag::Option)] > 0)
+        EmitBreak();  // the option open in it ends with it
+    m_open[static_cast<std::size_t>(HtmlTag::Option)] = 0;
+    m_open[static_cast<std::size_t>(HtmlTag::Optgroup)] = 0;
+    if (!m_tables.empty()) {
+        std::vector<HtmlTag>& fostered = m_tables.back().fostered;
+        for (std::size_t i = fostered.size(); i > 0; --i) {
+            if (fostered[i - 1] == HtmlTag::Select) {
+                fostered.resize(i - 1);
+                break;
+            }
+        }
+    }
+}
+
+void PageWalkTree::PushTable() {
+    if (m_tables.size() >= kMaxTableDepth) {
+        ++m_untrackedTables;
+        return;
+    }
+    const std::uint32_t home = Target();
+    const auto foster = static_cast<std::uint32_t>(m_lists.size());
+    m_lists.emplace_back();
+    m_lists[home].push_back({Event::List, foster, 0});
+    m_tables.push_back({home, foster, false, {}});
+}
+
+// A start tag in the body while a table is open: cells, rows and the markup that moves before
+// the table. False when the tag is dropped.
+bool PageWalkTree::TableStartTag(const HtmlToken& token) {
+    const HtmlTag tag = token.tag;
+    if (!m_foreign.empty())
+        return true;
+    const bool tablePart = IsTablePart(tag) || tag == HtmlTag::Col || tag == HtmlTag::Colgroup;
+    if (m_tables.empty()) {
+        if (tag == HtmlTag::Table)
+            PushTable();
+        return !tablePart || tag == HtmlTag::Table || m_untrackedTables > 0;
+    }
+    Table& table = m_tables.back();
+    if (table.inCell) {
+        if (tag == HtmlTag::Table) {
+            PushTable();
+            return true;
+        }
+        if (!tablePart || tag == HtmlTag::Td || tag == HtmlTag::Th)
+            return true;
+        table.inCell = false;  // a row or a caption ends the cell
+    }
+    switch (tag) {
+        case HtmlTag::Caption:
+        case HtmlTag::Td:
+        case HtmlTag::Th:
+            table.fostered.clear();
+            table.inCell = true;
+            return true;
+        case HtmlTag::Tr:
+        case HtmlTag::Tbody:
+        case HtmlTag::Thead:
+        case HtmlTag::Tfoot:
+        case HtmlTag::Col:
+        case HtmlTag::Colgroup:
+            table.fostered.clear();
+            return true;
+        case HtmlTag::Table:
+            // A table start in a table ends that table and begins the next.
+            CloseOpen(HtmlTag::Table);
+            EmitBreak();
+            m_tables.pop_back();
+            PushTable();
+            return true;
+        case HtmlTag::Style:
+        case HtmlTag::Script:
+        case HtmlTag::Template:
+        case HtmlTag::Form:
+            return true;
+        default:
+            break;
+    }
+    if (table.fostered.empty() && IsHiddenInput(token))
+        return true;
+    if (table.fostered.empty())
+        m_fosterNow = true;
+    if (!IsVoidElement(tag) && table.fostered.size() < kMaxFosteredDepth)
+        table.fostered.push_back(tag);
+    return true;
+}
+
+// An end tag in the body while a table is open. False when the tag is dropped.
+bool PageWalkTree::TableEndTag(HtmlTag tag) {
+    if (!m_foreign.empty())
+        return true;
+    if (tag == HtmlTag::Table && m_untrackedTables > 0) {
+        --m_untrackedTables;
+        return true;
+    }
+    if (m_tables.empty())
+        return true;
+    Table& table = m_tables.back();
+    if (table.inCell) {
+        switch (tag) {
+            case HtmlTag::Td:
+            case HtmlTag::Th:
+            case HtmlTag::Caption:
+            case HtmlTag::Tr:
+            case HtmlTag::Tbody:
+            case HtmlTag::Thead:
+            case HtmlTag::Tfoot:
+                table.inCell = false;
+                return true;
+            case HtmlTag::Table:
+                m_tables.pop_back();
+                return true;
+            default:
+                return true;
+        }
+    }
+    switch (tag) {
+        case HtmlTag::Table:
+            m_tables.pop_back();
+            return true;
+        case HtmlTag::Tr:
+        case HtmlTag::Tbody:
+        case HtmlTag::Thead:
+        case HtmlTag::Tfoot:
+            table.fostered.clear();
+            return true;
+        case HtmlTag::Body:
+        case HtmlTag::Caption:
+        case HtmlTag::Col:
+        case HtmlTag::Colgroup:
+        case HtmlTag::Html:
+        case HtmlTag::Td:
+        case HtmlTag::Th:
+            return false;
+        default:
+            break;
+    }
+    // Markup before the table: the end tag closes an element that moved there, or moves
+    // itself (an end tag </p> makes an empty paragraph).
+    m_fosterNow = true;
+    for (std::size_t i = table.fostered.size(); i > 0; --i) {
+        if (table.fostered[i - 1] == tag) {
+            table.fostered.resize(i - 1);
+            return true;
+        }
+    }
+    return tag == HtmlTag::P || tag == HtmlTag::Br;  // elements outside the table stay open
 }
