@@ -18,5 +18,13 @@ class PageUrlResolver {
     std::optional<PageElement> Element(PageElementKind kind, std::string_view reference) const;
 
   private:
+    // The plain references resolved by string work; nullopt for those left to ResolveUrl.
+    std::optional<std::string> Resolve(std::string_view reference) const;
+
     std::string m_base;  // as the page's references resolve against it
+    // The base's parts, when it is plain enough for the fast way.
+    bool m_fast = false;
+    std::string m_origin;  // "http://host"
+    std::string m_path;    // "/dir/page.htm"
+    std::string m_query;   // "?query" or ""
 };
