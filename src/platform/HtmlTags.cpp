@@ -8,7 +8,7 @@ namespace {
 
 using Entry = std::pair<std::string_view, HtmlTag>;
 
-// Sorted by name, for a binary search.
+// Sorted by name.
 constexpr std::array kTags = std::to_array<Entry>({
     {"a", HtmlTag::A},
     {"address", HtmlTag::Address},
@@ -128,6 +128,30 @@ static_assert(kTags.size() + 1 == static_cast<std::size_t>(HtmlTag::Count));
 static_assert(std::is_sorted(kTags.begin(), kTags.end(),
                              [](const Entry& a, const Entry& b) { return a.first < b.first; }));
 
+// An open-addressing hash table over kTags, so that a name is found with one comparison.
+constexpr std::uint32_t NameHash(std::string_view name) {
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    return hash;
+}
+
+constexpr std::size_t kSlots = 512;  // a power of two, over four times the names
+
+constexpr std::array<std::uint8_t, kSlots> MakeSlots() {
+    std::array<std::uint8_t, kSlots> slots{};  // 0: empty, else index + 1 into kTags
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+        std::size_t slot = NameHash(kTags[i].first) & (kSlots - 1);
+        while (slots[slot] != 0)
+            slot = (slot + 1) & (kSlots - 1);
+        slots[slot] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}
+
+constexpr auto kSlotTable = MakeSlots();
+constexpr std::size_t kLongestName = 14;  // "annotation-xml"
+
 enum Group : std::uint8_t {
     kBreaksLine = 1,
     kVoid = 2,
@@ -178,10 +202,15 @@ bool InGroup(HtmlTag tag, Group group) {
 }  // namespace
 
 HtmlTag HtmlTagOf(std::string_view lowerName) {
-    const auto it =
-        std::lower_bound(kTags.begin(), kTags.end(), lowerName,
-                         [](const Entry& e, std::string_view n) { return e.first < n; });
-    return it != kTags.end() && it->first == lowerName ? it->second : HtmlTag::Other;
+    if (lowerName.size() > kLongestName)
+        return HtmlTag::Other;
+    for (std::size_t slot = NameHash(lowerName) & (kSlots - 1); kSlotTable[slot] != 0;
+         slot = (slot + 1) & (kSlots - 1)) {
+        const Entry& entry = kTags[kSlotTable[slot] - 1];
+        if (entry.first == lowerName)
+            return entry.second;
+    }
+    return HtmlTag::Other;
 }
 
 bool BreaksTextLine(HtmlTag tag) {

@@ -1,5 +1,6 @@
 #include "platform/HtmlTokenizer.h"
 
+#include <array>
 #include <cstring>
 
 #include "platform/HtmlReferences.h"
@@ -8,8 +9,42 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, for NUL
 
+// What a byte may do inside a tag, as bits.
+enum ByteClass : std::uint8_t {
+    kSpace = 1,
+    kEndsName = 2,       // blank, '/' or '>'
+    kEndsAttribute = 4,  // ... or '='
+    kNeedsCopy = 8,      // an upper-case letter or NUL: a name is copied to lower case
+    kEndsUnquoted = 16,  // blank or '>'
+    kInValue = 32,       // '&' or NUL: a value is copied with its references decoded
+    kInText = 64,        // '<', '&' or NUL end a run of text
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (const char c : {' ', '\t', '\n', '\r', '\f'}) {
+        classes[static_cast<unsigned char>(c)] |=
+            kSpace | kEndsName | kEndsAttribute | kEndsUnquoted;
+    }
+    classes['/'] |= kEndsName | kEndsAttribute;
+    classes['>'] |= kEndsName | kEndsAttribute | kEndsUnquoted;
+    classes['='] |= kEndsAttribute;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= kNeedsCopy;
+    classes[0] |= kNeedsCopy | kInValue | kInText;
+    classes['&'] |= kInValue | kInText;
+    classes['<'] |= kInText;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+
+bool Is(char c, std::uint8_t byteClass) {
+    return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
 bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    return Is(c, kSpace);
 }
 
 bool IsAsciiLetter(char c) {
@@ -104,7 +139,7 @@ void HtmlTokenizer::ReadDataText() {
         return;
     }
     std::size_t end = m_pos + 1;
-    while (end < m_in.size() && m_in[end] != '<' && m_in[end] != '&' && m_in[end] != '\0')
+    while (end < m_in.size() && !Is(m_in[end], kInText))
         ++end;
     EmitText(m_in.substr(m_pos, end - m_pos));
     m_pos = end;
@@ -204,11 +239,16 @@ HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, bool attribute) {
     const std::size_t begin = pos;
     bool plain = true;
     std::size_t end = pos;
+    const std::uint8_t ends = attribute ? kEndsAttribute : kEndsName;
+    if (end < m_in.size()) {  // the first byte belongs to the name, even '='
+        plain = !Is(m_in[end], kNeedsCopy);
+        ++end;
+    }
     for (; end < m_in.size(); ++end) {
-        const char c = m_in[end];
-        if (end > begin && (IsSpace(c) || c == '/' || c == '>' || (attribute && c == '=')))
+        const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(m_in[end])];
+        if ((byteClass & ends) != 0)
             break;
-        if ((c >= 'A' && c <= 'Z') || c == '\0')
+        if ((byteClass & kNeedsCopy) != 0)
             plain = false;
     }
     pos = end;
@@ -231,12 +271,16 @@ HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
     const std::size_t begin = pos;
     bool plain = true;
     std::size_t end = pos;
-    for (; end < m_in.size(); ++end) {
-        const char c = m_in[end];
-        if (quote != 0 ? c == quote : (IsSpace(c) || c == '>'))
-            break;
-        if (c == '&' || c == '\0')
-            plain = false;
+    if (quote != 0) {
+        for (; end < m_in.size() && m_in[end] != quote; ++end) {
+            if (Is(m_in[end], kInValue))
+                plain = false;
+        }
+    } else {
+        for (; end < m_in.size() && !Is(m_in[end], kEndsUnquoted); ++end) {
+            if (Is(m_in[end], kInValue))
+                plain = false;
+        }
     }
     pos = end;
     if (plain)

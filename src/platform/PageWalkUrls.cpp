@@ -114,8 +114,8 @@ std::string_view PlainOrigin(std::string_view text) {
     std::size_t end = schemeEnd;
     while (end < text.size() && IsHostByte(text[end]))
         ++end;
-    if (end == schemeEnd || (end < text.size() && text[end] != '/' && text[end] != '?' &&
-                             text[end] != '#')) {
+    if (end == schemeEnd ||
+        (end < text.size() && text[end] != '/' && text[end] != '?' && text[end] != '#')) {
         return {};
     }
     const std::string_view host = text.substr(schemeEnd, end - schemeEnd);
