@@ -1,6 +1,6 @@
 // The text as the HTML parser reads it: code points that HTML does not allow in a document
 // (controls other than white space and NUL, U+007F to U+009F, noncharacters) become U+FFFD,
-// as the gumbo parser that the walk replaces read them.
+// as in the gumbo walk that the differential test compares the walk with.
 #pragma once
 
 #include <string>

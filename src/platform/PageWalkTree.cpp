@@ -66,18 +66,31 @@ std::uint32_t PageWalkTree::Target() const {
     return m_fosterNow || !table.fostered.empty() ? table.foster : table.home;
 }
 
+// Consecutive text joins the event before it, so that a page of references takes one event
+// per run of text, not one per reference.
 void PageWalkTree::EmitText(std::string_view text) {
     if (text.empty())
         return;
-    if (text.data() >= m_input.data() &&
-        text.data() + text.size() <= m_input.data() + m_input.size()) {
-        m_lists[Target()].push_back({Event::InputText,
-                                     static_cast<std::uint32_t>(text.data() - m_input.data()),
-                                     static_cast<std::uint32_t>(text.size())});
+    std::vector<Event>& list = m_lists[Target()];
+    Event* last = list.empty() ? nullptr : &list.back();
+    if (last != nullptr && last->kind == Event::OwnText &&
+        last->begin + last->size == m_ownText.size()) {
+        m_ownText.append(text);
+        last->size += static_cast<std::uint32_t>(text.size());
         return;
     }
-    m_lists[Target()].push_back({Event::OwnText, static_cast<std::uint32_t>(m_ownText.size()),
-                                 static_cast<std::uint32_t>(text.size())});
+    const bool inInput = text.data() >= m_input.data() &&
+                         text.data() + text.size() <= m_input.data() + m_input.size();
+    if (inInput) {
+        const auto begin = static_cast<std::uint32_t>(text.data() - m_input.data());
+        if (last != nullptr && last->kind == Event::InputText && last->begin + last->size == begin)
+            last->size += static_cast<std::uint32_t>(text.size());
+        else
+            list.push_back({Event::InputText, begin, static_cast<std::uint32_t>(text.size())});
+        return;
+    }
+    list.push_back({Event::OwnText, static_cast<std::uint32_t>(m_ownText.size()),
+                    static_cast<std::uint32_t>(text.size())});
     m_ownText.append(text);
 }
 
