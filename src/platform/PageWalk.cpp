@@ -14,7 +14,7 @@
 
 namespace {
 
-// How many tokens the walk reads between two looks at the stop flag.
+// How many tokens the walk reads (or URLs it resolves) between two looks at the stop flag.
 constexpr int kTokensBetweenStopChecks = 4096;
 
 bool Stopped(const std::atomic<int>* stop) {
@@ -52,6 +52,11 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::s
     WalkedPage page;
     page.elements.reserve(walked.references.size());
     for (const PageReference& reference : walked.references) {
+        if (--untilStopCheck == 0) {
+            untilStopCheck = kTokensBetweenStopChecks;
+            if (Stopped(limits.stop))
+                return {};
+        }
         std::optional<PageElement> element = resolver.Element(reference.kind, reference.reference);
         if (element)
             page.elements.push_back(std::move(*element));

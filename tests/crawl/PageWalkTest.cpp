@@ -231,6 +231,24 @@ TEST(PageWalkBudget, ProductionBudgetBoundsAPageOfNothingButAnchors) {
     EXPECT_EQ(page.elements.back().url, "http://site.test/a/x");
 }
 
+// A stop raised by another thread while the walk works on a page that takes it a while ends
+// the walk, wherever it is.
+TEST(PageWalkStop, StopEndsAWalkInProgress) {
+    std::string html;
+    for (int i = 0; i < 3'000'000; ++i)
+        html += "<a href=x>";
+    std::atomic<int> stop{0};
+    WalkLimits limits;
+    limits.maxMarkupItems = html.size();  // the whole page, beyond the production budget
+    limits.stop = &stop;
+    std::jthread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.store(1);
+    });
+    const WalkedPage page = WalkPage(html, "text/html", kPage, limits);
+    EXPECT_TRUE(page.elements.empty());
+}
+
 TEST(PageWalkStop, RaisedStopGivesAnEmptyPage) {
     std::atomic<int> stop{1};
     WalkLimits limits;
