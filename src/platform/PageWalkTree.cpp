@@ -115,15 +115,21 @@ namespace {
 class TextBuilder {
   public:
     void Append(std::string_view text) {
-        for (const char c : text) {
-            if (IsSpace(c)) {
+        std::size_t at = 0;
+        while (at < text.size()) {
+            if (IsSpace(text[at])) {
                 m_pendingSpace = true;
+                ++at;
                 continue;
             }
+            std::size_t end = at + 1;
+            while (end < text.size() && !IsSpace(text[end]))
+                ++end;
             if (m_pendingSpace && !m_text.empty() && m_text.back() != '\n')
                 m_text += ' ';
             m_pendingSpace = false;
-            m_text += c;
+            m_text.append(text.substr(at, end - at));
+            at = end;
         }
     }
     void Break() {
