@@ -214,14 +214,16 @@ void PageWalkTree::SwitchText(HtmlTag element, HtmlTextState state, bool hidden)
     m_rawTextHidden = hidden;
 }
 
+// Elements of names not in HtmlTag count as one name, as gumbo's tree builder matches
+// their end tags (any unknown end tag closes the nearest unknown element).
 void PageWalkTree::Open(HtmlTag tag) {
-    if (tag != HtmlTag::Other && !IsVoidElement(tag))
+    if (!IsVoidElement(tag))
         ++m_open[static_cast<std::size_t>(tag)];
 }
 
 bool PageWalkTree::CloseOpen(HtmlTag tag) {
     std::uint32_t& open = m_open[static_cast<std::size_t>(tag)];
-    if (tag == HtmlTag::Other || open == 0)
+    if (open == 0)
         return false;
     --open;
     return true;
@@ -496,7 +498,7 @@ void PageWalkTree::HtmlEndTag(const HtmlToken& token) {
                 return;
             }
         }
-        if (i == 0 && (tag == HtmlTag::Other || m_open[static_cast<std::size_t>(tag)] == 0))
+        if (i == 0 && m_open[static_cast<std::size_t>(tag)] == 0)
             return;  // the HTML element outside is not open either
         m_foreign.resize(i == 0 ? 0 : i - 1);
     }

@@ -135,6 +135,7 @@ std::vector<WalkSample> RuleCases() {
         {"font_breakout", "<svg><font><a href=1></font><font color=red><a href=2></svg>"},
         {"svg_closed_by_html_end_tag", "<div><svg><g></div><a href=1>"},
         {"svg_p_end_tag", "<p><svg></p><a href=1>"},
+        {"svg_closed_by_unknown_end_tag", "<e><svg></g><a href=1>x</a></svg><a href=2>"},
         {"svg_self_closing", "<svg/><a href=1><math/><img src=2>"},
         {"svg_text", "<p>a<svg><text>b</text><style>c</style></svg>d</p>"},
         {"foreign_object_html_end_tags",
