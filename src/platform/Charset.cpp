@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -229,6 +230,41 @@ bool LooksLikeUtf8(std::string_view bytes) {
     return true;
 }
 
+// True when bytes are strictly valid UTF-8 (no overlong forms, surrogates, code points past
+// U+10FFFF or cut sequences): exactly the text that iconv passes through unchanged.
+bool IsValidUtf8(std::string_view bytes) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *p;
+        if (lead < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t length = Utf8SequenceLength(lead);
+        if (length == 0 || static_cast<std::size_t>(end - p) < length)
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((p[k] & 0xC0) != 0x80)
+                return false;
+        }
+        const unsigned char second = p[1];
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
+            return false;
+        p += length;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string CharsetFromContentType(std::string_view contentType) {
@@ -297,4 +333,18 @@ std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
         return Convert(utf8, bytes);
     }
     return Convert(cd, bytes);
+}
+
+std::string_view DecodedPage(std::string_view bytes, std::string_view charset,
+                             std::string& storage) {
+    const std::string name = IconvName(charset);
+    if (name.empty() || LowerAscii(name) == "utf-8") {
+        std::string_view text = bytes;
+        if (BomCharset(text) == "UTF-8")
+            text.remove_prefix(3);
+        if (IsValidUtf8(text))
+            return text;
+    }
+    storage = DecodeToUtf8(bytes, charset);
+    return storage;
 }

@@ -21,3 +21,9 @@ std::string PageCharset(std::string_view bytes, std::string_view contentType);
 // The bytes decoded from charset into UTF-8. An unknown charset is read as UTF-8; bytes
 // that do not decode become U+FFFD, so the result is always valid UTF-8.
 std::string DecodeToUtf8(std::string_view bytes, std::string_view charset);
+
+// The same text as DecodeToUtf8, without a copy where it can: a UTF-8 page whose bytes are
+// valid UTF-8 is its own text (after its byte-order mark). Otherwise the text is decoded into
+// storage, which the result then views.
+std::string_view DecodedPage(std::string_view bytes, std::string_view charset,
+                             std::string& storage);

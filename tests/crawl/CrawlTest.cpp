@@ -12,7 +12,7 @@
 
 #include "CrawlHarness.h"
 #include "platform/Database.h"
-#include "platform/HtmlBudget.h"
+#include "platform/PageWalk.h"
 #include "platform/Url.h"
 #include "store/ProjectTables.h"
 #include "store/StoreFailure.h"
@@ -357,7 +357,7 @@ TEST_F(Crawl, CompressedPageOfAnchorsIsWalkedUpToTheBudget) {
     while (html.size() < 3 * 1024 * 1024)
         html += "<a href=x>";
     html += "<a href='/after.htm'>a</a>";
-    ASSERT_LT(MarkupBudgetEnd(html), html.size());
+    ASSERT_GT(html.size() / 10 * 2, kMaxMarkupItems);  // two items in every ten bytes
     TestRoute page;
     page.body = Gzip(html);
     page.headers["Content-Encoding"] = "gzip";

@@ -9,10 +9,6 @@
 #include <vector>
 
 #include "platform/Charset.h"
-#include "platform/HtmlAttributes.h"
-#include "platform/HtmlBudget.h"
-#include "platform/HtmlNesting.h"
-#include "platform/HtmlTree.h"
 #include "platform/PageWalk.h"
 
 namespace {
@@ -161,35 +157,6 @@ TEST(PageWalk, ArbitraryBytesGiveNoElements) {
 
 namespace {
 
-TEST(HtmlAttributes, OrdinaryPagesAreParsedAsTheyAre) {
-    EXPECT_FALSE(
-        LimitAttributes("<a href='x' class=\"c d\" data-x=1 hidden>t</a><!-- <a 1 2 3> -->", 4));
-    EXPECT_FALSE(LimitAttributes("<p a b c>x</p><p a b c>", 3));
-}
-
-TEST(HtmlAttributes, SurplusAttributesAreDroppedButUrlsStay) {
-    EXPECT_EQ(LimitAttributes("<a x='1 >' y z=2 HREF=\"u v\" w>t</a>", 2),
-              "<a x='1 >' y  HREF=\"u v\" >t</a>");  // the blanks between stay
-    EXPECT_EQ(LimitAttributes("<img a b c src=p.jpg/><br a b c>", 1),
-              "<img a   src=p.jpg/><br a  >");
-}
-
-TEST(HtmlNesting, OrdinaryPagesAreParsedAsTheyAre) {
-    EXPECT_FALSE(LimitNesting("<div><p>a<p>b<ul><li>x<li>y</ul></div><script>'<div>'</script>", 2));
-    EXPECT_FALSE(LimitNesting("<div></div><div></div><div></div>", 1));
-}
-
-TEST(HtmlNesting, TooDeepStartTagsAreDroppedButUrlsAndTextStay) {
-    EXPECT_EQ(LimitNesting("<div><div><b>t</b><a href=x>y</a></div></div>", 1),
-              "<div>t</b><a href=x>y</a></div></div>");
-    // A stray end tag closes nothing, so it does not make room.
-    EXPECT_EQ(LimitNesting("<div></x><div>", 1), "<div></x>");
-}
-
-}  // namespace
-
-namespace {
-
 std::string Anchors(int count) {
     std::string html;
     for (int i = 0; i < count; ++i)
@@ -208,37 +175,34 @@ struct BudgetCase {
     const char* name;
     std::string html;
     std::size_t maxItems;
-    std::size_t end;  // std::string::npos: the whole page
+    std::string text;  // what the walk keeps of the page
 };
 
 void PrintTo(const BudgetCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class MarkupBudget : public testing::TestWithParam<BudgetCase> {};
+class PageWalkBudgetCut : public testing::TestWithParam<BudgetCase> {};
 
-TEST_P(MarkupBudget, CutsAtTheStartTagThatPassesIt) {
-    const BudgetCase& c = GetParam();
-    EXPECT_EQ(MarkupBudgetEnd(c.html, c.maxItems),
-              c.end == std::string::npos ? c.html.size() : c.end);
+TEST_P(PageWalkBudgetCut, EndsAtTheStartTagThatPassesTheBudget) {
+    WalkLimits limits;
+    limits.maxMarkupItems = GetParam().maxItems;
+    EXPECT_EQ(WalkPage(GetParam().html, "text/html", kPage, limits).text, GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, MarkupBudget,
-    testing::Values(
-        BudgetCase{"fits_exactly", "<a href=1>x</a><a href=2>y</a>", 4, std::string::npos},
-        BudgetCase{"tag_and_attributes_count", "<a href=1>x</a><a href=2 class=c>y</a><p>", 4, 15},
-        BudgetCase{"end_tags_and_text_are_free", "</a></b>text < 3 <3 </p><p>", 1,
-                   std::string::npos},
-        BudgetCase{"comments_hold_no_tags", "<!-- <a><a><a> --><p>", 1, std::string::npos},
-        BudgetCase{"raw_text_holds_no_tags", "<script>'<a><a><a>'</script><p>", 2,
-                   std::string::npos},
-        BudgetCase{"surplus_attributes_count_as_the_guard_keeps_them",
-                   TagWithAttributes(3 * kMaxHtmlAttributes) + "<p>", kMaxHtmlAttributes + 2,
-                   std::string::npos},
-        BudgetCase{"cut_after_a_tag_with_surplus_attributes",
-                   TagWithAttributes(3 * kMaxHtmlAttributes) + "<p>", kMaxHtmlAttributes + 1,
-                   TagWithAttributes(3 * kMaxHtmlAttributes).size()}),
+    Cases, PageWalkBudgetCut,
+    testing::Values(BudgetCase{"fits_exactly", "<a href=1>x</a><a href=2>y</a>", 4, "xy"},
+                    BudgetCase{"tag_and_attributes_count",
+                               "<a href=1>x</a><a href=2 class=c>y</a><p>z", 4, "x"},
+                    BudgetCase{"end_tags_and_text_are_free", "</a></b>text &lt; 3 <3 </p><p>z", 1,
+                               "text < 3 <3\nz"},
+                    BudgetCase{"comments_hold_no_tags", "<!-- <a><a><a> --><p>z", 1, "z"},
+                    BudgetCase{"raw_text_holds_no_tags", "<title><a><a></title><p>z", 2,
+                               "<a><a>\nz"},
+                    BudgetCase{"duplicate_and_surplus_attributes_count_each",
+                               TagWithAttributes(100) + "<b a a a>y</b><p>z", 105, "y"},
+                    BudgetCase{"text_before_the_cut_stays", "x<a b c>y", 2, "x"}),
     [](const testing::TestParamInfo<BudgetCase>& info) { return std::string(info.param.name); });
 
 // A page with more markup than the budget is walked up to the tag that passes it, exactly as
@@ -267,28 +231,22 @@ TEST(PageWalkBudget, ProductionBudgetBoundsAPageOfNothingButAnchors) {
     EXPECT_EQ(page.elements.back().url, "http://site.test/a/x");
 }
 
-// Markup whose tree passes the byte limit is walked up to a shorter point of the page (a
-// prefix of what the whole page yields), never not at all.
-TEST(PageWalkBudget, TreeOverTheByteLimitGivesAShorterPage) {
-    const std::string html = Anchors(4000);
-    const WalkedPage whole = WalkPage(html, "text/html", kPage);
-    ASSERT_EQ(whole.elements.size(), 4000u);
+// A stop raised by another thread while the walk works on a page that takes it a while ends
+// the walk, wherever it is.
+TEST(PageWalkStop, StopEndsAWalkInProgress) {
+    std::string html;
+    for (int i = 0; i < 3'000'000; ++i)
+        html += "<a href=x>";
+    std::atomic<int> stop{0};
     WalkLimits limits;
-    limits.maxParseBytes = 256 * 1024;
-    const WalkedPage cut = WalkPage(html, "text/html", kPage, limits);
-    ASSERT_FALSE(cut.elements.empty());
-    ASSERT_LT(cut.elements.size(), whole.elements.size());
-    EXPECT_TRUE(std::equal(cut.elements.begin(), cut.elements.end(), whole.elements.begin()));
-}
-
-TEST(HtmlTreeLimits, ByteLimitAbandonsTheParse) {
-    const std::string html = Anchors(4000);
-    const HtmlTree limited(html, ParseLimits{64 * 1024, nullptr});
-    EXPECT_EQ(limited.outcome(), HtmlTree::Outcome::OverBudget);
-    EXPECT_EQ(limited.document(), nullptr);
-    const HtmlTree whole(html);
-    EXPECT_EQ(whole.outcome(), HtmlTree::Outcome::Parsed);
-    EXPECT_NE(whole.document(), nullptr);
+    limits.maxMarkupItems = html.size();  // the whole page, beyond the production budget
+    limits.stop = &stop;
+    std::jthread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        stop.store(1);
+    });
+    const WalkedPage page = WalkPage(html, "text/html", kPage, limits);
+    EXPECT_TRUE(page.elements.empty());
 }
 
 TEST(PageWalkStop, RaisedStopGivesAnEmptyPage) {
@@ -298,22 +256,6 @@ TEST(PageWalkStop, RaisedStopGivesAnEmptyPage) {
     const WalkedPage page = WalkPage("<p>text</p>" + Anchors(3), "text/html", kPage, limits);
     EXPECT_TRUE(page.elements.empty());
     EXPECT_TRUE(page.text.empty());
-}
-
-// A stop raised by another thread while the parser works on a page that takes it seconds
-// ends the parse (the byte limit only keeps a broken stop from taking all memory).
-TEST(HtmlTreeLimits, StopEndsAParseInProgress) {
-    std::string html;
-    for (int i = 0; i < 3'000'000; ++i)
-        html += "<a href=x>";
-    std::atomic<int> stop{0};
-    std::jthread stopper([&stop] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        stop.store(1);
-    });
-    const HtmlTree tree(html, ParseLimits{kMaxParseBytes * 2, &stop});
-    EXPECT_EQ(tree.outcome(), HtmlTree::Outcome::Stopped);
-    EXPECT_EQ(tree.document(), nullptr);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 struct GumboInternalNode;
 struct GumboInternalOutput;
 
+namespace gumbo_oracle {
+
 struct ParseLimits {
     std::size_t maxBytes = 0;                // 0: no limit
     const std::atomic<int>* stop = nullptr;  // nonzero: give up now
@@ -38,3 +40,5 @@ class HtmlTree {
     GumboInternalOutput* m_output = nullptr;
     Outcome m_outcome = Outcome::Parsed;
 };
+
+}  // namespace gumbo_oracle

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace gumbo_oracle {
+
 inline constexpr std::size_t kMaxHtmlNesting = 4096;
 
 // The page with the too-deep start tags left out; nullopt when it nests less deeply than
@@ -16,3 +18,5 @@ inline constexpr std::size_t kMaxHtmlNesting = 4096;
 // (img, a, frame, iframe, base) are never dropped.
 std::optional<std::string> LimitNesting(std::string_view html,
                                         std::size_t maxDepth = kMaxHtmlNesting);
+
+}  // namespace gumbo_oracle

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace gumbo_oracle {
+
 bool IsHtmlSpace(char c);
 bool IsAsciiLetter(char c);
 std::string LowerTagName(std::string_view text);
@@ -36,3 +38,5 @@ struct TagAttribute {
 // The attribute that starts at pos (after any blanks and '/'); nullopt at the tag's end, with
 // pos on its '>' (or at the end of html).
 std::optional<TagAttribute> NextAttribute(std::string_view html, std::size_t& pos);
+
+}  // namespace gumbo_oracle

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+namespace gumbo_oracle {
+
 inline constexpr std::size_t kMaxHtmlAttributes = 64;
 
 // The page with the surplus attributes left out; nullopt when no start tag has more than
@@ -16,3 +18,5 @@ inline constexpr std::size_t kMaxHtmlAttributes = 64;
 // attributes are always kept.
 std::optional<std::string> LimitAttributes(std::string_view html,
                                            std::size_t maxAttributes = kMaxHtmlAttributes);
+
+}  // namespace gumbo_oracle

@@ -1,9 +1,11 @@
-#include "platform/HtmlAttributes.h"
+#include "oracle/HtmlAttributes.h"
 
 #include <algorithm>
 #include <array>
 
-#include "platform/HtmlScan.h"
+#include "oracle/HtmlScan.h"
+
+namespace gumbo_oracle {
 
 namespace {
 
@@ -53,3 +55,5 @@ std::optional<std::string> LimitAttributes(std::string_view html, std::size_t ma
     limited.append(html.substr(copied));
     return limited;
 }
+
+}  // namespace gumbo_oracle

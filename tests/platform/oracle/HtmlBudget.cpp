@@ -1,10 +1,12 @@
-#include "platform/HtmlBudget.h"
+#include "oracle/HtmlBudget.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/HtmlAttributes.h"
-#include "platform/HtmlScan.h"
+#include "oracle/HtmlAttributes.h"
+#include "oracle/HtmlScan.h"
+
+namespace gumbo_oracle {
 
 std::size_t MarkupBudgetEnd(std::string_view html, std::size_t maxItems) {
     // Every start tag and every attribute takes at least a byte of its own: a page no longer
@@ -34,3 +36,5 @@ std::size_t MarkupBudgetEnd(std::string_view html, std::size_t maxItems) {
     }
     return html.size();
 }
+
+}  // namespace gumbo_oracle

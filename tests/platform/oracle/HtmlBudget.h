@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace gumbo_oracle {
+
 inline constexpr std::size_t kMaxMarkupItems = 500000;     // start tags plus attributes
 inline constexpr std::size_t kMaxParseBytes = 256u << 20;  // the tree's memory, in bytes
 
@@ -16,3 +18,5 @@ inline constexpr std::size_t kMaxParseBytes = 256u << 20;  // the tree's memory,
 // start tags and their attributes passes maxItems; html.size() when the whole page fits.
 // Comments and the text of raw-text elements (script, style, ...) hold no tags.
 std::size_t MarkupBudgetEnd(std::string_view html, std::size_t maxItems = kMaxMarkupItems);
+
+}  // namespace gumbo_oracle

@@ -1,11 +1,13 @@
-#include "platform/HtmlNesting.h"
+#include "oracle/HtmlNesting.h"
 
 #include <algorithm>
 #include <array>
 #include <unordered_map>
 #include <vector>
 
-#include "platform/HtmlScan.h"
+#include "oracle/HtmlScan.h"
+
+namespace gumbo_oracle {
 
 namespace {
 
@@ -102,3 +104,5 @@ std::optional<std::string> LimitNesting(std::string_view html, std::size_t maxDe
         limited->append(html.substr(copied));
     return limited;
 }
+
+}  // namespace gumbo_oracle

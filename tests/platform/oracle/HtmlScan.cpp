@@ -1,7 +1,9 @@
-#include "platform/HtmlScan.h"
+#include "oracle/HtmlScan.h"
 
 #include <algorithm>
 #include <array>
+
+namespace gumbo_oracle {
 
 bool IsHtmlSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
@@ -100,3 +102,5 @@ std::optional<TagAttribute> NextAttribute(std::string_view html, std::size_t& po
     attribute.end = pos;
     return attribute;
 }
+
+}  // namespace gumbo_oracle

@@ -1,4 +1,4 @@
-#include "platform/HtmlTree.h"
+#include "oracle/HtmlTree.h"
 
 #include <gumbo.h>
 #include <malloc.h>
@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+namespace gumbo_oracle {
 
 // Every block the parser allocates carries a link header, so the blocks still alive when the
 // tree is dropped can be freed in a loop instead of through the parser's recursive destroy.
@@ -97,3 +99,5 @@ HtmlTree::~HtmlTree() = default;
 const GumboInternalNode* HtmlTree::document() const {
     return m_output != nullptr ? m_output->document : nullptr;
 }
+
+}  // namespace gumbo_oracle

@@ -1,0 +1,472 @@
+#include "platform/HtmlTokenizer.h"
+
+#include <array>
+#include <cstring>
+
+#include "platform/HtmlReferences.h"
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD, for NUL
+
+// What a byte may do inside a tag, as bits.
+enum ByteClass : std::uint8_t {
+    kSpace = 1,
+    kEndsName = 2,       // blank, '/' or '>'
+    kEndsAttribute = 4,  // ... or '='
+    kNeedsCopy = 8,      // an upper-case letter or NUL: a name is copied to lower case
+    kEndsUnquoted = 16,  // blank or '>'
+    kInValue = 32,       // '&' or NUL: a value is copied with its references decoded
+    kInText = 64,        // '<', '&' or NUL end a run of text
+};
+
+constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
+    std::array<std::uint8_t, 256> classes{};
+    for (const char c : {' ', '\t', '\n', '\r', '\f'}) {
+        classes[static_cast<unsigned char>(c)] |=
+            kSpace | kEndsName | kEndsAttribute | kEndsUnquoted;
+    }
+    classes['/'] |= kEndsName | kEndsAttribute;
+    classes['>'] |= kEndsName | kEndsAttribute | kEndsUnquoted;
+    classes['='] |= kEndsAttribute;
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] |= kNeedsCopy;
+    classes[0] |= kNeedsCopy | kInValue | kInText;
+    classes['&'] |= kInValue | kInText;
+    classes['<'] |= kInText;
+    return classes;
+}
+
+constexpr std::array<std::uint8_t, 256> kByteClasses = MakeByteClasses();
+
+bool Is(char c, std::uint8_t byteClass) {
+    return (kByteClasses[static_cast<unsigned char>(c)] & byteClass) != 0;
+}
+
+bool IsSpace(char c) {
+    return Is(c, kSpace);
+}
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool StartsWithNoCase(std::string_view text, std::size_t at, std::string_view lowerWord) {
+    if (text.size() - at < lowerWord.size())
+        return false;
+    for (std::size_t i = 0; i < lowerWord.size(); ++i) {
+        if (Lower(text[at + i]) != lowerWord[i])
+            return false;
+    }
+    return true;
+}
+
+// Whether the byte after a tag name in an end tag or a script escape ends the name.
+bool EndsTagName(std::string_view text, std::size_t at) {
+    return at < text.size() && (IsSpace(text[at]) || text[at] == '/' || text[at] == '>');
+}
+
+}  // namespace
+
+const std::string_view* HtmlToken::Attribute(std::string_view attributeName) const {
+    for (const HtmlAttribute& attribute : attributes) {
+        if (attribute.name == attributeName)
+            return &attribute.value;
+    }
+    return nullptr;
+}
+
+HtmlTokenizer::HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems)
+    : m_in(utf8), m_itemsLeft(maxMarkupItems) {}
+
+void HtmlTokenizer::SwitchTo(HtmlTextState state) {
+    m_state = state;
+    m_rawTextTag.assign(m_token.name);
+}
+
+std::string_view HtmlTokenizer::View(const Span& span) const {
+    const std::string_view from = span.scratch ? std::string_view(m_scratch) : m_in;
+    return from.substr(span.begin, span.size);
+}
+
+void HtmlTokenizer::EmitText(std::string_view text) {
+    m_token.kind = HtmlToken::Kind::Text;
+    m_token.text = text;
+}
+
+const HtmlToken& HtmlTokenizer::Next() {
+    m_token.attributes.clear();
+    m_token.name = {};
+    m_token.tag = HtmlTag::Other;
+    m_token.selfClosing = false;
+    m_token.text = {};
+    m_scratch.clear();
+    for (;;) {
+        if (m_pos >= m_in.size() || m_overBudget) {
+            m_token.kind = HtmlToken::Kind::End;
+            return m_token;
+        }
+        if (m_state != HtmlTextState::Data) {
+            ReadRawText();
+            if (!m_token.text.empty())
+                return m_token;
+            continue;
+        }
+        if (m_in[m_pos] == '<') {
+            if (ReadMarkup())
+                return m_token;
+            continue;
+        }
+        ReadDataText();
+        if (!m_token.text.empty())
+            return m_token;
+    }
+}
+
+void HtmlTokenizer::ReadDataText() {
+    const char c = m_in[m_pos];
+    if (c == '&') {
+        m_pos += DecodeCharacterReference(m_in.substr(m_pos), false, m_scratch);
+        EmitText(m_scratch);
+        return;
+    }
+    if (c == '\0') {  // the tree builder drops NUL in text
+        ++m_pos;
+        return;
+    }
+    std::size_t end = m_pos + 1;
+    while (end < m_in.size() && !Is(m_in[end], kInText))
+        ++end;
+    EmitText(m_in.substr(m_pos, end - m_pos));
+    m_pos = end;
+}
+
+void HtmlTokenizer::SkipTo(char terminator) {
+    const std::size_t end = m_in.find(terminator, m_pos);
+    m_pos = end == std::string_view::npos ? m_in.size() : end + 1;
+}
+
+// At '<' in the data state: a tag, a comment, a doctype, a CDATA section, or a plain '<'.
+bool HtmlTokenizer::ReadMarkup() {
+    const std::size_t open = m_pos;
+    const std::size_t next = open + 1;
+    if (next >= m_in.size()) {
+        EmitText(m_in.substr(open, 1));
+        m_pos = m_in.size();
+        return true;
+    }
+    const char c = m_in[next];
+    if (IsAsciiLetter(c))
+        return ReadTag(open, false);
+    if (c == '/') {
+        const std::size_t after = next + 1;
+        if (after >= m_in.size()) {
+            EmitText(m_in.substr(open, 2));
+            m_pos = m_in.size();
+            return true;
+        }
+        if (IsAsciiLetter(m_in[after]))
+            return ReadTag(open, true);
+        m_pos = after;
+        if (m_in[after] != '>')
+            SkipTo('>');  // a bogus comment: "</ ...>", "</3>"
+        else
+            ++m_pos;  // "</>" is dropped
+        return false;
+    }
+    if (c == '!') {
+        if (m_in.compare(open, 4, "<!--") == 0)
+            return ReadComment(open);
+        if (m_foreign && m_in.compare(open, 9, "<![CDATA[") == 0) {
+            const std::size_t begin = open + 9;
+            const std::size_t end = m_in.find("]]>", begin);
+            const std::size_t stop = end == std::string_view::npos ? m_in.size() : end;
+            m_pos = end == std::string_view::npos ? m_in.size() : end + 3;
+            EmitText(m_in.substr(begin, stop - begin));
+            return stop > begin;
+        }
+        m_pos = next;
+        SkipTo('>');  // a doctype, or a bogus comment: "<!x>", "<![CDATA[" in HTML
+        return false;
+    }
+    if (c == '?') {
+        m_pos = next;
+        SkipTo('>');
+        return false;
+    }
+    EmitText(m_in.substr(open, 1));
+    m_pos = next;
+    return true;
+}
+
+// From "<!--": the comment ends at "-->", "--!>", or at once with "<!-->" and "<!--->".
+bool HtmlTokenizer::ReadComment(std::size_t open) {
+    std::size_t pos = open + 4;
+    if (pos < m_in.size() && m_in[pos] == '>') {
+        m_pos = pos + 1;
+        return false;
+    }
+    if (m_in.compare(pos, 2, "->") == 0) {
+        m_pos = pos + 2;
+        return false;
+    }
+    for (;;) {
+        const std::size_t dashes = m_in.find("--", pos);
+        if (dashes == std::string_view::npos) {
+            m_pos = m_in.size();
+            return false;
+        }
+        std::size_t after = dashes + 2;
+        while (after < m_in.size() && m_in[after] == '-')
+            ++after;
+        if (after < m_in.size() && m_in[after] == '>') {
+            m_pos = after + 1;
+            return false;
+        }
+        if (m_in.compare(after, 2, "!>") == 0) {
+            m_pos = after + 2;
+            return false;
+        }
+        pos = after;
+    }
+}
+
+HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, bool attribute) {
+    const std::size_t begin = pos;
+    bool plain = true;
+    std::size_t end = pos;
+    const std::uint8_t ends = attribute ? kEndsAttribute : kEndsName;
+    if (end < m_in.size()) {  // the first byte belongs to the name, even '='
+        plain = !Is(m_in[end], kNeedsCopy);
+        ++end;
+    }
+    for (; end < m_in.size(); ++end) {
+        const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(m_in[end])];
+        if ((byteClass & ends) != 0)
+            break;
+        if ((byteClass & kNeedsCopy) != 0)
+            plain = false;
+    }
+    pos = end;
+    if (plain)
+        return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
+                    false};
+    Span span{static_cast<std::uint32_t>(m_scratch.size()), 0, true};
+    for (std::size_t i = begin; i < end; ++i) {
+        if (m_in[i] == '\0')
+            m_scratch.append(kReplacement);
+        else
+            m_scratch += Lower(m_in[i]);
+    }
+    span.size = static_cast<std::uint32_t>(m_scratch.size() - span.begin);
+    return span;
+}
+
+// An attribute value up to its closing quote, or (quote 0) up to a blank or '>'.
+HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
+    const std::size_t begin = pos;
+    bool plain = true;
+    std::size_t end = pos;
+    if (quote != 0) {
+        for (; end < m_in.size() && m_in[end] != quote; ++end) {
+            if (Is(m_in[end], kInValue))
+                plain = false;
+        }
+    } else {
+        for (; end < m_in.size() && !Is(m_in[end], kEndsUnquoted); ++end) {
+            if (Is(m_in[end], kInValue))
+                plain = false;
+        }
+    }
+    pos = end;
+    if (plain)
+        return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
+                    false};
+    Span span{static_cast<std::uint32_t>(m_scratch.size()), 0, true};
+    for (std::size_t i = begin; i < end;) {
+        if (m_in[i] == '&') {
+            i += DecodeCharacterReference(m_in.substr(i, end - i), true, m_scratch);
+        } else if (m_in[i] == '\0') {
+            m_scratch.append(kReplacement);
+            ++i;
+        } else {
+            m_scratch += m_in[i++];
+        }
+    }
+    span.size = static_cast<std::uint32_t>(m_scratch.size() - span.begin);
+    return span;
+}
+
+// From '<' of a tag whose name starts with a letter. A tag that the page ends in is dropped.
+bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
+    std::size_t pos = open + (endTag ? 2 : 1);
+    const Span name = ReadName(pos, false);
+    m_spans.clear();
+    bool selfClosing = false;
+    std::size_t items = 1;
+    if (!endTag && m_itemsLeft == 0) {
+        m_overBudget = true;
+        return false;
+    }
+    for (;;) {
+        while (pos < m_in.size() && IsSpace(m_in[pos]))
+            ++pos;
+        if (pos >= m_in.size()) {
+            m_pos = m_in.size();
+            return false;
+        }
+        const char c = m_in[pos];
+        if (c == '>') {
+            ++pos;
+            break;
+        }
+        if (c == '/') {
+            ++pos;
+            if (pos < m_in.size() && m_in[pos] == '>') {
+                selfClosing = true;
+                ++pos;
+                break;
+            }
+            continue;
+        }
+        const Span attributeName = ReadName(pos, true);
+        while (pos < m_in.size() && IsSpace(m_in[pos]))
+            ++pos;
+        Span value{};
+        if (pos < m_in.size() && m_in[pos] == '=') {
+            ++pos;
+            while (pos < m_in.size() && IsSpace(m_in[pos]))
+                ++pos;
+            if (pos < m_in.size() && (m_in[pos] == '"' || m_in[pos] == '\'')) {
+                const char quote = m_in[pos++];
+                value = ReadValue(pos, quote);
+                if (pos < m_in.size())
+                    ++pos;  // the closing quote
+            } else if (pos < m_in.size() && m_in[pos] != '>') {
+                value = ReadValue(pos, 0);
+            }
+        }
+        if (endTag)
+            continue;
+        if (++items > m_itemsLeft) {
+            m_overBudget = true;
+            return false;
+        }
+        m_spans.emplace_back(attributeName, value);
+    }
+    m_pos = pos;
+    m_token.kind = endTag ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
+    m_token.name = View(name);
+    m_token.tag = HtmlTagOf(m_token.name);
+    m_token.selfClosing = selfClosing;
+    if (!endTag) {
+        m_itemsLeft -= items;
+        m_token.attributes.reserve(m_spans.size());
+        for (const auto& [attributeName, value] : m_spans)
+            m_token.attributes.push_back({View(attributeName), View(value)});
+    }
+    return true;
+}
+
+bool HtmlTokenizer::IsAppropriateEndTag(std::size_t at) const {
+    return m_in.compare(at, 2, "</") == 0 && StartsWithNoCase(m_in, at + 2, m_rawTextTag) &&
+           EndsTagName(m_in, at + 2 + m_rawTextTag.size());
+}
+
+std::size_t HtmlTokenizer::EndTagAhead(std::size_t from) const {
+    for (;;) {
+        const std::size_t at = m_in.find("</", from);
+        if (at == std::string_view::npos)
+            return m_in.size();
+        if (IsAppropriateEndTag(at))
+            return at;
+        from = at + 1;
+    }
+}
+
+// Where the script's text ends: at its end tag, which inside "<!--" ... "-->" does not count
+// once "<script" has opened a nested escape ("double escaped" text).
+std::size_t HtmlTokenizer::ScriptDataEnd(std::size_t pos) const {
+    enum class Escape { None, Escaped, DoubleEscaped } escape = Escape::None;
+    while (pos < m_in.size()) {
+        if (escape == Escape::None) {
+            const std::size_t at = m_in.find('<', pos);
+            if (at == std::string_view::npos)
+                return m_in.size();
+            if (IsAppropriateEndTag(at))
+                return at;
+            if (m_in.compare(at, 4, "<!--") == 0) {
+                escape = Escape::Escaped;
+                pos = at + 2;  // its dashes may be the start of "-->" already
+            } else {
+                pos = at + 1;
+            }
+            continue;
+        }
+        std::size_t at = pos;
+        while (at < m_in.size() && m_in[at] != '<' && m_in[at] != '-')
+            ++at;
+        if (at >= m_in.size())
+            return m_in.size();
+        if (m_in[at] == '-') {
+            if (m_in.compare(at, 3, "-->") == 0) {
+                escape = Escape::None;
+                pos = at + 3;
+            } else {
+                pos = at + 1;
+            }
+            continue;
+        }
+        if (escape == Escape::Escaped) {
+            if (IsAppropriateEndTag(at))
+                return at;
+            if (StartsWithNoCase(m_in, at + 1, "script") && EndsTagName(m_in, at + 7)) {
+                escape = Escape::DoubleEscaped;
+                pos = at + 7;
+                continue;
+            }
+        } else if (m_in.compare(at, 2, "</") == 0 && StartsWithNoCase(m_in, at + 2, "script") &&
+                   EndsTagName(m_in, at + 8)) {
+            escape = Escape::Escaped;
+            pos = at + 8;
+            continue;
+        }
+        pos = at + 1;
+    }
+    return m_in.size();
+}
+
+void HtmlTokenizer::ReadRawText() {
+    const HtmlTextState state = m_state;
+    m_state = HtmlTextState::Data;  // what follows the text is the end tag, read as data
+    std::size_t end = m_in.size();
+    if (state == HtmlTextState::ScriptData)
+        end = ScriptDataEnd(m_pos);
+    else if (state != HtmlTextState::Plaintext)
+        end = EndTagAhead(m_pos);
+    if (state == HtmlTextState::Plaintext)
+        m_state = HtmlTextState::Plaintext;  // never ends
+    const std::string_view text = m_in.substr(m_pos, end - m_pos);
+    m_pos = end;
+    const bool references = state == HtmlTextState::Rcdata;
+    if (text.find('\0') == std::string_view::npos &&
+        (!references || text.find('&') == std::string_view::npos)) {
+        EmitText(text);
+        return;
+    }
+    for (std::size_t i = 0; i < text.size();) {
+        if (text[i] == '\0') {
+            m_scratch.append(kReplacement);
+            ++i;
+        } else if (references && text[i] == '&') {
+            i += DecodeCharacterReference(text.substr(i), false, m_scratch);
+        } else {
+            m_scratch += text[i++];
+        }
+    }
+    EmitText(m_scratch);
+}
