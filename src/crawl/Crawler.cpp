@@ -61,6 +61,8 @@ int Crawler::Finish() {
     ReleaseLoad();
     ReleaseLink();
     m_run.crawlers.MarkEnded(m_index);
+    if (m_run.crawlers.CrawlIsOver())
+        m_run.WakeScheduler();  // it ends the project without waiting for its next tick
     return 0;
 }
 

@@ -75,6 +75,7 @@ class RowRecorder : public RuleTables {
 // stay those of the table. A page with new rows is counted under the link frontier's lock.
 void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& committed) {
     LinkFrontier& links = run.links;
+    const int filesBefore = run.files.lastFileID.load();
     int queued = committed.walkedMarked ? -1 : 0;
     for (std::size_t i = 0; i < page.rows().size(); ++i) {
         if (!committed.written[i])
@@ -91,6 +92,8 @@ void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& 
         ++queued;
     }
     run.status.queued += queued;
+    if (run.files.lastFileID.load() != filesBefore)
+        run.WakeScheduler();  // the new files start now, not at the scheduler's next tick
 }
 
 std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,

@@ -60,8 +60,11 @@ void DownloadScheduler::RequestStop() {
 }
 
 void DownloadScheduler::run() {
-    if (BeginLoop())
+    if (BeginLoop()) {
+        m_run.SetSchedulerWaker([this] { Wake(); });
         exec();
+        m_run.SetSchedulerWaker(nullptr);
+    }
     {
         const std::lock_guard lock(m_wakeMutex);
         m_wakeTarget.reset();

@@ -18,13 +18,13 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
                       onStoreFailure(first);
               }) {}
 
-void RunContext::WakeWaitingCrawlers() const {
-    const std::unique_lock lock(m_wakerMutex, std::try_to_lock);
-    if (lock.owns_lock() && m_crawlerWaker)
-        m_crawlerWaker();
+void RunContext::Waker::Wake() const {
+    const std::unique_lock lock(m_mutex, std::try_to_lock);
+    if (lock.owns_lock() && m_wake)
+        m_wake();
 }
 
-void RunContext::SetCrawlerWaker(std::function<void()> waker) {
-    const std::lock_guard lock(m_wakerMutex);
-    m_crawlerWaker = std::move(waker);
+void RunContext::Waker::Set(std::function<void()> wake) {
+    const std::lock_guard lock(m_mutex);
+    m_wake = std::move(wake);
 }

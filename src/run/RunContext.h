@@ -50,14 +50,32 @@ class RunContext {
     Database& ThisThreadsConnection() const { return store.ThisThreadsConnection(); }
 
     // The crawlers that poll for links look again at once. Never blocks.
-    void WakeWaitingCrawlers() const;
+    void WakeWaitingCrawlers() const { m_crawlerWaker.Wake(); }
     // Set by the crawler pool while it runs crawlers on this context (null: nobody to wake).
-    void SetCrawlerWaker(std::function<void()> waker);
+    void SetCrawlerWaker(std::function<void()> waker) { m_crawlerWaker.Set(std::move(waker)); }
+
+    // The download scheduler looks at the file table now instead of at its next tick (new
+    // file rows, the crawl's end). Never blocks.
+    void WakeScheduler() const { m_schedulerWaker.Wake(); }
+    // Set by the scheduler while its loop runs (null: nobody to wake).
+    void SetSchedulerWaker(std::function<void()> waker) { m_schedulerWaker.Set(std::move(waker)); }
 
     // Tells the receiver that slot changed; never blocks.
     void NotifySlotChanged(int slot) const { events.PostSlotChanged(slot); }
 
   private:
-    mutable std::mutex m_wakerMutex;
-    std::function<void()> m_crawlerWaker;  // under m_wakerMutex
+    // A call that another thread sets and clears; a wake that meets the setter is dropped,
+    // as the woken side looks again on its own timer anyway.
+    class Waker {
+      public:
+        void Wake() const;
+        void Set(std::function<void()> wake);
+
+      private:
+        mutable std::mutex m_mutex;
+        std::function<void()> m_wake;  // under m_mutex
+    };
+
+    Waker m_crawlerWaker;
+    Waker m_schedulerWaker;
 };

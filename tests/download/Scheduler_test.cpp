@@ -187,6 +187,33 @@ TEST_F(SchedulerTest, AFinishedDownloadHandsItsSlotToTheNextFileWithoutATick) {
     EXPECT_EQ(m_run.status.queued.load(), 0);
 }
 
+// The tick never comes in this run either: a crawler's new file row and the crawl's end wake
+// the scheduler themselves.
+TEST_F(SchedulerTest, NewFileRowsAndTheCrawlsEndWakeTheSchedulerWithoutATick) {
+    Run().crawlers.SetCount(1);
+    Run().crawlers.MarkAlive(0);
+    m_server.Route("/late.bin", Body(PatternBytes(700)));
+    m_scheduler = std::make_unique<DownloadScheduler>(Run(), std::chrono::hours(1));
+    ASSERT_TRUE(m_scheduler->Start());
+    ASSERT_TRUE(WaitFor([&] { return m_server.Requests().empty() && m_scheduler->IsAlive(); }));
+    // What a crawler does once a page's rows are committed.
+    AddFileRow(1, m_server.Url("/late.bin"));
+    m_run.status.queued.store(1);
+    Run().files.lastFileID.store(1);
+    ASSERT_TRUE(WaitFor([&] {
+        Run().WakeScheduler();  // repeated until the scheduler's loop is there to hear it
+        return FileStatus(1) == "O" || m_run.status.downloaded.load() == 1;
+    }));
+    EXPECT_NE(m_run.status.state.load(), RUN_DONE);  // the crawl still runs
+    Run().crawlers.MarkEnded(0);
+    Run().WakeScheduler();
+    ASSERT_TRUE(WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }));
+    m_scheduler->wait();
+    m_scheduler->JoinWorkers();
+    EXPECT_EQ(FileStatus(1), "O");
+    EXPECT_EQ(ReadWholeFile(Dl("late.bin")), PatternBytes(700));
+}
+
 // An outcome that cannot be written stops the run (run control then pauses it): the project
 // is not declared finished, and the row stays pending for the next run.
 TEST_F(SchedulerTest, AnOutcomeThatCannotBeWrittenStopsTheRunInsteadOfFinishingIt) {
