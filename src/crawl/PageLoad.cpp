@@ -1,5 +1,6 @@
 #include "crawl/PageLoad.h"
 
+#include "crawl/CandidateChecks.h"
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageAddress.h"
 #include "crawl/PageRecorder.h"
@@ -56,8 +57,9 @@ LoadResult PageLoad::Walk(int depth, int row) {
             // Not redirected: the stored address, so no credentials reach the resolved URLs.
             const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
             // A stop or pause ends even the parse of a big page at once.
-            walked = WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
-                              WalkLimits{.stop = &m_run.stop.Flag()});
+            walked = WalkPage(
+                m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
+                WalkLimits{.stop = &m_run.stop.Flag(), .withText = UsesFilterText(m_run.project)});
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }

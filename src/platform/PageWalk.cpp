@@ -34,7 +34,7 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::s
     if (Stopped(limits.stop))
         return {};
     HtmlTokenizer tokenizer(text, limits.maxMarkupItems);
-    PageWalkTree tree(tokenizer, text);
+    PageWalkTree tree(tokenizer, text, limits.withText);
     int untilStopCheck = kTokensBetweenStopChecks;
     for (;;) {
         const HtmlToken& token = tokenizer.Next();

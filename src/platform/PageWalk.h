@@ -33,6 +33,7 @@ struct WalkedPage {
 struct WalkLimits {
     std::size_t maxMarkupItems = kMaxMarkupItems;  // start tags plus attributes
     const std::atomic<int>* stop = nullptr;        // nonzero: end the walk now
+    bool withText = true;  // false: the page's text is not needed and stays empty (faster)
 };
 
 // Parses the page as HTML5 (decoded from its charset: the Content-Type header, then the

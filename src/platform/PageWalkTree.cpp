@@ -56,8 +56,8 @@ bool IsHiddenInput(const HtmlToken& token) {
 
 }  // namespace
 
-PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input)
-    : m_tokenizer(tokenizer), m_input(input) {}
+PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText)
+    : m_tokenizer(tokenizer), m_input(input), m_keepText(keepText) {}
 
 std::uint32_t PageWalkTree::Target() const {
     if (m_tables.empty())
@@ -69,7 +69,7 @@ std::uint32_t PageWalkTree::Target() const {
 // Consecutive text joins the event before it, so that a page of references takes one event
 // per run of text, not one per reference.
 void PageWalkTree::EmitText(std::string_view text) {
-    if (text.empty())
+    if (text.empty() || !m_keepText)
         return;
     std::vector<Event>& list = m_lists[Target()];
     Event* last = list.empty() ? nullptr : &list.back();
@@ -95,6 +95,8 @@ void PageWalkTree::EmitText(std::string_view text) {
 }
 
 void PageWalkTree::EmitBreak() {
+    if (!m_keepText)
+        return;
     std::vector<Event>& list = m_lists[Target()];
     if (list.empty() || list.back().kind != Event::Break)
         list.push_back({Event::Break, 0, 0});

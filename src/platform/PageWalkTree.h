@@ -24,8 +24,9 @@ struct PageReference {
 
 class PageWalkTree {
   public:
-    // input: the text that the tokenizer reads; its views stay valid until Finish.
-    PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input);
+    // input: the text that the tokenizer reads; its views stay valid until Finish. Without
+    // keepText only the references are kept, and the result's text stays empty.
+    PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText = true);
 
     void Take(const HtmlToken& token);
 
@@ -90,6 +91,7 @@ class PageWalkTree {
 
     HtmlTokenizer& m_tokenizer;
     std::string_view m_input;
+    const bool m_keepText;
     std::vector<PageReference> m_references;     // in the order met
     std::vector<std::vector<Event>> m_lists{1};  // [0]: the document
     std::string m_ownText;                       // decoded text that is not in the input

@@ -340,6 +340,11 @@ void Compare(const std::vector<WalkSample>& samples, bool listedOnly) {
         const WalkedPage oracle =
             gumbo_oracle::GumboWalkPage(sample.bytes, sample.contentType, sample.baseUrl);
         const WalkedPage walked = WalkPage(sample.bytes, sample.contentType, sample.baseUrl);
+        // Without its text the walk gives the same elements, and no text.
+        const WalkedPage withoutText = WalkPage(sample.bytes, sample.contentType, sample.baseUrl,
+                                                WalkLimits{.withText = false});
+        EXPECT_EQ(withoutText.elements, walked.elements) << sample.name;
+        EXPECT_EQ(withoutText.text, "") << sample.name;
         const std::string difference = Difference(oracle, walked);
         const KnownDifference* known = FindKnown(sample.name);
         if (!difference.empty())

@@ -101,6 +101,13 @@ int main(int argc, char** argv) {
         pages, rounds, [](const Page& page) { return WalkPage(page.bytes, "text/html", page.url); },
         elements);
     report("walk", walk, elements);
+    const double bare = Time(
+        pages, rounds,
+        [](const Page& page) {
+            return WalkPage(page.bytes, "text/html", page.url, WalkLimits{.withText = false});
+        },
+        elements);
+    report("notext", bare, elements);
     if (withGumbo)
         std::printf("walk / gumbo: %.3f\n", walk / gumbo);
     return 0;
