@@ -3,10 +3,13 @@
 // every URL and reference of the committed page corpus, on a base with and without a port.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -268,17 +271,19 @@ std::vector<std::string> RawReferences(std::string_view html) {
     return references;
 }
 
-TEST(PlainUrl, CorpusUrlsCrackAndResolveAsTheFullParser) {
+// Every page under dir on a base with and without a port: its references resolve, and the
+// URLs its walk yields crack, as the full parser has it. Returns the number of URLs checked.
+std::size_t CheckPagesUnder(const fs::path& dir) {
     std::vector<fs::path> pages;
-    for (const auto& entry : fs::recursive_directory_iterator(FENNWICK_WALK_FIXTURES)) {
-        if (entry.is_regular_file())
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+        const std::string extension = entry.path().extension().string();
+        if (entry.is_regular_file() && (extension == ".html" || extension == ".htm"))
             pages.push_back(entry.path());
     }
-    ASSERT_GE(pages.size(), 12u);
     std::size_t urls = 0;
     for (const fs::path& page : pages) {
         const std::string bytes = ReadFile(page);
-        const std::string relative = fs::relative(page, FENNWICK_WALK_FIXTURES).generic_string();
+        const std::string relative = fs::relative(page, dir).generic_string();
         for (const std::string_view origin : {"http://walk.test/", "http://walk.test:18083/"}) {
             const std::string base = std::string(origin) + relative;
             const PageUrlResolver resolver(base, std::nullopt);
@@ -290,9 +295,26 @@ TEST(PlainUrl, CorpusUrlsCrackAndResolveAsTheFullParser) {
                 ExpectResolvesAsResolveUrl(resolver, base, element.url);
                 ++urls;
             }
+            if (::testing::Test::HasFailure())
+                return urls;  // one page's differences are enough to read
         }
     }
-    EXPECT_GT(urls, 1000u);
+    return urls;
+}
+
+TEST(PlainUrl, CorpusUrlsCrackAndResolveAsTheFullParser) {
+    EXPECT_GT(CheckPagesUnder(FENNWICK_WALK_FIXTURES), 1000u);
+}
+
+// FENNWICK_WALK_CORPUS=dir1:dir2, as for the walk's differential test: whole sites.
+TEST(PlainUrl, DirectoriesOfTheEnvironmentCrackAndResolveAsTheFullParser) {
+    const char* dirs = std::getenv("FENNWICK_WALK_CORPUS");
+    if (dirs == nullptr || *dirs == '\0')
+        GTEST_SKIP() << "FENNWICK_WALK_CORPUS names no directories";
+    std::stringstream list(dirs);
+    std::string dir;
+    while (std::getline(list, dir, ':'))
+        std::cout << dir << ": " << CheckPagesUnder(dir) << " URLs\n";
 }
 
 }  // namespace
