@@ -2,75 +2,12 @@
 
 #include <utility>
 
+#include "platform/PlainUrl.h"
 #include "platform/Url.h"
 
 namespace {
 
-bool IsAsciiAlnum(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
-// Bytes that a path keeps as they are, in every URL parser: no escapes, blanks, backslashes,
-// '%', '#', '?' or bytes beyond ASCII.
-bool IsPlainPathByte(char c) {
-    if (IsAsciiAlnum(c))
-        return true;
-    switch (c) {
-        case '-':
-        case '.':
-        case '_':
-        case '~':
-        case '/':
-        case '!':
-        case '$':
-        case '&':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case ',':
-        case ';':
-        case '=':
-        case ':':
-        case '@':
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool IsPlainQueryByte(char c) {
-    return IsPlainPathByte(c) || c == '?';
-}
-
-bool IsHostByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
-// Splits a reference into path, "?query" and "#fragment"; false when any part holds a byte
-// that is not plain.
-bool SplitPlain(std::string_view text, std::string_view& path, std::string_view& query,
-                std::string_view& fragment) {
-    const std::size_t hash = text.find('#');
-    fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash);
-    const std::string_view beforeHash = text.substr(0, hash);
-    const std::size_t question = beforeHash.find('?');
-    query = question == std::string_view::npos ? std::string_view() : beforeHash.substr(question);
-    path = beforeHash.substr(0, question);
-    for (const char c : path) {
-        if (!IsPlainPathByte(c))
-            return false;
-    }
-    for (const char c : query) {
-        if (!IsPlainQueryByte(c))
-            return false;
-    }
-    for (std::size_t i = 1; i < fragment.size(); ++i) {
-        if (!IsPlainQueryByte(fragment[i]))
-            return false;
-    }
-    return true;
-}
+using plain_url::SplitPlain;
 
 // RFC 3986's removal of "." and ".." segments from an absolute path.
 std::string RemoveDotSegments(std::string_view input) {
@@ -101,27 +38,11 @@ std::string RemoveDotSegments(std::string_view input) {
     return output;
 }
 
-// The origin ("http://host") that text starts with, when it is an http or https URL with a
-// plain lower-case host, no port and no user; "" otherwise.
+// The origin ("http://host" or "http://host:port") that text starts with, when it is plain;
+// "" otherwise.
 std::string_view PlainOrigin(std::string_view text) {
-    std::size_t schemeEnd;
-    if (text.starts_with("http://"))
-        schemeEnd = 7;
-    else if (text.starts_with("https://"))
-        schemeEnd = 8;
-    else
-        return {};
-    std::size_t end = schemeEnd;
-    while (end < text.size() && IsHostByte(text[end]))
-        ++end;
-    if (end == schemeEnd ||
-        (end < text.size() && text[end] != '/' && text[end] != '?' && text[end] != '#')) {
-        return {};
-    }
-    const std::string_view host = text.substr(schemeEnd, end - schemeEnd);
-    if (host.front() == '.' || host.back() == '.' || host.find("..") != std::string_view::npos)
-        return {};
-    return text.substr(0, end);
+    const std::optional<plain_url::PlainOrigin> origin = plain_url::SplitPlainOrigin(text);
+    return origin ? origin->text : std::string_view();
 }
 
 }  // namespace
@@ -133,18 +54,12 @@ PageUrlResolver::PageUrlResolver(std::string_view pageUrl,
         base = ResolveUrl(pageUrl, *baseHref);
     m_base = base ? std::move(*base) : std::string(pageUrl);
     // The fast way needs a base in the form ResolveUrl writes it, and must agree with it.
-    const std::string_view origin = PlainOrigin(m_base);
-    if (origin.empty())
+    const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(m_base);
+    if (!plain)
         return;
-    std::string_view path, query, fragment;
-    const std::string_view rest = std::string_view(m_base).substr(origin.size());
-    if (!rest.starts_with('/') || !SplitPlain(rest, path, query, fragment) ||
-        RemoveDotSegments(path) != path) {
-        return;
-    }
-    m_origin = origin;
-    m_path = path;
-    m_query = query;
+    m_origin = plain->origin.text;
+    m_path = plain->path;
+    m_query = plain->query;
     m_fast = true;
     const std::optional<std::string> probe = ResolveUrl(m_base, "p.htm?q#f");
     m_fast = probe && Resolve("p.htm?q#f") == *probe;
@@ -176,13 +91,17 @@ std::optional<std::string> PageUrlResolver::Resolve(std::string_view reference) 
         url += fragment;
         return url;
     }
+    std::string resolved;
     if (path.front() == '/') {
-        url += RemoveDotSegments(path);
+        resolved = RemoveDotSegments(path);
     } else {
         std::string merged(m_path.substr(0, m_path.rfind('/') + 1));
         merged += path;
-        url += RemoveDotSegments(merged);
+        resolved = RemoveDotSegments(merged);
     }
+    if (resolved.starts_with("//"))
+        return std::nullopt;  // "/..//x" gives "//x", which the parser folds to "/x"
+    url += resolved;
     url += query;
     url += fragment;
     return url;

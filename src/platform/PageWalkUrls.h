@@ -24,7 +24,7 @@ class PageUrlResolver {
     std::string m_base;  // as the page's references resolve against it
     // The base's parts, when it is plain enough for the fast way.
     bool m_fast = false;
-    std::string m_origin;  // "http://host"
+    std::string m_origin;  // "http://host" or "http://host:port"
     std::string m_path;    // "/dir/page.htm"
     std::string m_query;   // "?query" or ""
 };

@@ -1,7 +1,8 @@
 // URL cracking and resolution over QUrl, with the clean-ups a browser applies to what it
 // reads in a page: surrounding blanks and controls dropped, tabs and line breaks removed,
 // backslashes read as slashes in the address of the well-known schemes, dot segments
-// removed, host and scheme in lower case, the default port left out.
+// removed, host and scheme in lower case, the default port left out. A URL already in the
+// plain form (platform/PlainUrl.h) is cracked by string work alone, with the same result.
 #include "platform/Url.h"
 
 #include <QUrl>
@@ -10,6 +11,8 @@
 #include <array>
 #include <cctype>
 #include <utility>
+
+#include "platform/PlainUrl.h"
 
 namespace {
 
@@ -180,25 +183,23 @@ std::string PathNameOfParsed(const QUrl& parsed) {
     return path.empty() && !parsed.host().isEmpty() ? "/" : path;
 }
 
+// A plain URL cracked by string work: what the full parse gives for it, without QUrl.
+ParsedUrl ParsePlain(const plain_url::PlainUrl& plain) {
+    ParsedUrl parsed;
+    parsed.scheme = plain.origin.scheme == "https" ? SCHEME_HTTPS : SCHEME_HTTP;
+    CrackedUrl& cracked = parsed.cracked.emplace();
+    cracked.scheme = plain.origin.scheme;
+    cracked.host = plain.origin.host;
+    cracked.object.reserve(plain.path.size() + plain.query.size());
+    cracked.object.append(plain.path).append(plain.query);
+    cracked.port = plain.origin.port;
+    parsed.pathName = plain.path;
+    return parsed;
+}
+
 }  // namespace
 
-std::optional<CrackedUrl> CrackUrl(std::string_view url) {
-    std::optional<QUrl> parsed = ParseAbsolute(url);
-    if (!parsed) {
-        return std::nullopt;
-    }
-    return CrackParsed(*parsed);
-}
-
-UrlScheme SchemeOf(std::string_view url) {
-    std::optional<QUrl> parsed = ParseAbsolute(url);
-    if (!parsed) {
-        return SCHEME_INVALID;
-    }
-    return SchemeOfParsed(*parsed);
-}
-
-ParsedUrl ParseUrl(std::string_view url) {
+ParsedUrl plain_url::ParseUrlFully(std::string_view url) {
     ParsedUrl result;
     std::optional<QUrl> parsed = ParseAbsolute(url);
     if (!parsed) {
@@ -208,6 +209,35 @@ ParsedUrl ParseUrl(std::string_view url) {
     result.cracked = CrackParsed(*parsed);
     result.pathName = PathNameOfParsed(*parsed);
     return result;
+}
+
+std::optional<CrackedUrl> CrackUrl(std::string_view url) {
+    if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
+        return std::move(ParsePlain(*plain).cracked);
+    }
+    std::optional<QUrl> parsed = ParseAbsolute(url);
+    if (!parsed) {
+        return std::nullopt;
+    }
+    return CrackParsed(*parsed);
+}
+
+UrlScheme SchemeOf(std::string_view url) {
+    if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
+        return plain->origin.scheme == "https" ? SCHEME_HTTPS : SCHEME_HTTP;
+    }
+    std::optional<QUrl> parsed = ParseAbsolute(url);
+    if (!parsed) {
+        return SCHEME_INVALID;
+    }
+    return SchemeOfParsed(*parsed);
+}
+
+ParsedUrl ParseUrl(std::string_view url) {
+    if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
+        return ParsePlain(*plain);
+    }
+    return plain_url::ParseUrlFully(url);
 }
 
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference) {
@@ -240,6 +270,9 @@ std::string StripFragment(std::string_view url) {
 }
 
 std::string UrlPathName(std::string_view url) {
+    if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
+        return std::string(plain->path);
+    }
     std::optional<QUrl> parsed = ParseAbsolute(url);
     if (!parsed) {
         return {};

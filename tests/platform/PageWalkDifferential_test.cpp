@@ -255,9 +255,13 @@ std::string ReadFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Every page under dir (sorted), named by its path under dir.
+// The origins the directory pages are walked on: the page resolver takes its string-work way
+// on both, with and without a port.
+constexpr std::string_view kPageOrigins[] = {"http://walk.test/", "http://walk.test:18083/"};
+
+// Every page under dir (sorted), named by its path under dir, at that path under origin.
 void AddPages(const fs::path& dir, const std::string& prefix, bool anyFile,
-              std::vector<WalkSample>& samples) {
+              std::vector<WalkSample>& samples, std::string_view origin = "http://walk.test/") {
     std::vector<fs::path> files;
     std::error_code error;
     for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
@@ -270,7 +274,7 @@ void AddPages(const fs::path& dir, const std::string& prefix, bool anyFile,
     for (const fs::path& file : files) {
         const std::string relative = fs::relative(file, dir).generic_string();
         samples.push_back(
-            {prefix + relative, ReadFile(file), "text/html", "http://walk.test/" + relative});
+            {prefix + relative, ReadFile(file), "text/html", std::string(origin) + relative});
     }
 }
 
@@ -368,10 +372,13 @@ TEST(PageWalkDifferential, HostilePagesWalkAsGumboDoes) {
 }
 
 TEST(PageWalkDifferential, CommittedCorpusWalksAsGumboDoes) {
-    std::vector<WalkSample> samples;
-    AddPages(FENNWICK_WALK_FIXTURES, "corpus:", false, samples);
-    ASSERT_GE(samples.size(), 12u);
-    Compare(samples, true);
+    for (const std::string_view origin : kPageOrigins) {
+        std::vector<WalkSample> samples;
+        AddPages(FENNWICK_WALK_FIXTURES, "corpus:", false, samples, origin);
+        ASSERT_GE(samples.size(), 12u);
+        std::cout << origin << ": ";
+        Compare(samples, true);
+    }
 }
 
 TEST(PageWalkDifferential, FuzzCorpusWalksAsGumboDoes) {
@@ -387,10 +394,12 @@ TEST(PageWalkDifferential, DirectoriesOfTheEnvironmentWalkAsGumboDoes) {
     std::stringstream list(dirs);
     std::string dir;
     while (std::getline(list, dir, ':')) {
-        std::vector<WalkSample> samples;
-        AddPages(dir, "dir:", false, samples);
-        std::cout << dir << ": ";
-        Compare(samples, false);
+        for (const std::string_view origin : kPageOrigins) {
+            std::vector<WalkSample> samples;
+            AddPages(dir, "dir:", false, samples, origin);
+            std::cout << dir << " at " << origin << ": ";
+            Compare(samples, false);
+        }
     }
 }
 

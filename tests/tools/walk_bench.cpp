@@ -1,7 +1,9 @@
 // Walks every .html/.htm page under the directories given, first with the gumbo walk (the
 // oracle of the differential test), then with the streaming walk, and prints the CPU time of
-// each: walk_bench DIR... [--rounds N] [--walk-only] (the last for a profiler). The pages are read
-// into memory first, so only the walks are timed.
+// each: walk_bench DIR... [--rounds N] [--walk-only] [--origin URL] (--walk-only for a
+// profiler; --origin the site the pages are at, "http://bench.test/" unless given, e.g.
+// "http://127.0.0.1:18083/" for a test server's port). The pages are read into memory first,
+// so only the walks are timed.
 #include <time.h>
 
 #include <cstdio>
@@ -32,14 +34,14 @@ double CpuSeconds() {
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-void AddPages(const fs::path& dir, std::vector<Page>& pages) {
+void AddPages(const fs::path& dir, const std::string& origin, std::vector<Page>& pages) {
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
         const std::string extension = entry.path().extension().string();
         if (!entry.is_regular_file() || (extension != ".html" && extension != ".htm"))
             continue;
         std::ifstream in(entry.path(), std::ios::binary);
         pages.push_back(
-            {"http://bench.test/" + fs::relative(entry.path(), dir).generic_string(),
+            {origin + fs::relative(entry.path(), dir).generic_string(),
              std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>())});
     }
 }
@@ -62,17 +64,24 @@ int main(int argc, char** argv) {
     std::vector<Page> pages;
     int rounds = 1;
     bool withGumbo = true;
+    std::string origin = "http://bench.test/";
+    std::vector<std::string> dirs;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--rounds" && i + 1 < argc)
             rounds = std::max(1, std::atoi(argv[++i]));
         else if (arg == "--walk-only")
             withGumbo = false;
+        else if (arg == "--origin" && i + 1 < argc)
+            origin = argv[++i];
         else
-            AddPages(argv[i], pages);
+            dirs.emplace_back(arg);
     }
+    for (const std::string& dir : dirs)
+        AddPages(dir, origin, pages);
     if (pages.empty()) {
-        std::fprintf(stderr, "usage: walk_bench DIR... [--rounds N] [--walk-only]\n");
+        std::fprintf(stderr,
+                     "usage: walk_bench DIR... [--rounds N] [--walk-only] [--origin URL]\n");
         return 2;
     }
     std::size_t bytes = 0;

@@ -1,0 +1,166 @@
+#include "platform/PlainUrl.h"
+
+#include <algorithm>
+
+namespace plain_url {
+
+namespace {
+
+constexpr bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+constexpr bool IsLabelByte(char c) {
+    return (c >= 'a' && c <= 'z') || IsDigit(c) || c == '-';
+}
+
+// A dotted IPv4 address as parsers write it back: four decimal parts of 0 to 255, no leading
+// zeros.
+bool IsCanonicalIpv4(std::string_view host) {
+    int parts = 0;
+    while (true) {
+        const std::size_t dot = host.find('.');
+        const std::string_view part = host.substr(0, dot);
+        if (part.empty() || part.size() > 3 || (part.size() > 1 && part.front() == '0'))
+            return false;
+        int value = 0;
+        for (const char c : part) {
+            if (!IsDigit(c))
+                return false;
+            value = value * 10 + (c - '0');
+        }
+        if (value > 255 || ++parts > 4)
+            return false;
+        if (dot == std::string_view::npos)
+            return parts == 4;
+        host.remove_prefix(dot + 1);
+    }
+}
+
+// A host name that no parser rewrites: labels of lower-case letters, digits and inner
+// hyphens, none empty, none longer than 63 bytes, none with "--" in its third and fourth place
+// (an IDNA label like "xn--"), and the first label starting with a letter, so that nothing is
+// read as a numeric address. A host starting with a digit must be a canonical IPv4 address.
+bool IsPlainHost(std::string_view host) {
+    if (host.empty() || host.size() > 253)
+        return false;
+    if (IsDigit(host.front()))
+        return IsCanonicalIpv4(host);
+    while (true) {
+        const std::size_t dot = host.find('.');
+        const std::string_view label = host.substr(0, dot);
+        if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-' ||
+            (label.size() >= 4 && label.substr(2, 2) == "--")) {
+            return false;
+        }
+        for (const char c : label) {
+            if (!IsLabelByte(c))
+                return false;
+        }
+        if (dot == std::string_view::npos)
+            return true;
+        host.remove_prefix(dot + 1);
+    }
+}
+
+// The port digits after the ':' of an origin as the URL module writes them; -1 otherwise.
+int CanonicalPort(std::string_view digits) {
+    if (digits.empty() || digits.size() > 5 || (digits.size() > 1 && digits.front() == '0'))
+        return -1;
+    int port = 0;
+    for (const char c : digits) {
+        if (!IsDigit(c))
+            return -1;
+        port = port * 10 + (c - '0');
+    }
+    return port <= 65535 ? port : -1;
+}
+
+// True when the path has a "." or ".." segment.
+bool HasDotSegment(std::string_view path) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string_view segment =
+            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
+        if (segment == "." || segment == "..")
+            return true;
+        if (slash == std::string_view::npos)
+            return false;
+        start = slash + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<PlainOrigin> SplitPlainOrigin(std::string_view text) {
+    PlainOrigin origin;
+    int defaultPort = 0;
+    if (text.starts_with("http://")) {
+        origin.scheme = text.substr(0, 4);
+        defaultPort = 80;
+    } else if (text.starts_with("https://")) {
+        origin.scheme = text.substr(0, 5);
+        defaultPort = 443;
+    } else {
+        return std::nullopt;
+    }
+    const std::size_t hostStart = origin.scheme.size() + 3;
+    const std::size_t end = std::min(text.find_first_of("/?#", hostStart), text.size());
+    const std::string_view authority = text.substr(hostStart, end - hostStart);
+    const std::size_t colon = authority.find(':');
+    origin.host = authority.substr(0, colon);
+    if (!IsPlainHost(origin.host))
+        return std::nullopt;
+    origin.port = defaultPort;
+    if (colon != std::string_view::npos) {
+        origin.port = CanonicalPort(authority.substr(colon + 1));
+        if (origin.port < 0 || origin.port == defaultPort)
+            return std::nullopt;
+    }
+    origin.text = text.substr(0, end);
+    return origin;
+}
+
+bool SplitPlain(std::string_view text, std::string_view& path, std::string_view& query,
+                std::string_view& fragment) {
+    const std::size_t hash = text.find('#');
+    fragment = hash == std::string_view::npos ? std::string_view() : text.substr(hash);
+    const std::string_view beforeHash = text.substr(0, hash);
+    const std::size_t question = beforeHash.find('?');
+    query = question == std::string_view::npos ? std::string_view() : beforeHash.substr(question);
+    path = beforeHash.substr(0, question);
+    for (const char c : path) {
+        if (!IsPlainPathByte(c))
+            return false;
+    }
+    for (const char c : query) {
+        if (!IsPlainQueryByte(c))
+            return false;
+    }
+    for (std::size_t i = 1; i < fragment.size(); ++i) {
+        if (!IsPlainQueryByte(fragment[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsPlainPath(std::string_view path) {
+    return path.starts_with('/') && !path.starts_with("//") && !HasDotSegment(path);
+}
+
+std::optional<PlainUrl> SplitPlainUrl(std::string_view text) {
+    std::optional<PlainOrigin> origin = SplitPlainOrigin(text);
+    if (!origin)
+        return std::nullopt;
+    PlainUrl url{*origin, {}, {}, {}};
+    const std::string_view rest = text.substr(origin->text.size());
+    if (!rest.starts_with('/') || !SplitPlain(rest, url.path, url.query, url.fragment) ||
+        !IsPlainPath(url.path)) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+}  // namespace plain_url
