@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "platform/DatabaseKey.h"
+
 namespace {
 
 // Write-ahead logging lets one writer in at a time; the others wait for it. Writes are short
@@ -63,6 +65,24 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
     CreateOwnerOnlyFile(path);
     for (const char* suffix : kCompanionSuffixes)
         RestrictToOwner(path + suffix);
+    if (!key)
+        return OpenKeyed(path, std::nullopt);
+    // The key derived once for this file, when it has a salt: SQLCipher would derive it again
+    // from the passphrase. A key that does not read the file is dropped, and the passphrase
+    // gets the last word, as if no key had been derived.
+    SecretText rawKey;
+    if (!key->empty() && RawDatabaseKey(path, *key, rawKey)) {
+        try {
+            return OpenKeyed(path, rawKey.text());
+        } catch (const DbError&) {
+            ForgetRawDatabaseKey(path, *key);
+        }
+    }
+    return OpenKeyed(path, *key);
+}
+
+std::unique_ptr<Database> Database::OpenKeyed(const std::string& path,
+                                              std::optional<std::string_view> key) {
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

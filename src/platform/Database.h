@@ -47,7 +47,10 @@ class Database {
     // Opens (and creates when missing) the file at path, readable by its owner only, as are
     // its write-ahead log, shared memory and journal (SQLite gives them the file's
     // permissions). With a key the file is encrypted with it; a wrong key makes the first
-    // read fail. Its page cache is small (256 KiB), as the engine opens one per thread.
+    // read fail. The key is the passphrase: SQLCipher's costly derivation of the file's raw
+    // key from it runs once per file and process (DatabaseKey.h), and every further connection
+    // is keyed with that raw key. Its page cache is small (256 KiB), as the engine opens one
+    // per thread.
     static std::unique_ptr<Database> Open(const std::string& path,
                                           const std::optional<std::string>& key);
     ~Database();
@@ -93,6 +96,10 @@ class Database {
     };
 
     Database(sqlite3* db, std::string path) : m_sqlite(db), m_path(std::move(path)) {}
+    // Opens the file, keyed with key (a passphrase or a raw key literal) when there is one,
+    // and reads it once.
+    static std::unique_ptr<Database> OpenKeyed(const std::string& path,
+                                               std::optional<std::string_view> key);
     void FinalizeCached();
     // Makes room for one more cached statement: drops those not lent out when the cache is full.
     void TrimCache();
