@@ -139,8 +139,9 @@ void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
                           run.files.lastFileID.load()};
     CommittedPage committed;
     if (RunWriteUnit(run.failure, [&] {
-            committed = CommitPageRows(run.ThisThreadsConnection(), project.title, recorder.rows(),
-                                       from, walked);
+            run.store.Write([&](Database& db) {
+                committed = CommitPageRows(db, project.title, recorder.rows(), from, walked);
+            });
         }))
         CountCommitted(run, recorder.rows(), committed);
 }

@@ -48,6 +48,8 @@ struct Store::Connections {
     std::unordered_map<std::thread::id, std::unique_ptr<ThreadConnection>> byThread;  // under mutex
     // The turns the connections take to write.
     const std::shared_ptr<std::mutex> writerLock = std::make_shared<std::mutex>();
+    // The connection of Write, used only in the writers' turn.
+    ThreadConnection writing;
 };
 
 namespace {
@@ -94,6 +96,13 @@ std::unique_ptr<Database> OpenDatabase(const Store::Connections& connections) {
     auto db = Database::Open(DatabasePath(connections.dataDirectory), connections.key);
     db->UseWriteAheadLog();
     db->ShareWriterLock(connections.writerLock);
+    return db;
+}
+
+// The writing connection does not take the writers' turn itself: Write holds it throughout.
+std::unique_ptr<Database> OpenWritingDatabase(const Store::Connections& connections) {
+    auto db = Database::Open(DatabasePath(connections.dataDirectory), connections.key);
+    db->UseWriteAheadLog();
     return db;
 }
 
@@ -146,15 +155,29 @@ Database& Store::ThisThreadsConnection() {
     return *connection->database;
 }
 
+void Store::Write(const std::function<void(Database&)>& write) {
+    const std::lock_guard turn(*m_connections->writerLock);
+    ThreadConnection& writing = m_connections->writing;
+    const std::lock_guard lock(writing.mutex);
+    if (!writing.database)
+        writing.database = OpenWritingDatabase(*m_connections);
+    write(*writing.database);
+}
+
 void Store::CloseAllConnections() {
     const std::lock_guard lock(m_connections->mutex);
     const auto locks = LockEvery(*m_connections);
+    const std::lock_guard writingLock(m_connections->writing.mutex);
+    std::unique_ptr<Database>& writing = m_connections->writing.database;
     for (const auto& [thread, connection] : m_connections->byThread) {
         if (connection->database && connection->database->InUse())
             throw DbError(0, "the database is in use and cannot be closed");
     }
+    if (writing && writing->InUse())
+        throw DbError(0, "the database is in use and cannot be closed");
     for (const auto& [thread, connection] : m_connections->byThread)
         connection->database.reset();
+    writing.reset();
 }
 
 void Store::RequireOtherThreadsIdle() const {
@@ -166,6 +189,11 @@ void Store::RequireOtherThreadsIdle() const {
         if (connection->database && connection->database->InUse())
             throw DbError(0, "the database is in use by another thread");
     }
+    // Write holds the writing connection's mutex while it works: in use when it cannot be had.
+    const std::unique_lock writingLock(m_connections->writing.mutex, std::try_to_lock);
+    if (!writingLock.owns_lock() ||
+        (m_connections->writing.database && m_connections->writing.database->InUse()))
+        throw DbError(0, "the database is in use by another thread");
 }
 
 int Store::OpenConnectionCount() const {
@@ -174,6 +202,8 @@ int Store::OpenConnectionCount() const {
     int open = 0;
     for (const auto& [thread, connection] : m_connections->byThread)
         open += connection->database ? 1 : 0;
+    const std::lock_guard writingLock(m_connections->writing.mutex);
+    open += m_connections->writing.database ? 1 : 0;
     return open;
 }
 

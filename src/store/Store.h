@@ -6,6 +6,7 @@
 // another thread's rows once they are committed.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,14 @@ class Store {
     // The calling thread's connection, opened when it has none. Throws DbError when it cannot
     // be opened; the next call tries again.
     Database& ThisThreadsConnection();
+
+    // Runs write on the store's writing connection, in the writers' turn (the other
+    // connections' writes wait meanwhile), from any thread. The crawlers' page commits go
+    // this way: as one connection writes them all, its page cache stays valid from one commit
+    // to the next, where a connection of its own would read (and decrypt) the pages again
+    // after every other thread's commit. Throws what write throws, and DbError when the
+    // connection cannot be opened (the next call tries again).
+    void Write(const std::function<void(Database&)>& write);
 
     // Closes every thread's connection (compaction replaces the file under them); each opens
     // again on its thread's next use. Only while no other thread works on the store: a
