@@ -117,10 +117,15 @@ void Crawler::TakeNextLink() {
             return;
         const ProjectRecord& project = m_run.project;
         LinkScan scan;
-        scanned = RunReadUnit(m_run.failure, [&] {
-            scan = ScanForQueuedLink(m_run.ThisThreadsConnection(), project.title,
-                                     links.position.load());
-        });
+        if (const LinkFrontier::AddedLink* added = links.AddedAtPosition()) {
+            scan.queued = QueuedLink{links.position.load(), added->url, added->depth};
+            scanned = true;
+        } else {
+            scanned = RunReadUnit(m_run.failure, [&] {
+                scan = ScanForQueuedLink(m_run.ThisThreadsConnection(), project.title,
+                                         links.position.load());
+            });
+        }
         links.position += scan.rowsPassed;
         if (scan.queued && links.position.load() < links.count.load()) {
             m_loadUrl = LoadUrlFor(scan.queued->url, project);

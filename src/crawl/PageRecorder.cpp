@@ -83,7 +83,7 @@ void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& 
         const PendingRow& row = page.rows()[i];
         if (row.table == PendingRow::Table::Link) {
             ++links.lastLinkID;
-            ++links.count;
+            links.HoldAdded(links.count++, row.url, row.depth);
             links.known.AddLink(row.url);
         } else {
             ++run.files.lastFileID;

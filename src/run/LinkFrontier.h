@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <mutex>
+#include <string>
 
 #include "run/KnownUrls.h"
 
@@ -17,6 +19,34 @@ struct LinkFrontier {
     // run (its status update failed, e.g. on a full disk), so it must not keep crawlers waiting.
     std::atomic<int> inWork{0};
     KnownUrls known;
+
+    // The link rows this run added that no crawler has examined yet, in row order, the first
+    // of them at row index addedFrom (under mutex). They are all queued ("D") until taken, so
+    // a crawler takes the row at the position from here instead of reading the table; rows of
+    // earlier runs are read from the table.
+    struct AddedLink {
+        std::string url;
+        int depth = 0;
+    };
+    std::deque<AddedLink> added;
+    int addedFrom = 0;
+
+    // Holds the link row that was just committed at row index row (the next one after those
+    // held).
+    void HoldAdded(int row, std::string url, int depth) {
+        if (added.empty())
+            addedFrom = row;
+        added.push_back({std::move(url), depth});
+    }
+    // The added row at the position, when it is held; the rows before the position are
+    // dropped on the way.
+    const AddedLink* AddedAtPosition() {
+        while (!added.empty() && addedFrom < position.load()) {
+            added.pop_front();
+            ++addedFrom;
+        }
+        return !added.empty() && addedFrom == position.load() ? &added.front() : nullptr;
+    }
 
     // True when the link table may hold a queued ("D") row that a crawler still needs to wait
     // for: rows from the position on have not been examined yet, and a link in work stays "D"

@@ -7,11 +7,37 @@
 #include <vector>
 
 #include "run/CrawlerRoster.h"
+#include "run/LinkFrontier.h"
 #include "run/RunContext.h"
 #include "support/TempDataDir.h"
 #include "support/TestRun.h"
 
 namespace {
+
+// The rows a run added are taken from memory at the position, in row order; a position that
+// passed some of them drops those, and one before or after them finds none.
+TEST(LinkFrontierTest, AddedRowsAreTakenAtThePositionInRowOrder) {
+    LinkFrontier links;
+    EXPECT_EQ(links.AddedAtPosition(), nullptr);
+    links.HoldAdded(5, "http://h/5", 1);
+    links.HoldAdded(6, "http://h/6", 2);
+    links.HoldAdded(7, "http://h/7", 2);
+    links.position = 4;  // a row of an earlier run comes first
+    EXPECT_EQ(links.AddedAtPosition(), nullptr);
+    links.position = 5;
+    ASSERT_NE(links.AddedAtPosition(), nullptr);
+    EXPECT_EQ(links.AddedAtPosition()->url, "http://h/5");
+    EXPECT_EQ(links.AddedAtPosition()->depth, 1);
+    links.position = 7;  // row 6 was passed over
+    ASSERT_NE(links.AddedAtPosition(), nullptr);
+    EXPECT_EQ(links.AddedAtPosition()->url, "http://h/7");
+    links.position = 8;
+    EXPECT_EQ(links.AddedAtPosition(), nullptr);
+    EXPECT_TRUE(links.added.empty());
+    links.HoldAdded(8, "http://h/8", 3);
+    ASSERT_NE(links.AddedAtPosition(), nullptr);
+    EXPECT_EQ(links.AddedAtPosition()->url, "http://h/8");
+}
 
 struct RosterCase {
     const char* label;
