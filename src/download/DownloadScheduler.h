@@ -64,7 +64,7 @@ class DownloadScheduler : public QThread {
     bool IsAlive() const { return m_alive.load(); }
     // Waits for every worker to end and joins its thread (the stop closed their handles).
     void JoinWorkers() { m_workers.JoinAll(); }
-    // Worker threads not yet joined.
+    // Threads of the workers, busy or waiting for the next download (none once joined).
     int WorkerCount() const { return m_workers.Count(); }
 
     // One scheduling step. Runs on the scheduler thread (tests may call it directly).

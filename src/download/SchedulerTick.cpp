@@ -22,7 +22,6 @@ bool HasOutcome(int result) {
 void DownloadScheduler::OnTick() {
     if (m_run.StopRequested())
         return;
-    m_workers.JoinFinished();
     const bool crawlIsOver = m_run.crawlers.CrawlIsOver();
     bool finished = false;
     RunReadUnit(m_run.failure,

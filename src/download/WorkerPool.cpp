@@ -4,7 +4,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <exception>
+#include <system_error>
+#include <utility>
 
 #include "download/DownloadWorker.h"
 
@@ -18,58 +19,75 @@ void LowerThisThreadsPriority() {
 
 }  // namespace
 
+WorkerPool::WorkerPool() = default;
+
 WorkerPool::~WorkerPool() {
     JoinAll();
 }
 
 bool WorkerPool::Start(std::unique_ptr<DownloadWorker> worker, std::function<void()> onEnded) {
-    auto ended = std::make_shared<std::atomic<bool>>(false);
-    auto body = [worker = std::move(worker), onEnded = std::move(onEnded), ended]() {
-        LowerThisThreadsPriority();
-        worker->Run();
-        if (onEnded)
-            onEnded();
-        ended->store(true);
-    };
     const std::lock_guard lock(m_mutex);
+    if (m_ending)
+        return false;
+    m_jobs.push_back(Job{std::move(worker), std::move(onEnded)});
+    // Every queued job has a waiting thread of its own: that one takes it.
+    if (m_waiting >= m_jobs.size()) {
+        m_jobQueued.notify_one();
+        return true;
+    }
     try {
-        m_entries.reserve(m_entries.size() + 1);  // so the push below cannot throw
-        std::thread thread(std::move(body));
-        m_entries.push_back(Entry{std::move(thread), ended});
-    } catch (const std::exception&) {
+        m_threads.reserve(m_threads.size() + 1);  // so the emplace below throws only in the thread
+        m_threads.emplace_back([this] { Serve(); });
+    } catch (const std::system_error&) {
+        m_jobs.pop_back();
         return false;
     }
     return true;
 }
 
-void WorkerPool::JoinFinished() {
-    std::vector<Entry> finished;
-    {
-        const std::lock_guard lock(m_mutex);
-        for (auto it = m_entries.begin(); it != m_entries.end();) {
-            if (it->ended->load()) {
-                finished.push_back(std::move(*it));
-                it = m_entries.erase(it);
-            } else {
-                ++it;
+void WorkerPool::Serve() {
+    LowerThisThreadsPriority();
+    std::unique_lock lock(m_mutex);
+    ++m_waiting;
+    for (;;) {
+        while (m_jobs.empty()) {
+            if (m_ending) {
+                --m_waiting;
+                return;
             }
+            m_jobQueued.wait(lock);
         }
+        --m_waiting;
+        Job job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        lock.unlock();
+        job.worker->Run();
+        job.worker.reset();
+        // Free for the next worker before the scheduler hears that this one ended.
+        lock.lock();
+        ++m_waiting;
+        lock.unlock();
+        if (job.onEnded)
+            job.onEnded();
+        lock.lock();
     }
-    for (auto& entry : finished)
-        entry.thread.join();
 }
 
 void WorkerPool::JoinAll() {
-    std::vector<Entry> all;
+    std::vector<std::thread> threads;
     {
         const std::lock_guard lock(m_mutex);
-        all.swap(m_entries);
+        m_ending = true;
+        threads.swap(m_threads);
+        m_jobQueued.notify_all();
     }
-    for (auto& entry : all)
-        entry.thread.join();
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::lock_guard lock(m_mutex);
+    m_ending = false;
 }
 
 int WorkerPool::Count() const {
     const std::lock_guard lock(m_mutex);
-    return static_cast<int>(m_entries.size());
+    return static_cast<int>(m_threads.size());
 }

@@ -1,8 +1,11 @@
-// Owns the download workers' threads, so that no worker outlives its scheduler: finished
-// threads are joined on the scheduler's ticks, the rest when the scheduler ends.
+// Runs the download workers on a pool of threads, so that no worker outlives its scheduler
+// and a download does not pay for a thread of its own: a thread whose worker ended takes the
+// next one, and new threads are made only while every thread is busy. The threads end when
+// the scheduler ends.
 #pragma once
 
-#include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -13,26 +16,31 @@ class DownloadWorker;
 
 class WorkerPool {
   public:
-    WorkerPool() = default;
+    WorkerPool();
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    // Runs the worker on its own thread at below-normal priority; onEnded runs on that thread
-    // once the worker has published its outcome. False (and nothing ran) when no thread
-    // can be started.
+    // Runs the worker on a thread of the pool, at below-normal priority; onEnded runs on that
+    // thread once the worker has published its outcome. False (and nothing runs) when no
+    // thread is free and no new one can be started.
     bool Start(std::unique_ptr<DownloadWorker> worker, std::function<void()> onEnded);
-    // Joins the threads whose workers have ended; never waits for a running one.
-    void JoinFinished();
-    // Waits for every worker to end and joins its thread.
+    // Waits for every worker to end and joins every thread; Start may be called again after.
     void JoinAll();
+    // Threads of the pool, busy or waiting for a worker.
     int Count() const;
 
   private:
-    struct Entry {
-        std::thread thread;
-        std::shared_ptr<std::atomic<bool>> ended;
+    struct Job {
+        std::unique_ptr<DownloadWorker> worker;
+        std::function<void()> onEnded;
     };
+    void Serve();
+
     mutable std::mutex m_mutex;
-    std::vector<Entry> m_entries;
+    std::condition_variable m_jobQueued;
+    std::deque<Job> m_jobs;              // under m_mutex
+    std::vector<std::thread> m_threads;  // under m_mutex
+    std::size_t m_waiting = 0;           // threads free for the next job, under m_mutex
+    bool m_ending = false;               // under m_mutex: the threads end once the jobs are done
 };

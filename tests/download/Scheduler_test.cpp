@@ -173,7 +173,9 @@ TEST_F(SchedulerTest, AFinishedDownloadHandsItsSlotToTheNextFileWithoutATick) {
     ASSERT_TRUE(WaitFor([&] { return m_run.status.state.load() == RUN_DONE; }));
     ASSERT_TRUE(WaitFor([&] { return !m_scheduler->IsAlive(); }));
     m_scheduler->wait();
+    EXPECT_EQ(m_scheduler->WorkerCount(), 1);  // one thread served the six downloads
     m_scheduler->JoinWorkers();
+    EXPECT_EQ(m_scheduler->WorkerCount(), 0);
     std::vector<std::string> order;
     for (const RecordedRequest& request : m_server.Requests())
         order.push_back(request.target);
