@@ -9,20 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/PageElement.h"
+
 // The walk's budget: a page of 32 MiB that is nothing but tags (a small compressed answer can
 // inflate to that) is walked only up to the start tag at which its start tags and attributes
 // together pass this count, which real pages stay below; the rest counts as beyond its end.
 inline constexpr std::size_t kMaxMarkupItems = 500000;
-
-enum class PageElementKind { Image, Anchor, Frame };
-
-struct PageElement {
-    PageElementKind kind;
-    std::string url;       // img src, a href, frame/iframe src, resolved to an absolute URL
-    std::string pathname;  // anchors: the path of url without query and fragment; else ""
-
-    bool operator==(const PageElement&) const = default;
-};
 
 struct WalkedPage {
     std::vector<PageElement> elements;  // in document order

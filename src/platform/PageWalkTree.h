@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "platform/HtmlTokenizer.h"
-#include "platform/PageWalk.h"
+#include "platform/PageElement.h"
 
 struct PageReference {
     PageElementKind kind;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/PageWalk.h"
+#include "platform/PageElement.h"
 
 class PageUrlResolver {
   public:

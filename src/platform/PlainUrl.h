@@ -9,8 +9,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/Url.h"
-
 namespace plain_url {
 
 constexpr bool IsAsciiAlnum(char c) {
@@ -82,9 +80,5 @@ struct PlainUrl {
     std::string_view fragment;  // "#fragment", "#" or ""
 };
 std::optional<PlainUrl> SplitPlainUrl(std::string_view text);
-
-// What ParseUrl gives, always from the full parser: the reference that the plain way must
-// equal byte for byte.
-ParsedUrl ParseUrlFully(std::string_view url);
 
 }  // namespace plain_url

@@ -199,7 +199,7 @@ ParsedUrl ParsePlain(const plain_url::PlainUrl& plain) {
 
 }  // namespace
 
-ParsedUrl plain_url::ParseUrlFully(std::string_view url) {
+ParsedUrl ParseUrlFully(std::string_view url) {
     ParsedUrl result;
     std::optional<QUrl> parsed = ParseAbsolute(url);
     if (!parsed) {
@@ -237,7 +237,7 @@ ParsedUrl ParseUrl(std::string_view url) {
     if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
         return ParsePlain(*plain);
     }
-    return plain_url::ParseUrlFully(url);
+    return ParseUrlFully(url);
 }
 
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference) {

@@ -41,6 +41,9 @@ struct ParsedUrl {
     std::string pathName;
 };
 ParsedUrl ParseUrl(std::string_view url);
+// What ParseUrl gives, always from the full parser (QUrl): the reference that the plain way
+// must equal byte for byte.
+ParsedUrl ParseUrlFully(std::string_view url);
 
 // Resolves a reference (href, src) against a base URL as a browser does; nullopt when the
 // result is not a valid URL.

@@ -25,7 +25,7 @@ namespace fs = std::filesystem;
 
 // ParseUrl, CrackUrl, SchemeOf and UrlPathName give what the full parser gives.
 void ExpectCracksAsTheFullParser(std::string_view url) {
-    const ParsedUrl full = plain_url::ParseUrlFully(url);
+    const ParsedUrl full = ParseUrlFully(url);
     const ParsedUrl parsed = ParseUrl(url);
     const std::string where = "url \"" + std::string(url) + "\"";
     EXPECT_EQ(parsed.scheme, full.scheme) << where;
@@ -54,7 +54,7 @@ void ExpectResolvesAsResolveUrl(const PageUrlResolver& resolver, std::string_vie
     if (!expected)
         return;
     EXPECT_EQ(element->url, *expected) << where;
-    EXPECT_EQ(element->pathname, plain_url::ParseUrlFully(*expected).pathName) << where;
+    EXPECT_EQ(element->pathname, ParseUrlFully(*expected).pathName) << where;
 }
 
 const std::vector<std::string> kUrls = {
