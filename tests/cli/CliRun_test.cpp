@@ -281,10 +281,15 @@ TEST_F(CliRunTest, ARunLockHeldElsewhereRefusesToRun) {
 // While one fennwick-cli runs a project, another one neither edits nor deletes projects of
 // that database: it says so, exits 1 and leaves every row as it was.
 TEST_F(CliRunTest, SettingsAndDeleteAreRefusedWhileAnotherProgramRuns) {
-    TestRoute hang;
-    hang.hang = true;
+    // A download that never ends, and never stalls either, keeps the run going until the
+    // signal, however long the other program's commands take.
+    TestRoute endless;
+    endless.contentType = "image/jpeg";
+    endless.body = std::string(512, 'x');
+    endless.endless = true;
+    endless.chunkDelayMs = 20;
     m_server.Page("/", "<img src='/hang.jpg'>");
-    m_server.Route("/hang.jpg", hang);
+    m_server.Route("/hang.jpg", endless);
     ASSERT_EQ(Cli({"new", "idle", m_server.Url("/idle/"), "--no-run"}).status, 0);
     CliProcess running(
         WithData({"new", "busy", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"}), Home());
