@@ -386,12 +386,19 @@ TEST_F(WorkerTest, OriginIsStoredBeforeTheFirstByte) {
     m_run.slots.result[0].store(SLOT_RUNNING);
     DownloadWorker worker(Run(), m_server.Url("/f"), m_local, 0, "bin", OVERWRITE);
     std::thread thread([&] { worker.Run(); });
-    const bool started = WaitFor([&] { return FileExists(m_local); });
-    const std::string origin = OriginAttribute(m_local);
+    // The file is created a moment before its attribute is set: wait for the attribute,
+    // then see that no byte of the body has been written yet.
+    std::string origin;
+    const bool stored = WaitFor([&] {
+        origin = FileExists(m_local) ? OriginAttribute(m_local) : std::string();
+        return !origin.empty();
+    });
+    const std::string bytes = ReadWholeFile(m_local);
     StopLikeRunControl(Run());
     thread.join();
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(stored);
     EXPECT_EQ(origin, "600\n\"v1\"");
+    EXPECT_TRUE(bytes.empty());
 }
 
 // A file that changed between runs is fetched again whole, never spliced from two versions.
