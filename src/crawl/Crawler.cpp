@@ -60,6 +60,7 @@ int Crawler::Finish() {
     m_pollTimer = 0;
     ReleaseLoad();
     ReleaseLink();
+    m_run.crawlers.MarkSeeking(m_index, false);
     m_run.crawlers.MarkEnded(m_index);
     if (m_run.crawlers.CrawlIsOver())
         m_run.WakeScheduler();  // it ends the project without waiting for its next tick
@@ -107,6 +108,9 @@ bool Crawler::event(QEvent* event) {
 }
 
 void Crawler::TakeNextLink() {
+    // Seeking before the frontier is read: a wake for links added after this read is posted,
+    // and arrives once the poll timer runs.
+    m_run.crawlers.MarkSeeking(m_index, true);
     LinkChoice choice = LinkChoice::None;
     bool linksMayBeQueued = false;
     bool scanned = false;
@@ -143,6 +147,7 @@ void Crawler::TakeNextLink() {
                 m_depth = scan.queued->depth;
                 m_row = links.position.load();
                 HoldLink();
+                m_run.crawlers.MarkSeeking(m_index, false);
             }
             ++links.position;
         }

@@ -54,7 +54,7 @@ void CrawlerPool::WakeWaiting() {
     if (!lock.owns_lock())
         return;
     for (int i = 0; i < MAX_CRAWLERS; ++i) {
-        if (m_threads[i] && m_run.crawlers.IsAlive(i))
+        if (m_threads[i] && m_run.crawlers.IsAlive(i) && m_run.crawlers.IsSeeking(i))
             m_threads[i]->Wake();
     }
 }

@@ -1,17 +1,19 @@
-// The asynchronous page fetch of a page load: one background thread per fetch loads a
-// page over libcurl (or from disk) and hands the result to the callback, unless the fetch was
-// cancelled first.
+// The asynchronous page fetch of a page load: a background thread of the shared job threads
+// loads a page over libcurl (or from disk) and hands the result to the callback, unless the
+// fetch was cancelled first.
 #include <QUrl>
 
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <thread>
 
 #include "platform/CurlTransfer.h"
+#include "platform/JobThreads.h"
 #include "platform/Network.h"
 #include "platform/Url.h"
 
@@ -70,15 +72,26 @@ struct PageFetch::Impl {
     std::string url;
     Callback done;
     std::atomic<bool> cancelled{false};
-    std::mutex mutex;  // guards transfer against Cancel's wakeup
+    std::mutex mutex;  // guards the rest
+    std::condition_variable finishedChanged;
     CurlTransfer* transfer = nullptr;
-    std::thread thread;
+    std::thread::id runner;
+    bool finished = false;
 
     void Run() {
-        PageResult result = IsNetworkUrl(url) ? LoadRemote() : LoadLocal(url);
-        if (!cancelled.load()) {
-            done(std::move(result));
+        {
+            std::lock_guard lock(mutex);
+            runner = std::this_thread::get_id();
         }
+        if (!cancelled.load()) {
+            PageResult result = IsNetworkUrl(url) ? LoadRemote() : LoadLocal(url);
+            if (!cancelled.load()) {
+                done(std::move(result));
+            }
+        }
+        std::lock_guard lock(mutex);
+        finished = true;
+        finishedChanged.notify_all();
     }
     PageResult LoadRemote();
     PageResult ReadAnswer(CurlTransfer& current);
@@ -89,22 +102,14 @@ struct PageFetch::Impl {
     // Called by the owner of the fetch (never by two threads at once).
     void Cancel() {
         cancelled = true;
-        std::thread worker;
-        {
-            std::lock_guard lock(mutex);
-            if (transfer != nullptr) {
-                transfer->Wakeup();
-            }
-            worker = std::move(thread);
+        std::unique_lock lock(mutex);
+        if (transfer != nullptr) {
+            transfer->Wakeup();
         }
-        if (!worker.joinable()) {
-            return;
+        if (runner == std::this_thread::get_id()) {
+            return;  // cancelled from its own callback: it ends right after
         }
-        if (worker.get_id() == std::this_thread::get_id()) {
-            worker.detach();  // cancelled from its own callback: it ends right after
-        } else {
-            worker.join();
-        }
+        finishedChanged.wait(lock, [this] { return finished; });
     }
 };
 
@@ -136,6 +141,9 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
         result.outcome = PageResult::Outcome::NotHtml;  // the body is never read
         return result;
     }
+    if (const std::optional<std::uint64_t> length = current.ContentLength()) {
+        result.body.reserve(std::min<std::uint64_t>(*length, kMaxPageBytes));
+    }
     char piece[kReadPiece];
     while (result.body.size() < kMaxPageBytes) {
         const std::size_t wanted = std::min(kReadPiece, kMaxPageBytes - result.body.size());
@@ -158,10 +166,10 @@ std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done) {
     auto impl = std::make_shared<Impl>();
     impl->url = std::move(url);
     impl->done = std::move(done);
-    auto fetch = std::make_unique<PageFetch>(impl);
-    std::lock_guard lock(impl->mutex);  // Cancel sees the thread only once it is stored
-    impl->thread = std::thread([impl] { impl->Run(); });
-    return fetch;
+    if (!JobThreads::Shared().Run([impl] { impl->Run(); })) {
+        return nullptr;
+    }
+    return std::make_unique<PageFetch>(impl);
 }
 
 PageFetch::PageFetch(std::shared_ptr<Impl> impl) : m_impl(std::move(impl)) {}

@@ -21,6 +21,10 @@ class CrawlerRoster {
     // The crawler's last step; the last live crawler to end calls the ended callback.
     void MarkEnded(int index);
     bool IsAlive(int index) const { return m_alive[Index(index)].load() != 0; }
+    // A crawler seeks from the moment it looks for its next link until it has taken one: only
+    // seeking crawlers are woken when links are added or released.
+    void MarkSeeking(int index, bool seeking) { m_seeking[Index(index)].store(seeking ? 1 : 0); }
+    bool IsSeeking(int index) const { return m_seeking[Index(index)].load() != 0; }
     // True when every crawler below Count() has ended.
     bool CrawlIsOver() const;
 
@@ -32,6 +36,7 @@ class CrawlerRoster {
 
     std::atomic<int> m_count{DEFAULT_CRAWLERS};
     std::array<std::atomic<int>, MAX_CRAWLERS> m_alive{};
+    std::array<std::atomic<int>, MAX_CRAWLERS> m_seeking{};
     std::atomic<int> m_living{0};
     std::mutex m_callbackMutex;
     std::function<void()> m_onAllEnded;  // under m_callbackMutex
