@@ -86,10 +86,24 @@ bool InLinkScope(const LinkScopeOrigin& origin, const ParsedUrl& link) {
     return link.pathName.starts_with(origin.folder);
 }
 
+bool InLinkScope(const LinkScopeOrigin& origin, const PlainUrlParts& link) {
+    if (ScopeTakesAll(origin))
+        return true;
+    if (!origin.start)
+        return false;
+    if (link.host != origin.start->host || link.port != origin.start->port)
+        return false;
+    if (origin.linkScope == SCAN_SITE)
+        return true;
+    return link.schemeName == origin.start->scheme && link.pathName.starts_with(origin.folder);
+}
+
 bool InLinkScope(const ProjectRecord& project, std::string_view url) {
     const LinkScopeOrigin origin = MakeLinkScopeOrigin(project);
     if (ScopeTakesAll(origin))
         return true;
+    if (const std::optional<PlainUrlParts> plain = PlainPartsOf(url))
+        return InLinkScope(origin, *plain);
     return InLinkScope(origin, ParseUrl(url));
 }
 

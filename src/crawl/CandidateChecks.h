@@ -51,6 +51,8 @@ LinkScopeOrigin MakeLinkScopeOrigin(const ProjectRecord& project);
 bool ScopeTakesAll(const LinkScopeOrigin& origin);
 // InLinkScope for a link already parsed.
 bool InLinkScope(const LinkScopeOrigin& origin, const ParsedUrl& link);
+// InLinkScope for a link in the plain form, read in place.
+bool InLinkScope(const LinkScopeOrigin& origin, const PlainUrlParts& link);
 
 // Only URLs that the program can fetch are recorded: http, https and ftp; file URLs only when
 // the start URL is itself a local file.

@@ -40,11 +40,10 @@ void FileTypeRule(std::string_view pathname, const std::string& href, const Rule
     RecordFileIfWanted(href, page, tables);
 }
 
-void LinkRule(const std::string& href, const ParsedUrl& link, const RulePage& page,
-              RuleTables& tables) {
+void LinkRule(const std::string& href, bool inScope, const RulePage& page, RuleTables& tables) {
     if (!FitsLength(href))
         return;
-    if (!InLinkScope(page.scope, link))
+    if (!inScope)
         return;
     if (HasApostrophe(href) || tables.KnownLink(href))
         return;
@@ -63,23 +62,24 @@ std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& ele
     std::vector<RuleElement> prepared;
     prepared.reserve(elements.size());
     for (const PageElement& element : elements) {
-        const bool hasFragment = element.url.find('#') != std::string::npos;
-        const bool needsParse = scoped && element.kind == PageElementKind::Anchor;
-        // Without a fragment the one parse serves both the scheme test and the scope test.
-        ParsedUrl parsed;
-        UrlScheme scheme = SCHEME_INVALID;
-        if (needsParse && !hasFragment) {
-            parsed = ParseUrl(element.url);
-            scheme = parsed.scheme;
-        } else {
-            scheme = SchemeOf(element.url);
-        }
+        // The walk writes most URLs in the plain form, which is read in place; the others are
+        // parsed once for both the scheme test and the scope test.
+        std::string url = StripFragment(element.url);
+        const std::optional<PlainUrlParts> plain = PlainPartsOf(url);
+        const bool needsScope = scoped && element.kind == PageElementKind::Anchor;
+        std::optional<ParsedUrl> parsed;
+        if (!plain && needsScope)
+            parsed = ParseUrl(url);
+        const bool cut = url.size() != element.url.size();
+        const UrlScheme scheme = plain            ? plain->scheme
+                                 : parsed && !cut ? parsed->scheme
+                                                  : SchemeOf(element.url);
         if (!IsFetchableScheme(scheme, page.allowFileUrls))
             continue;
-        RuleElement rule{element.kind, StripFragment(element.url), element.pathname, {}};
-        if (needsParse)
-            rule.parsed = hasFragment ? ParseUrl(rule.url) : std::move(parsed);
-        prepared.push_back(std::move(rule));
+        bool inScope = true;
+        if (needsScope)
+            inScope = plain ? InLinkScope(page.scope, *plain) : InLinkScope(page.scope, *parsed);
+        prepared.push_back(RuleElement{element.kind, std::move(url), element.pathname, inScope});
     }
     return prepared;
 }
@@ -96,7 +96,7 @@ void ApplyPreparedRules(const std::vector<RuleElement>& elements, const RulePage
                 break;
             case PageElementKind::Anchor:
                 FileTypeRule(element.pathname, element.url, page, tables);
-                LinkRule(element.url, element.parsed, page, tables);
+                LinkRule(element.url, element.inScope, page, tables);
                 break;
             case PageElementKind::Frame:
                 FrameRule(element.url, page, tables);

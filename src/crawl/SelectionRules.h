@@ -40,18 +40,17 @@ RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int d
 void PictureRule(const std::string& src, const RulePage& page, RuleTables& tables);
 void FileTypeRule(std::string_view pathname, const std::string& href, const RulePage& page,
                   RuleTables& tables);
-// link: href parsed (needed only when the project's link scope is not every URL).
-void LinkRule(const std::string& href, const ParsedUrl& link, const RulePage& page,
-              RuleTables& tables);
+// inScope: whether href is within the project's link scope.
+void LinkRule(const std::string& href, bool inScope, const RulePage& page, RuleTables& tables);
 void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables);
 
 // An element of a page as the rules take it: a URL the program can fetch, without its
-// fragment, parsed once for every pass of the rules over the page.
+// fragment, its scope decided once for every pass of the rules over the page.
 struct RuleElement {
     PageElementKind kind;
-    std::string url;       // without the fragment
-    std::string pathname;  // anchors: as the walk gave it
-    ParsedUrl parsed;      // anchors of a project with a link scope: url parsed; else empty
+    std::string url;            // without the fragment
+    std::string_view pathname;  // anchors: as the walk gave it (a view into the walked page)
+    bool inScope = true;        // anchors: within the project's link scope
 };
 
 // The elements the rules look at, in document order: URLs the program cannot fetch are

@@ -233,6 +233,15 @@ UrlScheme SchemeOf(std::string_view url) {
     return SchemeOfParsed(*parsed);
 }
 
+std::optional<PlainUrlParts> PlainPartsOf(std::string_view url) {
+    const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url);
+    if (!plain) {
+        return std::nullopt;
+    }
+    return PlainUrlParts{plain->origin.scheme == "https" ? SCHEME_HTTPS : SCHEME_HTTP,
+                         plain->origin.scheme, plain->origin.host, plain->origin.port, plain->path};
+}
+
 ParsedUrl ParseUrl(std::string_view url) {
     if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
         return ParsePlain(*plain);

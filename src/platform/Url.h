@@ -45,6 +45,19 @@ ParsedUrl ParseUrl(std::string_view url);
 // must equal byte for byte.
 ParsedUrl ParseUrlFully(std::string_view url);
 
+// The parts of a URL in the form the URL module writes for the common case (http or https, a
+// plain host and path; see ResolveUrl), as views into the URL itself: what ParseUrl gives for
+// it, without a copy.
+struct PlainUrlParts {
+    UrlScheme scheme = SCHEME_INVALID;
+    std::string_view schemeName;  // "http" or "https"
+    std::string_view host;
+    int port = 0;
+    std::string_view pathName;  // the path without query and fragment
+};
+// nullopt for any URL not in that form; ParseUrl reads those.
+std::optional<PlainUrlParts> PlainPartsOf(std::string_view url);
+
 // Resolves a reference (href, src) against a base URL as a browser does; nullopt when the
 // result is not a valid URL.
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);

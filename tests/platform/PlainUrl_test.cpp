@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// ParseUrl, CrackUrl, SchemeOf and UrlPathName give what the full parser gives.
+// ParseUrl, CrackUrl, SchemeOf, UrlPathName and PlainPartsOf give what the full parser gives.
 void ExpectCracksAsTheFullParser(std::string_view url) {
     const ParsedUrl full = ParseUrlFully(url);
     const ParsedUrl parsed = ParseUrl(url);
@@ -41,6 +41,14 @@ void ExpectCracksAsTheFullParser(std::string_view url) {
         EXPECT_EQ((*result)->host, full.cracked->host) << where;
         EXPECT_EQ((*result)->object, full.cracked->object) << where;
         EXPECT_EQ((*result)->port, full.cracked->port) << where;
+    }
+    if (const std::optional<PlainUrlParts> plain = PlainPartsOf(url)) {
+        ASSERT_TRUE(full.cracked.has_value()) << where;
+        EXPECT_EQ(plain->scheme, full.scheme) << where;
+        EXPECT_EQ(plain->schemeName, full.cracked->scheme) << where;
+        EXPECT_EQ(plain->host, full.cracked->host) << where;
+        EXPECT_EQ(plain->port, full.cracked->port) << where;
+        EXPECT_EQ(plain->pathName, full.pathName) << where;
     }
 }
 
