@@ -84,6 +84,23 @@ std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& ele
     return prepared;
 }
 
+void DropKnownElements(std::vector<RuleElement>& elements, const RulePage& page,
+                       RuleTables& tables) {
+    const auto known = [&](const RuleElement& element) {
+        switch (element.kind) {
+            case PageElementKind::Image:
+                return page.project.pictureFilter == 0 || tables.KnownFile(element.url);
+            case PageElementKind::Anchor:
+                return tables.KnownFile(element.url) &&
+                       (!element.inScope || tables.KnownLink(element.url));
+            case PageElementKind::Frame:
+                return tables.KnownLink(element.url);
+        }
+        return false;
+    };
+    std::erase_if(elements, known);
+}
+
 void ApplyPreparedRules(const std::vector<RuleElement>& elements, const RulePage& page,
                         RuleTables& tables) {
     for (const RuleElement& element : elements) {

@@ -58,6 +58,12 @@ struct RuleElement {
 std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
                                              const RulePage& page);
 
+// Drops the elements whose every rule would find their URL known already, so the pass under
+// the frontier's lock looks at the new ones alone. URLs only become known during a run, never
+// unknown, so what is dropped here could not have been recorded later either.
+void DropKnownElements(std::vector<RuleElement>& elements, const RulePage& page,
+                       RuleTables& tables);
+
 // Hands every element to its rules in document order (images to the picture rule when
 // pictures are wanted; anchors to the file-type rule, then the link rule; frames to the frame
 // rule).

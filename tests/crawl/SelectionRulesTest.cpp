@@ -160,3 +160,62 @@ TEST(SelectionRules, FileUrlsWhenTheStartIsALocalFile) {
 }
 
 }  // namespace
+
+// Dropping the elements whose URLs are known before the rules run records exactly what the
+// rules record on the whole page, in the same order, with the same size requests, whatever
+// was known before and whatever the project wants.
+TEST(SelectionRules, DroppingKnownElementsFirstRecordsTheSame) {
+    const std::vector<PageElement> page = {
+        Anchor("http://site.test/a/pack.zip", "/a/pack.zip"),
+        Anchor("http://site.test/a/known-file.zip", "/a/known-file.zip"),
+        Anchor("http://site.test/a/known-link.zip", "/a/known-link.zip"),
+        Anchor("http://site.test/a/known-both.zip", "/a/known-both.zip"),
+        Anchor("http://site.test/a/page.htm#part", "/a/page.htm"),
+        Anchor("http://site.test/a/known-link.htm", "/a/known-link.htm"),
+        Anchor("http://other.test/b/known-file.zip", "/b/known-file.zip"),
+        Anchor("http://other.test/b/page.htm", "/b/page.htm"),
+        {Kind::Image, "http://site.test/p.jpg", ""},
+        {Kind::Image, "http://site.test/known-file.jpg", ""},
+        {Kind::Image, "http://site.test/known-link.jpg", ""},
+        {Kind::Frame, "http://site.test/f.htm", ""},
+        {Kind::Frame, "http://site.test/known-link.htm", ""},
+        {Kind::Frame, "http://site.test/known-file.jpg", ""},
+        Anchor("http://site.test/a/pack.zip", "/a/pack.zip"),
+    };
+    const auto preload = [](FakeTables& tables) {
+        for (const char* url :
+             {"http://site.test/a/known-file.zip", "http://site.test/a/known-both.zip",
+              "http://other.test/b/known-file.zip", "http://site.test/known-file.jpg"})
+            tables.files.insert(url);
+        for (const char* url :
+             {"http://site.test/a/known-link.zip", "http://site.test/a/known-both.zip",
+              "http://site.test/a/known-link.htm", "http://site.test/known-link.htm",
+              "http://site.test/known-link.jpg"})
+            tables.links.insert(url);
+    };
+    for (const int scope : {SCAN_ALL, SCAN_SITE, SCAN_SUBFOLDER}) {
+        for (const int pictures : {0, 1}) {
+            for (const int minimumKb : {0, 16}) {
+                ProjectRecord project = Project();
+                project.linkScope = scope;
+                project.pictureFilter = pictures;
+                project.minimumKb = minimumKb;
+                const RulePage rules = MakeRulePage(project, "", 1, 3);
+                FakeTables whole;
+                preload(whole);
+                ApplyRules(page, rules, whole);
+                FakeTables dropped;
+                preload(dropped);
+                std::vector<RuleElement> elements = PrepareRuleElements(page, rules);
+                DropKnownElements(elements, rules, dropped);
+                ApplyPreparedRules(elements, rules, dropped);
+                const std::string where = "scope " + std::to_string(scope) + ", pictures " +
+                                          std::to_string(pictures) + ", minimum " +
+                                          std::to_string(minimumKb);
+                EXPECT_EQ(dropped.rows, whole.rows) << where;
+                EXPECT_EQ(dropped.sizeRequests, whole.sizeRequests) << where;
+                EXPECT_FALSE(whole.rows.empty()) << where;
+            }
+        }
+    }
+}
