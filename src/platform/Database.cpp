@@ -174,6 +174,35 @@ void Database::Exec(std::string_view sql) {
     }
 }
 
+void Database::ExecPrepared(std::string_view sql) {
+    const UseOf use(m_users);
+    std::string text(sql);
+    auto found = m_cache.find(text);
+    if (found == m_cache.end() || found->second.lent) {
+        if (found != m_cache.end()) {
+            Exec(sql);
+            return;
+        }
+        TrimCache();
+        sqlite3_stmt* statement = nullptr;
+        const int rc = sqlite3_prepare_v2(m_sqlite, text.data(), static_cast<int>(text.size()),
+                                          &statement, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(rc, sqlite3_errmsg(m_sqlite));
+        ++m_cachedPrepares;
+        found = m_cache.emplace(std::move(text), CachedSlot{statement, false}).first;
+    }
+    sqlite3_stmt* const statement = found->second.statement;
+    const int rc = sqlite3_step(statement);
+    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
+        sqlite3_reset(statement);
+        return;
+    }
+    const std::string message = sqlite3_errmsg(m_sqlite);
+    sqlite3_reset(statement);
+    throw DbError(rc, message);
+}
+
 void Database::UseWriteAheadLog() {
     Exec("PRAGMA journal_mode=WAL");
     Exec("PRAGMA synchronous=NORMAL");
@@ -275,7 +304,7 @@ bool Statement::ColumnIsNull(int column) const {
 Transaction::Transaction(Database& db) : m_db(db) {
     if (std::mutex* writerLock = db.writerLock())
         m_turn = std::unique_lock(*writerLock);
-    db.Exec("BEGIN IMMEDIATE");
+    db.ExecPrepared("BEGIN IMMEDIATE");
     m_open = true;
     ++db.m_users;
 }
@@ -290,7 +319,7 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
-    m_db.Exec("COMMIT");
+    m_db.ExecPrepared("COMMIT");
     m_open = false;
     --m_db.m_users;
     if (m_turn.owns_lock())

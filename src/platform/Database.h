@@ -101,6 +101,9 @@ class Database {
     static std::unique_ptr<Database> OpenKeyed(const std::string& path,
                                                std::optional<std::string_view> key);
     void FinalizeCached();
+    // Exec for one statement without results that runs often (BEGIN, COMMIT): prepared once
+    // per connection and kept in the cache.
+    void ExecPrepared(std::string_view sql);
     // Makes room for one more cached statement: drops those not lent out when the cache is full.
     void TrimCache();
 
