@@ -1,8 +1,13 @@
+// SHA1_Transform compresses one block on a saved state: the derivation below keeps the states
+// after the HMAC pads. OpenSSL 3 marks the SHA-1 calls deprecated but still provides them.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "platform/DatabaseKey.h"
 
 #include <fcntl.h>
 #include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include <openssl/rand.h>
+#include <openssl/sha.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,27 +78,124 @@ bool ReadSalt(const std::string& path, Salt& salt) {
         [](unsigned char byte, char plain) { return byte == static_cast<unsigned char>(plain); });
 }
 
-bool Derive(std::string_view passphrase, const Salt& salt, Key& key) {
-    ++g_derivations;
-    return PKCS5_PBKDF2_HMAC_SHA1(passphrase.data(), static_cast<int>(passphrase.size()),
-                                  salt.data(), static_cast<int>(salt.size()), kKdfIterations,
-                                  static_cast<int>(key.size()), key.data()) == 1;
+// SHA-1 state words as the digest's bytes.
+void WriteDigest(const SHA_CTX& state, unsigned char* digest) {
+    const unsigned int words[] = {state.h0, state.h1, state.h2, state.h3, state.h4};
+    for (const unsigned int word : words) {
+        *digest++ = static_cast<unsigned char>(word >> 24);
+        *digest++ = static_cast<unsigned char>(word >> 16);
+        *digest++ = static_cast<unsigned char>(word >> 8);
+        *digest++ = static_cast<unsigned char>(word);
+    }
 }
 
-// "x'<hex>'": the form in which SQLCipher takes a key as it is.
-void WriteLiteral(const Key& key, SecretText& literal) {
+// PBKDF2-HMAC-SHA1 with the states after the inner and outer pads computed once: every
+// further round is then two block compressions, where a general HMAC sets up and tears down
+// its contexts each time (five times slower).
+void Derive(std::string_view passphrase, const Salt& salt, Key& key) {
+    ++g_derivations;
+    constexpr std::size_t kBlock = SHA_CBLOCK;
+    constexpr std::size_t kDigest = SHA_DIGEST_LENGTH;
+    std::array<unsigned char, kBlock> pad{};
+    if (passphrase.size() > kBlock)
+        SHA1(reinterpret_cast<const unsigned char*>(passphrase.data()), passphrase.size(),
+             pad.data());
+    else
+        std::copy(passphrase.begin(), passphrase.end(), pad.begin());
+    SHA_CTX inner;
+    SHA_CTX outer;
+    SHA1_Init(&inner);
+    SHA1_Init(&outer);
+    for (unsigned char& byte : pad)
+        byte ^= 0x36;
+    SHA1_Update(&inner, pad.data(), pad.size());
+    for (unsigned char& byte : pad)
+        byte ^= 0x36 ^ 0x5c;
+    SHA1_Update(&outer, pad.data(), pad.size());
+    OPENSSL_cleanse(pad.data(), pad.size());
+
+    // A round's message is one digest after a pad: 84 bytes, so one block with its padding.
+    std::array<unsigned char, kBlock> message{};
+    message[kDigest] = 0x80;
+    constexpr unsigned int kMessageBits = (kBlock + kDigest) * 8;
+    message[kBlock - 2] = static_cast<unsigned char>(kMessageBits >> 8);
+    message[kBlock - 1] = static_cast<unsigned char>(kMessageBits & 0xff);
+    std::array<unsigned char, kDigest> round{};
+    std::array<unsigned char, kDigest> sum{};
+    SHA_CTX state;
+    for (std::size_t offset = 0, block = 1; offset < key.size(); offset += kDigest, ++block) {
+        // The first round hashes the salt and the block number.
+        const unsigned char number[] = {0, 0, 0, static_cast<unsigned char>(block)};
+        state = inner;
+        SHA1_Update(&state, salt.data(), salt.size());
+        SHA1_Update(&state, number, sizeof number);
+        SHA1_Final(round.data(), &state);
+        state = outer;
+        SHA1_Update(&state, round.data(), round.size());
+        SHA1_Final(round.data(), &state);
+        sum = round;
+        for (int i = 1; i < kKdfIterations; ++i) {
+            std::copy(round.begin(), round.end(), message.begin());
+            state = inner;
+            SHA1_Transform(&state, message.data());
+            WriteDigest(state, message.data());
+            state = outer;
+            SHA1_Transform(&state, message.data());
+            WriteDigest(state, round.data());
+            for (std::size_t b = 0; b < kDigest; ++b)
+                sum[b] ^= round[b];
+        }
+        std::copy_n(sum.begin(), std::min(kDigest, key.size() - offset), key.begin() + offset);
+    }
+    for (SHA_CTX* wiped : {&inner, &outer, &state})
+        OPENSSL_cleanse(wiped, sizeof *wiped);
+    OPENSSL_cleanse(message.data(), message.size());
+    OPENSSL_cleanse(round.data(), round.size());
+    OPENSSL_cleanse(sum.data(), sum.size());
+}
+
+// "x'<hex>'": the form in which SQLCipher takes a key as it is, with the salt after it for a
+// file that is still to be written.
+void WriteLiteral(const Key& key, SecretText& literal, const Salt* salt = nullptr) {
     constexpr std::string_view kDigits = "0123456789abcdef";
-    std::array<char, 2 * kKeySize + 3> text{};
+    std::array<char, 2 * (kKeySize + kSaltSize) + 3> text{};
     std::size_t at = 0;
-    text[at++] = 'x';
-    text[at++] = '\'';
-    for (const unsigned char byte : key) {
+    const auto writeHex = [&](const unsigned char byte) {
         text[at++] = kDigits[byte >> 4];
         text[at++] = kDigits[byte & 0x0f];
-    }
+    };
+    text[at++] = 'x';
+    text[at++] = '\'';
+    std::for_each(key.begin(), key.end(), writeHex);
+    if (salt != nullptr)
+        std::for_each(salt->begin(), salt->end(), writeHex);
     text[at++] = '\'';
     literal.Assign(std::string_view(text.data(), at));
     OPENSSL_cleanse(text.data(), text.size());
+}
+
+// The key and salt of a literal that WriteLiteral wrote with a salt.
+bool ReadLiteral(std::string_view literal, Key& key, Salt& salt) {
+    if (literal.size() != 2 * (kKeySize + kSaltSize) + 3 || !literal.starts_with("x'"))
+        return false;
+    const auto nibble = [](char digit) { return digit <= '9' ? digit - '0' : digit - 'a' + 10; };
+    const auto readHex = [&](std::size_t at) {
+        return static_cast<unsigned char>(nibble(literal[at]) << 4 | nibble(literal[at + 1]));
+    };
+    for (std::size_t i = 0; i < kKeySize; ++i)
+        key[i] = readHex(2 + 2 * i);
+    for (std::size_t i = 0; i < kSaltSize; ++i)
+        salt[i] = readHex(2 + 2 * (kKeySize + i));
+    return true;
+}
+
+// Under g_mutex: keeps key for path, in place of what was kept for it before.
+void KeepLocked(std::unique_ptr<CachedKey> kept) {
+    std::erase_if(g_keys,
+                  [&](const auto& cached) { return cached->Fits(kept->path, kept->passphrase); });
+    if (g_keys.size() >= kMaxCachedKeys)
+        g_keys.erase(g_keys.begin());
+    g_keys.push_back(std::move(kept));
 }
 
 }  // namespace
@@ -128,16 +230,36 @@ bool RawDatabaseKey(const std::string& path, std::string_view passphrase, Secret
         return true;
     }
     // A file of that path with another salt is another database now: its old key goes.
-    if (found != g_keys.end())
-        g_keys.erase(found);
     auto derived = std::make_unique<CachedKey>(path, passphrase, salt);
-    if (!Derive(passphrase, salt, derived->key))
-        return false;
+    Derive(passphrase, salt, derived->key);
     WriteLiteral(derived->key, literal);
-    if (g_keys.size() >= kMaxCachedKeys)
-        g_keys.erase(g_keys.begin());
-    g_keys.push_back(std::move(derived));
+    KeepLocked(std::move(derived));
     return true;
+}
+
+bool NewRawDatabaseKey(std::string_view passphrase, SecretText& literal) {
+    literal.Wipe();
+    Salt salt{};
+    if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1)
+        return false;
+    Key key{};
+    Derive(passphrase, salt, key);
+    WriteLiteral(key, literal, &salt);
+    OPENSSL_cleanse(key.data(), key.size());
+    return true;
+}
+
+void KeepRawDatabaseKey(const std::string& path, std::string_view passphrase,
+                        const SecretText& literal) {
+    Key key{};
+    Salt salt{};
+    if (!ReadLiteral(literal.text(), key, salt))
+        return;
+    auto kept = std::make_unique<CachedKey>(path, passphrase, salt);
+    kept->key = key;
+    OPENSSL_cleanse(key.data(), key.size());
+    const std::lock_guard lock(g_mutex);
+    KeepLocked(std::move(kept));
 }
 
 void ForgetRawDatabaseKey(const std::string& path, std::string_view passphrase) {

@@ -37,6 +37,17 @@ class SecretText {
 // be read. Callers that wait for the same key at once wait for one derivation.
 bool RawDatabaseKey(const std::string& path, std::string_view passphrase, SecretText& literal);
 
+// Puts into literal a key for a database file about to be written: the key of passphrase over a
+// fresh random salt, as "x'<64 hex digits of the key><32 of the salt>'". SQLCipher writes a new
+// file keyed with it under that salt, without a derivation of its own, and the passphrase
+// opens the file as any other. False, leaving literal empty, when no random salt could be had.
+bool NewRawDatabaseKey(std::string_view passphrase, SecretText& literal);
+
+// Keeps the key of a literal from NewRawDatabaseKey in the cache, for the file that now is at
+// path and was written with it, so that its connections need no derivation either.
+void KeepRawDatabaseKey(const std::string& path, std::string_view passphrase,
+                        const SecretText& literal);
+
 // Drops the cached key of path and passphrase: called when a connection keyed with it could not
 // read the file (another key derivation setting, a wrong passphrase), so the next connection
 // derives again.

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "platform/Database.h"
+#include "platform/DatabaseKey.h"
 #include "platform/Settings.h"
 #include "store/DataUnit.h"
 #include "store/Store.h"
@@ -25,15 +26,17 @@ bool NameIsTaken(const std::string& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
-// Writes an encrypted copy of source (opened with sourceKey) to target: the compaction.
+// Writes an encrypted copy of source (opened with sourceKey) to target: the compaction. The
+// copy is keyed with targetKey, a key of the database passphrase made for it
+// (NewRawDatabaseKey), or with the passphrase itself when targetKey is empty.
 void ExportEncrypted(const std::string& source, const std::optional<std::string>& sourceKey,
-                     const std::string& target) {
+                     const std::string& target, const SecretText& targetKey) {
     auto db = Database::Open(source, sourceKey);
     if (sourceKey)
         db->Checkpoint();
     CreateOwnerOnlyFile(target);
     Statement attach(*db, "ATTACH DATABASE ? AS compacted KEY ?");
-    attach.Bind(1, target).Bind(2, DatabasePassword());
+    attach.Bind(1, target).Bind(2, targetKey.empty() ? DatabasePassword() : targetKey.text());
     attach.Run();
     db->Exec("SELECT sqlcipher_export('compacted')");
     // An empty source leaves an empty copy; writing its header makes it a real file.
@@ -58,14 +61,21 @@ bool Compact(const std::string& dataDirectory, const std::optional<std::string>&
     if (!temporary)
         return false;
     const std::string database = Directory(dataDirectory) + "QJfenn.qjf";
-    if (!DataUnit([&] { ExportEncrypted(database, sourceKey, *temporary); })) {
+    // The copy's key is derived here, once, and kept for the connections that open it next.
+    SecretText targetKey;
+    NewRawDatabaseKey(DatabasePassword(), targetKey);
+    if (!DataUnit([&] { ExportEncrypted(database, sourceKey, *temporary, targetKey); })) {
         // A compaction that failed leaves the database unchanged and no copy behind.
         std::error_code error;
         fs::remove(*temporary, error);
         return false;
     }
     // A copy that cannot be put in place stays; the next compaction takes the next name.
-    return ReplaceDatabase(*temporary, database);
+    if (!ReplaceDatabase(*temporary, database))
+        return false;
+    if (!targetKey.empty())
+        KeepRawDatabaseKey(database, DatabasePassword(), targetKey);
+    return true;
 }
 
 }  // namespace

@@ -150,3 +150,54 @@ TEST_F(DatabaseKeyTest, AKeyThatDoesNotFitFallsBackToThePassphraseAndIsNotKept) 
 }
 
 }  // namespace
+
+namespace {
+
+// The derivation matches SQLCipher's for passphrases of every length that matters to HMAC:
+// shorter than a SHA-1 block, exactly one, and longer (hashed first).
+TEST_F(DatabaseKeyTest, TheRawKeyIsSqlCiphersKeyForPassphrasesOfEveryLength) {
+    for (const std::size_t length : {1, 6, 63, 64, 65, 150}) {
+        std::string passphrase(length, 'p');
+        passphrase.back() = static_cast<char>('a' + length % 26);
+        const std::string path = m_dir.file("length" + std::to_string(length) + ".db");
+        {
+            PassphraseConnection create(path, passphrase);
+            ASSERT_EQ(create.Exec("CREATE TABLE t(n int); INSERT INTO t VALUES(1)"), SQLITE_OK);
+        }
+        SecretText literal;
+        ASSERT_TRUE(RawDatabaseKey(path, passphrase, literal));
+        PassphraseConnection raw(path, literal.text());
+        EXPECT_EQ(raw.Count("t"), 1) << "passphrase of " << length << " bytes";
+    }
+}
+
+// A file written under a new key (as a compaction writes its copy) opens with the passphrase,
+// and once its key is kept, its connections derive nothing.
+TEST_F(DatabaseKeyTest, AFileWrittenUnderANewKeyOpensWithThePassphraseAndItsKeptKey) {
+    SecretText literal;
+    ASSERT_TRUE(NewRawDatabaseKey(kPassphrase, literal));
+    {
+        sqlite3* plain = nullptr;
+        ASSERT_EQ(sqlite3_open(":memory:", &plain), SQLITE_OK);
+        const std::string attach =
+            "ATTACH DATABASE '" + m_path + "' AS copy KEY \"" + literal.text() + "\"";
+        EXPECT_EQ(sqlite3_exec(plain, attach.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(plain, "CREATE TABLE copy.t(n int); INSERT INTO copy.t VALUES(7)",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(plain);
+    }
+    PassphraseConnection check(m_path);
+    EXPECT_EQ(check.Count("t"), 1);
+    const std::uint64_t derived = DerivedSinceStart();
+    KeepRawDatabaseKey(m_path, kPassphrase, literal);
+    auto db = Database::Open(m_path, std::string(kPassphrase));
+    EXPECT_EQ(CountRows(*db, "SELECT * FROM t"), 1);
+    EXPECT_EQ(DerivedSinceStart(), derived);
+    // Two new keys never share a salt.
+    SecretText other;
+    ASSERT_TRUE(NewRawDatabaseKey(kPassphrase, other));
+    EXPECT_NE(other.text(), literal.text());
+}
+
+}  // namespace
