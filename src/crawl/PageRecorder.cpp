@@ -13,36 +13,42 @@
 
 namespace {
 
-// The rows of the tables as far as the run knows them already, and nothing else.
+// The rows of the tables as far as the run knows them already, and nothing else; the known
+// URLs are held still while it lives.
 class KnownRows : public RuleTables {
   public:
-    explicit KnownRows(const RunContext& run) : m_run(run) {}
+    explicit KnownRows(const RunContext& run) : m_known(run.links.known) {}
 
-    bool KnownFile(const std::string& url) override { return m_run.links.known.HasFile(url); }
-    bool KnownLink(const std::string& url) override { return m_run.links.known.HasLink(url); }
+    bool KnownFile(const std::string& url) override { return m_known.HasFile(url); }
+    bool KnownLink(const std::string& url) override { return m_known.HasLink(url); }
     int CheckFileSize(const std::string&) override { return SIZE_WITHIN; }
     void AddFileRow(const std::string&) override {}
     void AddLinkRow(const std::string&, int, int) override {}
-    bool Stopped() override { return m_run.StopRequested(); }
 
   private:
-    const RunContext& m_run;
+    const KnownUrls::Reader m_known;
 };
 
 // First pass: which new file candidates need a size check, each once, in document order.
-class SizePlanner : public KnownRows {
+class SizePlanner : public RuleTables {
   public:
-    using KnownRows::KnownRows;
+    explicit SizePlanner(const RunContext& run) : m_run(run) {}
 
+    bool KnownFile(const std::string& url) override { return m_run.links.known.HasFile(url); }
+    bool KnownLink(const std::string& url) override { return m_run.links.known.HasLink(url); }
     int CheckFileSize(const std::string& url) override {
         if (m_seen.insert(url).second)
             m_urls.push_back(url);
         return SIZE_WITHIN;
     }
+    void AddFileRow(const std::string&) override {}
+    void AddLinkRow(const std::string&, int, int) override {}
+    bool Stopped() override { return m_run.StopRequested(); }
 
     const std::vector<std::string>& urls() const { return m_urls; }
 
   private:
+    const RunContext& m_run;
     std::unordered_set<std::string> m_seen;
     std::vector<std::string> m_urls;
 };
@@ -126,8 +132,10 @@ void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
     const std::string_view text = UsesFilterText(project) ? std::string_view(page.text) : "";
     const RulePage rules = MakeRulePage(project, text, depth, row);
     std::vector<RuleElement> elements = PrepareRuleElements(page.elements, rules);
-    KnownRows known(run);
-    DropKnownElements(elements, rules, known);
+    {
+        KnownRows known(run);
+        DropKnownElements(elements, rules, known);
+    }
     std::unordered_map<std::string, SizeVerdict> sizes;
     if (HasSizeLimits(project))
         sizes = PlanSizes(run, elements, rules);

@@ -18,6 +18,19 @@ class KnownUrls {
     void Load(Database& db, std::string_view title);
     void Clear();
 
+    // The sets held still for many look-ups under one lock (a whole page's), instead of a lock
+    // per look-up that every crawler contends for.
+    class Reader {
+      public:
+        explicit Reader(const KnownUrls& urls) : m_urls(urls), m_lock(urls.m_mutex) {}
+        bool HasLink(const std::string& url) const { return m_urls.m_links.contains(url); }
+        bool HasFile(const std::string& url) const { return m_urls.m_files.contains(url); }
+
+      private:
+        const KnownUrls& m_urls;
+        std::unique_lock<std::mutex> m_lock;
+    };
+
     bool HasLink(const std::string& url) const;
     bool HasFile(const std::string& url) const;
     void AddLink(const std::string& url);
