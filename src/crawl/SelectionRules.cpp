@@ -90,9 +90,12 @@ void DropKnownElements(std::vector<RuleElement>& elements, const RulePage& page,
         switch (element.kind) {
             case PageElementKind::Image:
                 return page.project.pictureFilter == 0 || tables.KnownFile(element.url);
-            case PageElementKind::Anchor:
-                return tables.KnownFile(element.url) &&
-                       (!element.inScope || tables.KnownLink(element.url));
+            case PageElementKind::Anchor: {
+                const bool noNewFile =
+                    MatchingFileType(page.project, element.pathname, page.text) == 0 ||
+                    tables.KnownFile(element.url);
+                return noNewFile && (!element.inScope || tables.KnownLink(element.url));
+            }
             case PageElementKind::Frame:
                 return tables.KnownLink(element.url);
         }

@@ -174,6 +174,7 @@ TEST(SelectionRules, DroppingKnownElementsFirstRecordsTheSame) {
         Anchor("http://site.test/a/known-link.htm", "/a/known-link.htm"),
         Anchor("http://other.test/b/known-file.zip", "/b/known-file.zip"),
         Anchor("http://other.test/b/page.htm", "/b/page.htm"),
+        Anchor("http://other.test/b/pack.zip", "/b/pack.zip"),
         {Kind::Image, "http://site.test/p.jpg", ""},
         {Kind::Image, "http://site.test/known-file.jpg", ""},
         {Kind::Image, "http://site.test/known-link.jpg", ""},
