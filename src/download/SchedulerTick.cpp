@@ -135,7 +135,8 @@ void DownloadScheduler::CarryOut(const TickPlan& plan) {
     const TickWrites& writes = plan.writes;
     if (!writes.Empty()) {
         const bool committed = RunWriteUnit(m_run.failure, [&] {
-            CommitTickWrites(m_run.ThisThreadsConnection(), m_settings.fileTable, writes);
+            m_run.store.Write(
+                [&](Database& db) { CommitTickWrites(db, m_settings.fileTable, writes); });
         });
         if (!committed) {
             m_run.files.scanPosition.store(plan.firstPosition);
