@@ -18,10 +18,9 @@
 #include <optional>
 #include <string>
 
+#include "download/FileRows.h"
 #include "download/LocalNaming.h"
 #include "download/WorkerPool.h"
-
-#include "download/FileRows.h"
 
 class Database;
 struct TickPlan;
