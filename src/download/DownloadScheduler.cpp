@@ -30,7 +30,8 @@ SchedulerSettings SchedulerSettings::Of(const ProjectRecord& project,
 DownloadScheduler::DownloadScheduler(RunContext& run, std::chrono::milliseconds tickInterval)
     : m_run(run),
       m_settings(SchedulerSettings::Of(run.project, run.store.dataDirectory())),
-      m_tickInterval(tickInterval) {}
+      m_tickInterval(tickInterval),
+      m_rows(m_settings.fileTable) {}
 
 DownloadScheduler::~DownloadScheduler() {
     m_run.stop.Request();

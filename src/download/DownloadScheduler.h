@@ -1,7 +1,8 @@
 // The download scheduler: one thread per run with its own event loop. At its start, at once
 // when a worker ends (so a freed slot takes the next file without waiting), and five times a
-// second it scans the file table from the scan position, writes finished downloads back,
-// starts a worker for each pending file while a slot is free, and declares the project
+// second it scans the file table from the scan position, plans the tick (the finished
+// downloads to write back, a local path and a free slot for each pending file), commits the
+// tick's writes together, then starts the planned workers, and declares the project
 // finished when the crawl is over and nothing is left to do. It owns
 // the pool of its download workers, so no worker outlives it. Run control creates one per run
 // on the run's context; its QThread::finished tells run control that the thread has ended.
@@ -17,12 +18,12 @@
 #include <optional>
 #include <string>
 
+#include "download/FileRows.h"
 #include "download/LocalNaming.h"
 #include "download/WorkerPool.h"
 
 class Database;
-class FileRowCursor;
-struct FileRow;
+struct TickPlan;
 class QTimer;
 class QObject;
 class RunContext;
@@ -81,15 +82,14 @@ class DownloadScheduler : public QThread {
 
     bool BeginLoop();
     void EndLoop();
-    bool ScanFileTable(Database& db, bool crawlIsOver);
-    bool WriteBackFinished(Database& db);
-    void ScheduleRows(Database& db, FileRowCursor& rows);
-    RowStep PlaceRow(Database& db, const FileRow& row, int& slot);
-    bool StartWorker(int slot, const FileRow& row, const LocalChoice& local,
+    bool ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan);
+    bool PlanWriteBacks(TickPlan& plan) const;
+    void ScheduleRows(Database& db, TickPlan& plan);
+    RowStep PlaceRow(const FileRow& row, int& slot, TickPlan& plan);
+    void CarryOut(const TickPlan& plan);
+    bool StartWorker(int slot, int position, const FileRow& row, const LocalChoice& local,
                      const std::string& type);
     void LoadLocalNames(Database& db);
-    void DropRow(Database& db, std::string_view status);
-    void WriteBackSlot(Database& db, int slot);
     void FinishProject();
     void OnTickRequest();
 
@@ -101,6 +101,8 @@ class DownloadScheduler : public QThread {
     std::atomic<bool> m_alive{false};
     // The run's local paths, loaded from the file table by the first tick.
     std::unique_ptr<LocalNames> m_names;
+    // The file table's rows from the scan position on, as far as the ticks have read them.
+    FileRowWindow m_rows;
     std::atomic<int> m_finished{0};
     std::unique_ptr<QTimer> m_timer;
     std::mutex m_wakeMutex;

@@ -1,5 +1,7 @@
 #include "download/FileRows.h"
 
+#include <algorithm>
+
 namespace {
 
 // Columns of "Select *" on a file table; LocalPath is missing from a table the scheduler
@@ -9,39 +11,62 @@ constexpr int kStatusColumn = 1;
 constexpr int kIdColumn = 2;
 constexpr int kLocalPathColumn = 3;
 
+// Rows a batch reads at most: more than one tick places, so a tick reads the table about
+// once, and few enough that a table of many rows already done is not read all at once.
+constexpr int kBatchRows = 256;
+
 std::string SelectFrom(const std::string& quotedTable) {
-    return "Select * FROM   " + quotedTable + " WHERE ID >= ? ORDER BY ID";
+    return "Select * FROM   " + quotedTable + " WHERE ID >= ? ORDER BY ID LIMIT ?";
 }
 
 }  // namespace
 
-FileRowCursor::FileRowCursor(Database& db, const std::string& quotedTable, int firstIndex)
-    : m_statement(db.Cached(SelectFrom(quotedTable))), m_nextIndex(firstIndex) {
-    Next();
+const FileRow* FileRowWindow::Find(Database& db, int index) {
+    if (index < m_heldFrom || index > m_readFrom) {
+        m_rows.clear();
+        m_heldFrom = m_readFrom = index;
+    }
+    const auto held = std::ranges::lower_bound(m_rows, index, {}, &FileRow::index);
+    if (held != m_rows.end())
+        return &*held;
+    // Every row from index up to m_readFrom is held: none of them is at least index.
+    Statement select = db.Cached(SelectFrom(m_table));
+    select.Bind(1, m_readFrom).Bind(2, kBatchRows);
+    const std::size_t before = m_rows.size();
+    while (select.Step()) {
+        FileRow row;
+        row.url = select.ColumnText(kUrlColumn);
+        row.status = select.ColumnText(kStatusColumn);
+        row.index = static_cast<int>(select.ColumnInt(kIdColumn));
+        row.localPath = select.ColumnCount() > kLocalPathColumn
+                            ? select.ColumnText(kLocalPathColumn)
+                            : std::string();
+        m_readFrom = row.index + 1;
+        m_rows.push_back(std::move(row));
+    }
+    select.Reset();
+    return m_rows.size() > before ? &m_rows[before] : nullptr;
 }
 
-// Each row is read on its own: the read ends before the scheduler writes (a status, a local
-// path), so a write never has to turn this connection's read into a write, which fails at
-// once when another connection has written in the meantime, instead of waiting its turn.
-void FileRowCursor::Next() {
-    if (m_atEnd)
-        return;
-    m_statement.Reset();
-    m_statement.Bind(1, m_nextIndex);
-    const bool found = m_statement.Step();
-    if (!found) {
-        m_atEnd = true;
-        m_statement.Reset();
-        return;
-    }
-    m_row.url = m_statement.ColumnText(kUrlColumn);
-    m_row.status = m_statement.ColumnText(kStatusColumn);
-    m_row.index = static_cast<int>(m_statement.ColumnInt(kIdColumn));
-    m_row.localPath = m_statement.ColumnCount() > kLocalPathColumn
-                          ? m_statement.ColumnText(kLocalPathColumn)
-                          : std::string();
-    m_nextIndex = m_row.index + 1;
-    m_statement.Reset();
+void FileRowWindow::ForgetBefore(int index) {
+    while (!m_rows.empty() && m_rows.front().index < index)
+        m_rows.pop_front();
+    m_heldFrom = std::min(std::max(m_heldFrom, index), m_readFrom);
+}
+
+FileRow* FileRowWindow::Held(int index) {
+    const auto held = std::ranges::lower_bound(m_rows, index, {}, &FileRow::index);
+    return held != m_rows.end() && held->index == index ? &*held : nullptr;
+}
+
+void FileRowWindow::SetStatus(int index, std::string_view status) {
+    if (FileRow* row = Held(index))
+        row->status = status;
+}
+
+void FileRowWindow::SetLocalPath(int index, std::string_view localPath) {
+    if (FileRow* row = Held(index))
+        row->localPath = localPath;
 }
 
 void SetFileStatus(Database& db, const std::string& quotedTable, int rowIndex,

@@ -1,7 +1,8 @@
 // The scheduler's view of a project's file table: the rows from the scan position on, in
-// ID order, and the status write-back. A row's index in ID order is its ID.
+// ID order, and the writes of statuses and local paths. A row's index in ID order is its ID.
 #pragma once
 
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,20 +16,33 @@ struct FileRow {
     std::string localPath;  // LocalPath: the local file the row claimed; "" for none yet
 };
 
-class FileRowCursor {
+// The rows of a file table from some index on, read in batches and kept until passed. During
+// a run only its scheduler changes a row's status and local path, and it tells the window
+// what it wrote, so a row read once need not be read again; the crawlers only append rows,
+// which the window reads when it gets to them. Each batch is read to its end before the read
+// ends, so no read of the table stays open while the scheduler writes.
+class FileRowWindow {
   public:
-    // The rows of quotedTable whose index is at least firstIndex, in order; between two rows
-    // no read of the table is open.
-    FileRowCursor(Database& db, const std::string& quotedTable, int firstIndex);
-    bool AtEnd() const { return m_atEnd; }
-    const FileRow& Current() const { return m_row; }
-    void Next();
+    explicit FileRowWindow(std::string quotedTable) : m_table(std::move(quotedTable)) {}
+
+    // The first row whose index is at least index; null when the table holds none (yet).
+    // Reads the table only when the window does not reach that far. The row stays valid
+    // until ForgetBefore passes it.
+    const FileRow* Find(Database& db, int index);
+    // Lets go of the rows below index.
+    void ForgetBefore(int index);
+    // What the scheduler wrote to a row that the window holds.
+    void SetStatus(int index, std::string_view status);
+    void SetLocalPath(int index, std::string_view localPath);
 
   private:
-    Statement m_statement;
-    int m_nextIndex = 0;
-    FileRow m_row;
-    bool m_atEnd = false;
+    FileRow* Held(int index);
+
+    const std::string m_table;
+    // Exactly the table's rows whose index lies in [m_heldFrom, m_readFrom), in index order.
+    std::deque<FileRow> m_rows;
+    int m_heldFrom = 0;
+    int m_readFrom = 0;
 };
 
 inline constexpr std::string_view kFilePending = "D";

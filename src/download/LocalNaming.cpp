@@ -63,7 +63,9 @@ NamingOptions NamingOptionsOf(const ProjectRecord& project) {
 }
 
 LocalNames::LocalNames(NamingOptions options)
-    : m_options(std::move(options)), m_root(WithSlash(m_options.downloadDirectory)) {}
+    : m_options(std::move(options)),
+      m_root(WithSlash(m_options.downloadDirectory)),
+      m_openDirectories(m_options.downloadDirectory) {}
 
 void LocalNames::AddClaim(int row, const std::string& fullPath) {
     if (fullPath.empty() || m_rowPaths.contains(row) || m_owners.contains(fullPath))
@@ -105,9 +107,8 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
     if (IsForbidden(relative))
         return std::nullopt;
     const auto [directory, name] = SplitRelativePath(relative);
-    const FileDescriptor dir = OpenDirectoryBeneath(m_options.downloadDirectory, directory, true);
-    const EntryKind kind =
-        dir.IsOpen() ? EntryAt(dir.Get(), std::string(name)) : EntryKind::Unknown;
+    const int dir = m_openDirectories.Open(std::string(directory));
+    const EntryKind kind = dir >= 0 ? EntryAt(dir, std::string(name)) : EntryKind::Unknown;
     if (!MayBeWritten(kind))
         return std::nullopt;
     if (kind == EntryKind::Missing ||
@@ -127,17 +128,17 @@ std::optional<LocalChoice> LocalNames::ChooseNew(int row, const ObjectPathParts&
     const std::string plain = parts.name + parts.extension;
     if (IsForbidden(directory + plain))
         return std::nullopt;
-    const FileDescriptor dir = OpenDirectoryBeneath(m_options.downloadDirectory, directory, true);
-    if (!dir.IsOpen())
+    const int dir = m_openDirectories.Open(directory);
+    if (dir < 0)
         return std::nullopt;
     const bool keepsName =
         m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME;
     if (keepsName && !ClaimedByOther(row, directory + plain)) {
-        if (!MayBeWritten(EntryAt(dir.Get(), plain)))
+        if (!MayBeWritten(EntryAt(dir, plain)))
             return std::nullopt;
         return Record(row, directory + plain, false);
     }
-    const auto name = FreeName(dir.Get(), directory, parts);
+    const auto name = FreeName(dir, directory, parts);
     if (!name || IsForbidden(directory + *name))
         return std::nullopt;
     return Record(row, directory + *name, false);

@@ -10,6 +10,7 @@
 
 #include "download/DirectoryNames.h"
 #include "download/LocalFile.h"
+#include "download/RecentDirectories.h"
 
 struct ProjectRecord;
 struct ObjectPathParts;
@@ -35,7 +36,8 @@ struct LocalChoice {
 // earlier one as the file table remembers) is never given to a second row: the second gets
 // a numbered name, in every layout and mode. "Overwrite" and "resume" keep the plain name
 // when no other row owns it; "save as another file" takes a name that is neither on disk
-// nor claimed. Directories are read once per run, so a numbered name costs no probing.
+// nor claimed. Directories are read once per run, so a numbered name costs no probing, and the
+// latest ones are kept open, so the next file of the same directory opens no level again.
 class LocalNames {
   public:
     explicit LocalNames(NamingOptions options);
@@ -71,6 +73,7 @@ class LocalNames {
     std::unordered_map<std::string, int> m_owners;    // full path -> row
     std::unordered_map<int, std::string> m_rowPaths;  // row -> full path
     std::unordered_map<std::string, DirectoryNames> m_directories;  // by relative directory
+    RecentDirectories m_openDirectories;
 };
 
 // The path one file gets when no row claims any: LocalNames for a single row.

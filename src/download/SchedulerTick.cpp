@@ -1,4 +1,6 @@
-// The scheduler's tick: write-back, scheduling of pending rows, and the finish.
+// The scheduler's tick: the plan of write-backs and pending rows, its one commit, the
+// workers' starts, and the finish.
+#include <algorithm>
 #include <memory>
 
 #include "download/DownloadScheduler.h"
@@ -7,6 +9,7 @@
 #include "download/FileOrigin.h"
 #include "download/FileRows.h"
 #include "download/ObjectPath.h"
+#include "download/TickPlan.h"
 #include "run/RunContext.h"
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
@@ -17,74 +20,87 @@ bool HasOutcome(int result) {
     return result == SLOT_FAILED || result == SLOT_DONE;
 }
 
+SlotOutcome OutcomeOf(const SlotTable& slots, int slot, int result) {
+    return SlotOutcome{slot, slots.row[slot].load(),
+                       result == SLOT_FAILED ? kFileFailed : kFileOver};
+}
+
 }  // namespace
 
 void DownloadScheduler::OnTick() {
     if (m_run.StopRequested())
         return;
     const bool crawlIsOver = m_run.crawlers.CrawlIsOver();
+    TickPlan plan;
+    plan.firstPosition = m_run.files.scanPosition.load();
     bool finished = false;
-    RunReadUnit(m_run.failure,
-                [&] { finished = ScanFileTable(m_run.ThisThreadsConnection(), crawlIsOver); });
+    RunReadUnit(m_run.failure, [&] {
+        finished = ScanFileTable(m_run.ThisThreadsConnection(), crawlIsOver, plan);
+    });
+    // A read that failed midway keeps the rows placed before it: the scan position has
+    // passed them, so they are written and started all the same.
+    CarryOut(plan);
     if (finished && !m_run.StopRequested())
         FinishProject();
 }
 
-// True when the project is finished. The cursor is closed before the caller shows the
-// finish, so no statement stays open while the front-end waits for the user.
-bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver) {
+// Plans the tick; true when the project is finished once the plan is carried out. No read
+// stays open after it, so none is open while the front-end waits for the user at the finish.
+bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan) {
     if (!m_names)
         LoadLocalNames(db);
-    FileRowCursor rows(db, m_settings.fileTable, m_run.files.scanPosition.load());
-    if (rows.AtEnd()) {
-        const bool anyRunning = WriteBackFinished(db);
-        return crawlIsOver && !anyRunning;
-    }
-    ScheduleRows(db, rows);
-    return false;
+    m_rows.ForgetBefore(plan.firstPosition);
+    const bool atEnd = m_rows.Find(db, plan.firstPosition) == nullptr;
+    if (!atEnd)
+        ScheduleRows(db, plan);
+    const bool anyRunning = PlanWriteBacks(plan);
+    return atEnd && crawlIsOver && !anyRunning;
 }
 
-// Writes back every finished slot of the run; true when some slot still runs.
-bool DownloadScheduler::WriteBackFinished(Database& db) {
+// Plans the write-back of every finished slot that no row of the tick takes (PlaceRow plans
+// those); true when some slot still runs.
+bool DownloadScheduler::PlanWriteBacks(TickPlan& plan) const {
     bool anyRunning = false;
     for (int s = 0; s < m_settings.maxDownloads; ++s) {
         const int result = m_run.slots.result[s].load();
         if (result == SLOT_RUNNING)
             anyRunning = true;
-        if (HasOutcome(result))
-            WriteBackSlot(db, s);
+        const bool taken = std::ranges::any_of(
+            plan.starts, [s](const PlannedStart& start) { return start.slot == s; });
+        if (HasOutcome(result) && !taken)
+            plan.writes.outcomes.push_back(OutcomeOf(m_run.slots, s, result));
     }
     return anyRunning;
 }
 
 // Looks at no more than n pending rows; the slot cursor only moves forward.
-void DownloadScheduler::ScheduleRows(Database& db, FileRowCursor& rows) {
+void DownloadScheduler::ScheduleRows(Database& db, TickPlan& plan) {
+    std::atomic<int>& position = m_run.files.scanPosition;
     int slot = 0;
-    while (slot < m_settings.maxDownloads && !m_run.StopRequested() && !rows.AtEnd()) {
-        while (!rows.AtEnd() && rows.Current().status != kFilePending) {
-            rows.Next();
-            m_run.files.scanPosition.fetch_add(1);
+    while (slot < m_settings.maxDownloads && !m_run.StopRequested()) {
+        const FileRow* row = m_rows.Find(db, position.load());
+        while (row != nullptr && row->status != kFilePending) {
+            position.fetch_add(1);
+            row = m_rows.Find(db, position.load());
         }
-        if (rows.AtEnd())
+        if (row == nullptr || PlaceRow(*row, slot, plan) == RowStep::Wait)
             break;
-        if (PlaceRow(db, rows.Current(), slot) == RowStep::Wait)
-            break;
-        rows.Next();
-        m_run.files.scanPosition.fetch_add(1);
+        position.fetch_add(1);
         ++slot;
     }
 }
 
-// Drops a row that cannot be downloaded, or starts its worker in the next free slot.
-// Wait: the row stays pending and the scan position stays on it. The local path is only
-// claimed once a slot is free, and it is stored before the worker starts, so a later run
-// (even after a kill) continues the same file. The slot cursor moves to the free slot only
-// when the row takes it.
-DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileRow& row,
-                                                       int& slot) {
+// Plans to drop a row that cannot be downloaded, or to start its worker in the next free
+// slot. Wait: the row stays pending and the scan position stays on it. The local path is
+// only claimed once a slot is free, and it is committed before the worker starts, so a later
+// run (even after a kill) continues the same file. The slot cursor moves to the free slot
+// only when the row takes it.
+DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& slot,
+                                                       TickPlan& plan) {
+    const int position = m_run.files.scanPosition.load();
     const auto objectPath = SplitFileUrl(row.url);
     if (!objectPath) {
-        DropRow(db, kFileOver);
+        plan.writes.dropped.push_back(RowStatus{position, kFileOver});
         return RowStep::Next;
     }
     int freeSlot = slot;
@@ -93,33 +109,65 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(Database& db, const FileR
         ++freeSlot;
     if (freeSlot >= m_settings.maxDownloads)
         return RowStep::Wait;
-    const auto local = m_names->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
+    auto local = m_names->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
     if (!local) {
-        DropRow(db, kFileFailed);
+        plan.writes.dropped.push_back(RowStatus{position, kFileFailed});
         return RowStep::Next;
     }
-    // A path that cannot be stored stops the run before the file is started: a later run
-    // could not find the file under its name.
-    if (const std::string path = local->path.Full(); path != row.localPath) {
-        if (!RunWriteUnit(m_run.failure,
-                          [&] { SetFileLocalPath(db, m_settings.fileTable, row.index, path); }))
-            return RowStep::Wait;
-    }
+    if (std::string path = local->path.Full(); path != row.localPath)
+        plan.writes.paths.push_back(RowPath{row.index, std::move(path)});
     slot = freeSlot;
-    const std::string type = TypeText(SplitObjectPath(*objectPath).extension);
-    if (HasOutcome(m_run.slots.result[slot].load()))
-        WriteBackSlot(db, slot);
-    if (m_run.StopRequested())
-        return RowStep::Wait;
-    return StartWorker(slot, row, *local, type) ? RowStep::Next : RowStep::Wait;
+    // Nothing runs in the slot: its outcome can change no more until it is written back.
+    if (const int result = m_run.slots.result[slot].load(); HasOutcome(result))
+        plan.writes.outcomes.push_back(OutcomeOf(m_run.slots, slot, result));
+    plan.starts.push_back(PlannedStart{slot, position, row, std::move(*local),
+                                       TypeText(SplitObjectPath(*objectPath).extension)});
+    return RowStep::Next;
+}
+
+// Commits the tick's writes, then starts its workers in the table's order. Writes that cannot
+// be committed (the database is full or locked) stop the run as a pause before any of the
+// tick's workers starts, as a later run could not find their files under their names: the
+// slots keep their outcomes for the scheduler's end, and when that cannot write them either,
+// the rows stay "D" and the next run downloads the files again. A worker that cannot start,
+// or a stop, leaves the scan position on its row.
+void DownloadScheduler::CarryOut(const TickPlan& plan) {
+    const TickWrites& writes = plan.writes;
+    if (!writes.Empty()) {
+        const bool committed = RunWriteUnit(m_run.failure, [&] {
+            m_run.store.Write(
+                [&](Database& db) { CommitTickWrites(db, m_settings.fileTable, writes); });
+        });
+        if (!committed) {
+            m_run.files.scanPosition.store(plan.firstPosition);
+            return;
+        }
+    }
+    for (const SlotOutcome& outcome : writes.outcomes) {
+        m_run.status.queued.fetch_sub(1);
+        m_run.slots.result[outcome.slot].store(SLOT_IDLE);
+    }
+    for (const RowStatus& dropped : writes.dropped) {
+        m_run.status.queued.fetch_sub(1);
+        m_rows.SetStatus(dropped.row, dropped.status);
+    }
+    for (const RowPath& path : writes.paths)
+        m_rows.SetLocalPath(path.row, path.path);
+    for (const PlannedStart& start : plan.starts) {
+        if (m_run.StopRequested() ||
+            !StartWorker(start.slot, start.position, start.row, start.local, start.type)) {
+            m_run.files.scanPosition.store(start.position);
+            return;
+        }
+    }
 }
 
 // Claims the slot and starts its worker; a worker that cannot start gives the slot back
 // (the row keeps its local path for the next try). The row's own file from an earlier
 // claim is continued, not replaced.
-bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalChoice& local,
-                                    const std::string& type) {
-    m_run.slots.row[slot].store(m_run.files.scanPosition.load());
+bool DownloadScheduler::StartWorker(int slot, int position, const FileRow& row,
+                                    const LocalChoice& local, const std::string& type) {
+    m_run.slots.row[slot].store(position);
     m_run.slots.result[slot].store(SLOT_RUNNING);
     m_run.slots.texts[slot].SetUrl(row.url);
     m_run.NotifySlotChanged(slot);
@@ -132,28 +180,6 @@ bool DownloadScheduler::StartWorker(int slot, const FileRow& row, const LocalCho
         return true;
     m_run.slots.result[slot].store(SLOT_IDLE);
     return false;
-}
-
-void DownloadScheduler::DropRow(Database& db, std::string_view status) {
-    if (RunWriteUnit(m_run.failure, [&] {
-            SetFileStatus(db, m_settings.fileTable, m_run.files.scanPosition.load(), status);
-        }))
-        m_run.status.queued.fetch_sub(1);
-}
-
-// An outcome that cannot be written (the database is full or locked) stops the run as a
-// pause: the slot keeps it for the scheduler's end, and when that cannot write it either, the
-// row stays "D" and the next run downloads the file again.
-void DownloadScheduler::WriteBackSlot(Database& db, int slot) {
-    const int result = m_run.slots.result[slot].load();
-    const bool written = RunWriteUnit(m_run.failure, [&] {
-        SetFileStatus(db, m_settings.fileTable, m_run.slots.row[slot].load(),
-                      result == SLOT_FAILED ? kFileFailed : kFileOver);
-    });
-    if (!written)
-        return;
-    m_run.status.queued.fetch_sub(1);
-    m_run.slots.result[slot].store(SLOT_IDLE);
 }
 
 // The list is emptied, the user acknowledges "Accomplished!", then the project is done.

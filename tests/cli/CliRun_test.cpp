@@ -233,33 +233,68 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliSignalTest, testing::Values(SIGINT, SIGTERM
 
 // A run killed at any moment loses no committed row: the next run ends with the same rows
 // and files as a run that was never interrupted.
-class CliKillTest : public CliRunTest, public testing::WithParamInterface<int> {};
+class CliResumeTest : public CliRunTest {
+  protected:
+    // Runs the site once to its end for reference, then again until killNow holds, kills it
+    // and lets "run" continue it. options: more options of "new".
+    void ExpectKilledRunToResumeLikeTheReference(
+        const std::function<bool(int requestsBefore)>& killNow,
+        const std::vector<std::string>& options = {}) {
+        const auto args = [&](const std::string& data, const std::string& dir) {
+            std::vector<std::string> all = NewArgs(data, dir);
+            all.insert(all.end(), options.begin(), options.end());
+            return all;
+        };
+        const CliResult reference = RunCli(args(File("ref-data"), File("ref-dl")), Home());
+        ASSERT_EQ(reference.status, 0) << reference.err;
+        const int requestsBefore = static_cast<int>(m_server.Requests().size());
+
+        CliProcess killed(args(Data(), File("dl")), Home());
+        ASSERT_TRUE(WaitFor([&] { return killNow(requestsBefore); }));
+        killed.Signal(SIGKILL);
+        ASSERT_EQ(killed.Wait().status, 128 + SIGKILL);
+
+        const CliResult resumed = Cli({"run", "s"});
+        ASSERT_EQ(resumed.status, 0) << resumed.err;
+        EXPECT_EQ(FilesUnder(File("dl")), FilesUnder(File("ref-dl")));
+        std::map<std::string, std::string> refLinks, refFiles;
+        {
+            StoreView store(File("ref-data"));
+            refLinks = store.Rows(LinkTableName("s"), true);
+            refFiles = store.Rows(FileTableName("s"), false);
+        }
+        StoreView store(Data());
+        EXPECT_EQ(store.Rows(LinkTableName("s"), true), refLinks);
+        EXPECT_EQ(store.Rows(FileTableName("s"), false), refFiles);
+    }
+};
+
+class CliKillTest : public CliResumeTest, public testing::WithParamInterface<int> {};
 
 TEST_P(CliKillTest, KilledRunResumesToTheSameResult) {
     ServeSite(5);
-    const CliResult reference = RunCli(NewArgs(File("ref-data"), File("ref-dl")), Home());
-    ASSERT_EQ(reference.status, 0) << reference.err;
-    const int requestsBefore = static_cast<int>(m_server.Requests().size());
-
-    CliProcess killed(NewArgs(Data(), File("dl")), Home());
-    ASSERT_TRUE(WaitFor([&] {
+    ExpectKilledRunToResumeLikeTheReference([&](int requestsBefore) {
         return static_cast<int>(m_server.Requests().size()) >= requestsBefore + GetParam();
-    }));
-    killed.Signal(SIGKILL);
-    ASSERT_EQ(killed.Wait().status, 128 + SIGKILL);
+    });
+}
 
-    const CliResult resumed = Cli({"run", "s"});
-    ASSERT_EQ(resumed.status, 0) << resumed.err;
-    EXPECT_EQ(FilesUnder(File("dl")), FilesUnder(File("ref-dl")));
-    std::map<std::string, std::string> refLinks, refFiles;
-    {
-        StoreView store(File("ref-data"));
-        refLinks = store.Rows(LinkTableName("s"), true);
-        refFiles = store.Rows(FileTableName("s"), false);
-    }
-    StoreView store(Data());
-    EXPECT_EQ(store.Rows(LinkTableName("s"), true), refLinks);
-    EXPECT_EQ(store.Rows(FileTableName("s"), false), refFiles);
+// Killed while a file is half written: its worker started only after the tick that placed
+// it had stored its local path, so the next run continues that file instead of saving it
+// again under another name.
+TEST_F(CliResumeTest, KilledWhileAFileIsWrittenContinuesItUnderItsName) {
+    ServeSite(20);
+    ExpectKilledRunToResumeLikeTheReference(
+        [&](int) {
+            std::error_code error;
+            for (const auto& entry :
+                 std::filesystem::recursive_directory_iterator(File("dl"), error)) {
+                if (entry.path().filename() == "slow.zip" && entry.is_regular_file() &&
+                    entry.file_size() > 0)
+                    return true;
+            }
+            return false;
+        },
+        {"--existing", "rename"});
 }
 
 INSTANTIATE_TEST_SUITE_P(AfterRequests, CliKillTest, testing::Values(1, 4, 7));

@@ -1,5 +1,5 @@
 // The engine's statements on the store's connections: the hot statements of a run are
-// prepared once per connection; the scheduler's cursor holds no read between two rows; a
+// prepared once per connection; the scheduler's reads of its rows hold no read between them; a
 // project is not dropped while another thread's transaction is open.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -59,9 +59,11 @@ std::vector<HotStatement> RowStatements() {
              page.AddFile(url + "f" + std::to_string(n));
              CommitPageRows(TestDb(), "hot", page, RowNumbers{500 + n, 500 + n, 500 + n}, 0);
          }},
-        {"scheduler cursor",
+        {"scheduler rows",
          [=](int n) {
-             for (FileRowCursor rows(TestDb(), files, n); !rows.AtEnd(); rows.Next()) {
+             FileRowWindow rows(files);
+             for (const FileRow* row = rows.Find(TestDb(), n); row != nullptr;
+                  row = rows.Find(TestDb(), row->index + 1)) {
              }
          }},
     };
@@ -110,17 +112,19 @@ TEST_F(EngineStatementsTest, TheHotStatementsOfARunScanNoTable) {
     }
 }
 
-// The scheduler writes between two rows of its cursor while the crawlers insert rows: no
-// read of the cursor is open then, so the write does not meet a view older than the
-// crawler's commit (which fails at once), and the cursor goes on to the new row.
-TEST_F(EngineStatementsTest, TheFileCursorHoldsNoReadBetweenRows) {
+// The scheduler writes between two reads of its rows while the crawlers insert rows: no
+// read is open then, so the write does not meet a view older than the crawler's commit
+// (which fails at once), and the next read finds the new row.
+TEST_F(EngineStatementsTest, TheFileRowsHoldNoReadBetweenReads) {
     m_dir.CreateTestProject("scan", "http://127.0.0.1/", m_dir.file("files"));
     for (int id = 1; id <= 3; ++id)
         InsertFileRow(TestDb(), "scan", "http://127.0.0.1/" + std::to_string(id), id);
     const std::string files = FileTableName("scan");
     std::vector<int> seen;
-    for (FileRowCursor rows(TestDb(), files, 1); !rows.AtEnd(); rows.Next()) {
-        const int id = rows.Current().index;
+    FileRowWindow rows(files);
+    for (const FileRow* row = rows.Find(TestDb(), 1); row != nullptr;
+         row = rows.Find(TestDb(), seen.back() + 1)) {
+        const int id = row->index;
         seen.push_back(id);
         if (id == 1) {
             std::async(std::launch::async, [] {

@@ -1,5 +1,6 @@
 // The run's claims on local paths: no two rows end with one file, a row keeps the path it
-// chose before, numbered names past many taken ones, and symbolic links in the tree.
+// chose before, numbered names past many taken ones, symbolic links in the tree, and a tree
+// that changes during the run.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -292,6 +293,23 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"MirroredLevelSaveAsOther", 1, SAVE_AS_OTHER, "/sub/new/a.zip", "<none>"},
         LinkCase{"DeeperLevel", 1, RESUME, "/real/deeper/b.zip", "<none>"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The directories of the latest claims stay open for the next file of the same directory;
+// one that was removed meanwhile is made again, and a link put in its place is refused.
+TEST_F(ClaimsTest, ADirectoryChangedAfterAClaimIsReachedAgain) {
+    const std::string outside = m_scratch.file("outside");
+    fs::create_directories(outside);
+    LocalNames names(NamingOptions{m_dl, 1, OVERWRITE});
+    EXPECT_EQ(Claim(names, 1, "/a/b/one.jpg"), "a/b/one.jpg");
+    fs::remove_all(m_dl + "/a");
+    EXPECT_EQ(Claim(names, 2, "/a/b/two.jpg"), "a/b/two.jpg");
+    EXPECT_TRUE(fs::is_directory(m_dl + "/a/b"));
+    fs::remove_all(m_dl + "/a/b");
+    fs::create_symlink(outside, m_dl + "/a/b");
+    EXPECT_EQ(Claim(names, 3, "/a/b/three.jpg"), "<none>");
+    EXPECT_EQ(Claim(names, 4, "/a/four.jpg"), "a/four.jpg");
+    EXPECT_TRUE(fs::is_empty(outside));
+}
 
 // The worker's side: a link planted after the path was chosen still leads nowhere.
 TEST_F(ClaimsTest, LocalFileRefusesLinksAtEveryLevel) {

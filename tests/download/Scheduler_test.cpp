@@ -252,6 +252,46 @@ TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) 
     EXPECT_EQ(m_server.RequestCount("/a/one.jpg"), 0);
 }
 
+// One slot: the first file's end wakes a tick that writes its outcome back and the second
+// row's local path together. When that commit fails, the second file is never started, and
+// the first file's outcome stays in its slot for the scheduler's end, which writes it when it
+// can.
+struct FailedTickCase {
+    const char* label;
+    const char* refusedUpdate;  // the column and row the database refuses to update
+    const char* firstStatusAtTheEnd;
+};
+
+class FailedTickTest : public SchedulerTest,
+                       public ::testing::WithParamInterface<FailedTickCase> {};
+
+TEST_P(FailedTickTest, StartsNoWorkerAndKeepsTheOutcome) {
+    const FailedTickCase& c = GetParam();
+    Project().maxDownloads = 1;
+    m_run.status.queued.store(2);
+    m_server.Route("/one.bin", Body(PatternBytes(400)));
+    m_server.Route("/two.bin", Body(PatternBytes(500)));
+    AddFileRow(1, m_server.Url("/one.bin"));
+    AddFileRow(2, m_server.Url("/two.bin"));
+    TestDb().Exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE OF ") + c.refusedUpdate +
+                  " BEGIN SELECT RAISE(ABORT, 'full'); END");
+    ASSERT_TRUE(StartScheduler());
+    ASSERT_TRUE(WaitFor([&] { return Run().failure.Failure().has_value(); }));
+    StopEverything();
+    EXPECT_EQ(Run().failure.Failure()->access, StoreAccess::Write);
+    EXPECT_EQ(ReadWholeFile(Dl("one.bin")), PatternBytes(400));
+    EXPECT_EQ(FileStatus(1), c.firstStatusAtTheEnd);
+    EXPECT_EQ(FileStatus(2), "D");
+    EXPECT_EQ(m_server.RequestCount("/two.bin"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Dl("two.bin")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, FailedTickTest,
+    ::testing::Values(FailedTickCase{"TheNextPath", "LocalPath ON \"picsF\" WHEN NEW.ID = 2", "O"},
+                      FailedTickCase{"TheOutcome", "Status ON \"picsF\" WHEN NEW.ID = 1", "D"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
     Project().downloadDirectory = m_data.path();
     Project().mirrorDirectories = 0;

@@ -1,0 +1,31 @@
+// The directories below the download directory that the latest claims reached, a few of
+// them kept open (the most recent first), so that the files of one directory do not open
+// every level of its path again. A kept directory that was removed meanwhile (it has no
+// link left) is opened, and made, again, as on its first use.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "download/BeneathDirectory.h"
+
+class RecentDirectories {
+  public:
+    explicit RecentDirectories(std::string root) : m_root(std::move(root)) {}
+
+    // The directory root/relative as OpenDirectoryBeneath makes and opens it; -1 when it
+    // cannot be reached (errno telling why). Valid until the next call.
+    int Open(const std::string& relative);
+
+  private:
+    struct Kept {
+        std::string relative;
+        FileDescriptor directory;
+    };
+
+    // Few enough to cost no noticeable share of the process's descriptors.
+    static constexpr std::size_t kKept = 8;
+
+    const std::string m_root;
+    std::vector<Kept> m_kept;  // the most recently used first
+};

@@ -1,0 +1,55 @@
+// What one tick of the scheduler does, planned before anything is written: the outcomes of
+// the finished slots, the rows it drops, the local paths of the rows it starts, and those
+// starts. The writes are committed in one transaction (a commit costs far more than the
+// updates in it), and a worker starts only once the path of its row is committed.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "download/FileRows.h"
+#include "download/LocalNaming.h"
+
+class Database;
+
+struct SlotOutcome {
+    int slot = 0;
+    int row = 0;  // the slot's file row index
+    std::string_view status;
+};
+
+struct RowStatus {
+    int row = 0;
+    std::string_view status;
+};
+
+struct RowPath {
+    int row = 0;
+    std::string path;
+};
+
+struct TickWrites {
+    std::vector<SlotOutcome> outcomes;
+    std::vector<RowStatus> dropped;
+    std::vector<RowPath> paths;
+
+    bool Empty() const { return outcomes.empty() && dropped.empty() && paths.empty(); }
+};
+
+// Writes them all in one transaction on db; throws DbError, and then none is written.
+void CommitTickWrites(Database& db, const std::string& quotedTable, const TickWrites& writes);
+
+struct PlannedStart {
+    int slot = 0;
+    int position = 0;  // the scan position on the row when it was placed
+    FileRow row;
+    LocalChoice local;
+    std::string type;
+};
+
+struct TickPlan {
+    int firstPosition = 0;  // the scan position at the tick's start
+    TickWrites writes;
+    std::vector<PlannedStart> starts;  // in the table's order
+};
