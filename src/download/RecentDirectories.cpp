@@ -1,14 +1,20 @@
 #include "download/RecentDirectories.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
 namespace {
 
-bool StillLinked(int directory) {
-    struct stat info {};
-    return ::fstat(directory, &info) == 0 && info.st_nlink > 0;
+// True while the kept directory is still the one at its path: neither removed nor moved away
+// (a directory put in its place, or a link, is another one).
+bool StillThere(int directory, const std::string& path) {
+    struct stat kept {};
+    struct stat named {};
+    return ::fstat(directory, &kept) == 0 && kept.st_nlink > 0 &&
+           ::fstatat(AT_FDCWD, path.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           named.st_dev == kept.st_dev && named.st_ino == kept.st_ino;
 }
 
 }  // namespace
@@ -17,7 +23,7 @@ int RecentDirectories::Open(const std::string& relative) {
     const auto kept = std::ranges::find(m_kept, relative, &Kept::relative);
     if (kept != m_kept.end()) {
         std::rotate(m_kept.begin(), kept, kept + 1);
-        if (StillLinked(m_kept.front().directory.Get()))
+        if (StillThere(m_kept.front().directory.Get(), m_root + "/" + relative))
             return m_kept.front().directory.Get();
         m_kept.erase(m_kept.begin());
     }

@@ -1,7 +1,7 @@
 // The directories below the download directory that the latest claims reached, a few of
 // them kept open (the most recent first), so that the files of one directory do not open
-// every level of its path again. A kept directory that was removed meanwhile (it has no
-// link left) is opened, and made, again, as on its first use.
+// every level of its path again. A kept directory that was removed or moved away meanwhile is
+// opened, and made, again, as on its first use.
 #pragma once
 
 #include <string>

@@ -309,6 +309,11 @@ TEST_F(ClaimsTest, ADirectoryChangedAfterAClaimIsReachedAgain) {
     EXPECT_EQ(Claim(names, 3, "/a/b/three.jpg"), "<none>");
     EXPECT_EQ(Claim(names, 4, "/a/four.jpg"), "a/four.jpg");
     EXPECT_TRUE(fs::is_empty(outside));
+    // Moved away: the next file goes to the path, not into the moved directory.
+    EXPECT_EQ(Claim(names, 5, "/c/five.jpg"), "c/five.jpg");
+    fs::rename(m_dl + "/c", m_dl + "/moved");
+    EXPECT_EQ(Claim(names, 6, "/c/six.jpg"), "c/six.jpg");
+    EXPECT_TRUE(fs::is_directory(m_dl + "/c"));
 }
 
 // The worker's side: a link planted after the path was chosen still leads nowhere.
