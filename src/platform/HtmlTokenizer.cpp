@@ -1,8 +1,9 @@
 #include "platform/HtmlTokenizer.h"
 
+#include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "platform/ByteScan.h"
 #include "platform/HtmlReferences.h"
 
 namespace {
@@ -17,7 +18,6 @@ enum ByteClass : std::uint8_t {
     kNeedsCopy = 8,      // an upper-case letter or NUL: a name is copied to lower case
     kEndsUnquoted = 16,  // blank or '>'
     kInValue = 32,       // '&' or NUL: a value is copied with its references decoded
-    kInText = 64,        // '<', '&' or NUL end a run of text
 };
 
 constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
@@ -31,9 +31,8 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
     classes['='] |= kEndsAttribute;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes[c] |= kNeedsCopy;
-    classes[0] |= kNeedsCopy | kInValue | kInText;
-    classes['&'] |= kInValue | kInText;
-    classes['<'] |= kInText;
+    classes[0] |= kNeedsCopy | kInValue;
+    classes['&'] |= kInValue;
     return classes;
 }
 
@@ -80,17 +79,13 @@ const std::string_view* HtmlToken::Attribute(std::string_view attributeName) con
     return nullptr;
 }
 
-HtmlTokenizer::HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems)
-    : m_in(utf8), m_itemsLeft(maxMarkupItems) {}
+HtmlTokenizer::HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems,
+                             HtmlTagSet keepAttributes)
+    : m_in(utf8), m_itemsLeft(maxMarkupItems), m_keepAttributes(keepAttributes) {}
 
 void HtmlTokenizer::SwitchTo(HtmlTextState state) {
     m_state = state;
     m_rawTextTag.assign(m_token.name);
-}
-
-std::string_view HtmlTokenizer::View(const Span& span) const {
-    const std::string_view from = span.scratch ? std::string_view(m_scratch) : m_in;
-    return from.substr(span.begin, span.size);
 }
 
 void HtmlTokenizer::EmitText(std::string_view text) {
@@ -138,9 +133,7 @@ void HtmlTokenizer::ReadDataText() {
         ++m_pos;
         return;
     }
-    std::size_t end = m_pos + 1;
-    while (end < m_in.size() && !Is(m_in[end], kInText))
-        ++end;
+    const std::size_t end = byte_scan::FindAny(m_in, m_pos + 1, '<', '&', '\0');
     EmitText(m_in.substr(m_pos, end - m_pos));
     m_pos = end;
 }
@@ -235,26 +228,29 @@ bool HtmlTokenizer::ReadComment(std::size_t open) {
     }
 }
 
-HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, bool attribute) {
+// A name from pos (which is before the end) up to the first byte of class ends; its first byte
+// belongs to it, even '='. The name is a view of the input unless it has upper-case letters or
+// NUL, the rare case that is copied.
+HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, std::uint8_t ends) {
+    const char* const data = m_in.data();
+    const std::size_t size = m_in.size();
     const std::size_t begin = pos;
-    bool plain = true;
-    std::size_t end = pos;
-    const std::uint8_t ends = attribute ? kEndsAttribute : kEndsName;
-    if (end < m_in.size()) {  // the first byte belongs to the name, even '='
-        plain = !Is(m_in[end], kNeedsCopy);
-        ++end;
-    }
-    for (; end < m_in.size(); ++end) {
-        const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(m_in[end])];
+    std::uint8_t seen = kByteClasses[static_cast<unsigned char>(data[begin])];
+    std::size_t end = begin + 1;
+    for (; end < size; ++end) {
+        const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(data[end])];
         if ((byteClass & ends) != 0)
             break;
-        if ((byteClass & kNeedsCopy) != 0)
-            plain = false;
+        seen |= byteClass;
     }
     pos = end;
-    if (plain)
+    if ((seen & kNeedsCopy) == 0)
         return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
                     false};
+    return CopyLowerName(begin, end);
+}
+
+HtmlTokenizer::Span HtmlTokenizer::CopyLowerName(std::size_t begin, std::size_t end) {
     Span span{static_cast<std::uint32_t>(m_scratch.size()), 0, true};
     for (std::size_t i = begin; i < end; ++i) {
         if (m_in[i] == '\0')
@@ -266,15 +262,17 @@ HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, bool attribute) {
     return span;
 }
 
-// An attribute value up to its closing quote, or (quote 0) up to a blank or '>'.
+// An attribute value up to its closing quote, or (quote 0) up to a blank or '>'. Only a value
+// with '&' or NUL is copied, to decode it.
 HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
     const std::size_t begin = pos;
-    bool plain = true;
     std::size_t end = pos;
+    bool plain = true;
     if (quote != 0) {
-        for (; end < m_in.size() && m_in[end] != quote; ++end) {
-            if (Is(m_in[end], kInValue))
-                plain = false;
+        end = byte_scan::FindAny(m_in, begin, quote, '&', '\0');
+        if (end < m_in.size() && m_in[end] != quote) {
+            plain = false;
+            end = byte_scan::FindByte(m_in, end, quote);
         }
     } else {
         for (; end < m_in.size() && !Is(m_in[end], kEndsUnquoted); ++end) {
@@ -286,6 +284,10 @@ HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
     if (plain)
         return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
                     false};
+    return DecodeValue(begin, end);
+}
+
+HtmlTokenizer::Span HtmlTokenizer::DecodeValue(std::size_t begin, std::size_t end) {
     Span span{static_cast<std::uint32_t>(m_scratch.size()), 0, true};
     for (std::size_t i = begin; i < end;) {
         if (m_in[i] == '&') {
@@ -301,10 +303,31 @@ HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
     return span;
 }
 
+// The attribute name and value of a tag whose attributes are not kept: only where they end
+// matters.
+void HtmlTokenizer::SkipAttributeName(std::size_t& pos) const {
+    std::size_t end = pos + 1;  // the first byte belongs to the name, even '='
+    while (end < m_in.size() && !Is(m_in[end], kEndsAttribute))
+        ++end;
+    pos = std::min(end, m_in.size());
+}
+
+void HtmlTokenizer::SkipValue(std::size_t& pos, char quote) const {
+    if (quote != 0) {
+        pos = byte_scan::FindByte(m_in, pos, quote);
+        return;
+    }
+    while (pos < m_in.size() && !Is(m_in[pos], kEndsUnquoted))
+        ++pos;
+}
+
 // From '<' of a tag whose name starts with a letter. A tag that the page ends in is dropped.
 bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
     std::size_t pos = open + (endTag ? 2 : 1);
-    const Span name = ReadName(pos, false);
+    const Span name = ReadName(pos, kEndsName);
+    const HtmlTag tag =
+        name.scratch ? HtmlTagOf(View(name)) : HtmlTagAt(m_in, name.begin, name.size);
+    const bool keep = !endTag && m_keepAttributes.Has(tag);
     m_spans.clear();
     bool selfClosing = false;
     std::size_t items = 1;
@@ -333,7 +356,11 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
             }
             continue;
         }
-        const Span attributeName = ReadName(pos, true);
+        Span attributeName{};
+        if (keep)
+            attributeName = ReadName(pos, kEndsAttribute);
+        else
+            SkipAttributeName(pos);
         while (pos < m_in.size() && IsSpace(m_in[pos]))
             ++pos;
         Span value{};
@@ -341,13 +368,16 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
             ++pos;
             while (pos < m_in.size() && IsSpace(m_in[pos]))
                 ++pos;
-            if (pos < m_in.size() && (m_in[pos] == '"' || m_in[pos] == '\'')) {
-                const char quote = m_in[pos++];
-                value = ReadValue(pos, quote);
-                if (pos < m_in.size())
+            char quote = 0;
+            if (pos < m_in.size() && (m_in[pos] == '"' || m_in[pos] == '\''))
+                quote = m_in[pos++];
+            if (quote != 0 || (pos < m_in.size() && m_in[pos] != '>')) {
+                if (keep)
+                    value = ReadValue(pos, quote);
+                else
+                    SkipValue(pos, quote);
+                if (quote != 0 && pos < m_in.size())
                     ++pos;  // the closing quote
-            } else if (pos < m_in.size() && m_in[pos] != '>') {
-                value = ReadValue(pos, 0);
             }
         }
         if (endTag)
@@ -356,12 +386,13 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
             m_overBudget = true;
             return false;
         }
-        m_spans.emplace_back(attributeName, value);
+        if (keep)
+            m_spans.emplace_back(attributeName, value);
     }
     m_pos = pos;
     m_token.kind = endTag ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
     m_token.name = View(name);
-    m_token.tag = HtmlTagOf(m_token.name);
+    m_token.tag = tag;
     m_token.selfClosing = selfClosing;
     if (!endTag) {
         m_itemsLeft -= items;

@@ -50,8 +50,10 @@ bool IsTablePart(HtmlTag tag) {
 }
 
 bool IsHiddenInput(const HtmlToken& token) {
+    if (token.tag != HtmlTag::Input)
+        return false;
     const std::string_view* type = token.Attribute("type");
-    return token.tag == HtmlTag::Input && type != nullptr && EqualsNoCase(*type, "hidden");
+    return type != nullptr && EqualsNoCase(*type, "hidden");
 }
 
 }  // namespace
@@ -107,7 +109,23 @@ void PageWalkTree::EmitElement(PageElementKind kind, const std::string_view* ref
         return;
     m_lists[Target()].push_back(
         {Event::Element, static_cast<std::uint32_t>(m_references.size()), 0});
-    m_references.push_back({kind, std::string(*reference)});
+    // A value that the tokenizer did not have to decode is a view of the input: it is kept as
+    // its place there. A decoded one lives only until the next token and is copied.
+    const auto size = static_cast<std::uint32_t>(reference->size());
+    const bool inInput = reference->data() >= m_input.data() &&
+                         reference->data() + reference->size() <= m_input.data() + m_input.size();
+    if (inInput) {
+        m_references.push_back(
+            {kind, false, static_cast<std::uint32_t>(reference->data() - m_input.data()), size});
+        return;
+    }
+    m_references.push_back({kind, true, static_cast<std::uint32_t>(m_ownReferences.size()), size});
+    m_ownReferences.append(*reference);
+}
+
+std::string_view PageWalkTree::ReferenceText(const Reference& reference) const {
+    const std::string_view from = reference.own ? std::string_view(m_ownReferences) : m_input;
+    return from.substr(reference.begin, reference.size);
 }
 
 namespace {
@@ -179,7 +197,8 @@ PageWalkTree::Result PageWalkTree::Finish() {
                 text.Break();
                 break;
             case Event::Element:
-                result.references.push_back(std::move(m_references[event.begin]));
+                result.references.push_back(
+                    {m_references[event.begin].kind, ReferenceText(m_references[event.begin])});
                 break;
             case Event::List:
                 stack.push_back({event.begin, 0});
@@ -554,7 +573,12 @@ void PageWalkTree::Text(std::string_view text) {
             EmitText(text);  // noframes
         return;
     }
-    if (!m_rawText && !AllSpace(text)) {
+    // Text outside raw text decides whether the body has begun, whether a frameset can
+    // still come and whether the text moves before a table; once all of that is settled, it
+    // need not be looked at.
+    const bool settled = m_phase == Phase::InBody && !m_framesetOk &&
+                         (m_tables.empty() || !m_foreign.empty() || m_tables.back().inCell);
+    if (!m_rawText && !settled && !AllSpace(text)) {
         if (m_phase == Phase::BeforeBody)
             StartBody(true);
         m_framesetOk = false;
