@@ -230,7 +230,7 @@ bool HtmlTokenizer::ReadComment(std::size_t open) {
 
 // A name from pos (which is before the end) up to the first byte of class ends; its first byte
 // belongs to it, even '='. The name is a view of the input unless it has upper-case letters or
-// NUL, the rare case that is copied.
+// NUL, the rare case that is copied. (Names are short: a plain loop beats a scan of 16 bytes.)
 HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, std::uint8_t ends) {
     const char* const data = m_in.data();
     const std::size_t size = m_in.size();
@@ -309,7 +309,7 @@ void HtmlTokenizer::SkipAttributeName(std::size_t& pos) const {
     std::size_t end = pos + 1;  // the first byte belongs to the name, even '='
     while (end < m_in.size() && !Is(m_in[end], kEndsAttribute))
         ++end;
-    pos = std::min(end, m_in.size());
+    pos = end;
 }
 
 void HtmlTokenizer::SkipValue(std::size_t& pos, char quote) const {

@@ -1,5 +1,9 @@
 #include "platform/PageWalkTree.h"
 
+#include <algorithm>
+
+#include "platform/ByteScan.h"
+
 namespace {
 
 // Deeper svg or math content, deeper nested tables and deeper markup moved out of a table
@@ -58,8 +62,27 @@ bool IsHiddenInput(const HtmlToken& token) {
 
 }  // namespace
 
+namespace {
+
+// Room for the document's events and references made at once, from the size of the page, so
+// that the lists do not grow (and move) a dozen times on the way: real pages take about one
+// event per 16 bytes with their text, and a reference per few hundred bytes. A guess too small
+// only costs the growth; too large is capped.
+constexpr std::size_t kBytesPerEvent = 16;
+constexpr std::size_t kBytesPerReference = 256;
+constexpr std::size_t kMaxReservedItems = 1 << 16;
+
+std::size_t ReservedItems(std::string_view input, std::size_t bytesPerItem) {
+    return std::min(input.size() / bytesPerItem, kMaxReservedItems);
+}
+
+}  // namespace
+
 PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText)
-    : m_tokenizer(tokenizer), m_input(input), m_keepText(keepText) {}
+    : m_tokenizer(tokenizer), m_input(input), m_keepText(keepText) {
+    m_lists[0].reserve(ReservedItems(input, keepText ? kBytesPerEvent : kBytesPerReference));
+    m_references.reserve(ReservedItems(input, kBytesPerReference));
+}
 
 std::uint32_t PageWalkTree::Target() const {
     if (m_tables.empty())
@@ -73,6 +96,7 @@ std::uint32_t PageWalkTree::Target() const {
 void PageWalkTree::EmitText(std::string_view text) {
     if (text.empty() || !m_keepText)
         return;
+    m_textBytes += text.size();
     std::vector<Event>& list = m_lists[Target()];
     Event* last = list.empty() ? nullptr : &list.back();
     if (last != nullptr && last->kind == Event::OwnText &&
@@ -134,6 +158,8 @@ namespace {
 // one blank, block boundaries become line breaks.
 class TextBuilder {
   public:
+    explicit TextBuilder(std::size_t capacity) { m_text.reserve(capacity); }
+
     void Append(std::string_view text) {
         std::size_t at = 0;
         while (at < text.size()) {
@@ -142,9 +168,7 @@ class TextBuilder {
                 ++at;
                 continue;
             }
-            std::size_t end = at + 1;
-            while (end < text.size() && !IsSpace(text[end]))
-                ++end;
+            const std::size_t end = byte_scan::FindBlank(text, at + 1);
             if (m_pendingSpace && !m_text.empty() && m_text.back() != '\n')
                 m_text += ' ';
             m_pendingSpace = false;
@@ -172,7 +196,8 @@ class TextBuilder {
 
 PageWalkTree::Result PageWalkTree::Finish() {
     Result result;
-    TextBuilder text;
+    result.references.reserve(m_references.size());
+    TextBuilder text(m_keepText ? m_textBytes : 0);
     struct Position {
         std::uint32_t list;
         std::size_t next;

@@ -113,6 +113,7 @@ class PageWalkTree {
     std::string m_ownReferences;
     std::vector<std::vector<Event>> m_lists{1};  // [0]: the document
     std::string m_ownText;                       // decoded text that is not in the input
+    std::size_t m_textBytes = 0;                 // all the text met, blanks and all
     std::optional<std::string> m_baseHref;
 
     Phase m_phase = Phase::BeforeBody;
