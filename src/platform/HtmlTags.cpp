@@ -179,7 +179,8 @@ constexpr auto kSlotTable = MakeSlots();
 constexpr std::size_t kLongestName = 14;  // "annotation-xml"
 static_assert(kLongestName < 16);
 
-HtmlTag TagOfPadded(const PaddedName& name) {
+// Inlined into both lookups: a call would cost about as much as the lookup itself.
+[[gnu::always_inline]] inline HtmlTag TagOfPadded(const PaddedName& name) {
     for (std::size_t slot = SlotOf(name); kSlotTable[slot].tag != HtmlTag::Other;
          slot = (slot + 1) & (kSlots - 1)) {
         if (kSlotTable[slot].name == name)

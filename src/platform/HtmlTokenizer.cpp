@@ -228,13 +228,13 @@ bool HtmlTokenizer::ReadComment(std::size_t open) {
     }
 }
 
-// A name from pos (which is before the end) up to the first byte of class ends; its first byte
-// belongs to it, even '='. The name is a view of the input unless it has upper-case letters or
-// NUL, the rare case that is copied. (Names are short: a plain loop beats a scan of 16 bytes.)
-HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, std::uint8_t ends) {
+// A name from begin (which is before the end) up to the first byte of class ends; its first
+// byte belongs to it, even '='. The name is a view of the input unless it has upper-case letters
+// or NUL, the rare case that is copied. (Names are short: a plain loop beats a scan of 16
+// bytes.) Positions go in and out by value, so that the caller keeps its own in a register.
+HtmlTokenizer::Read HtmlTokenizer::ReadName(std::size_t begin, std::uint8_t ends) {
     const char* const data = m_in.data();
     const std::size_t size = m_in.size();
-    const std::size_t begin = pos;
     std::uint8_t seen = kByteClasses[static_cast<unsigned char>(data[begin])];
     std::size_t end = begin + 1;
     for (; end < size; ++end) {
@@ -243,11 +243,9 @@ HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, std::uint8_t ends)
             break;
         seen |= byteClass;
     }
-    pos = end;
     if ((seen & kNeedsCopy) == 0)
-        return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
-                    false};
-    return CopyLowerName(begin, end);
+        return {InputSpan(begin, end), end};
+    return {CopyLowerName(begin, end), end};
 }
 
 HtmlTokenizer::Span HtmlTokenizer::CopyLowerName(std::size_t begin, std::size_t end) {
@@ -264,9 +262,8 @@ HtmlTokenizer::Span HtmlTokenizer::CopyLowerName(std::size_t begin, std::size_t 
 
 // An attribute value up to its closing quote, or (quote 0) up to a blank or '>'. Only a value
 // with '&' or NUL is copied, to decode it.
-HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
-    const std::size_t begin = pos;
-    std::size_t end = pos;
+HtmlTokenizer::Read HtmlTokenizer::ReadValue(std::size_t begin, char quote) {
+    std::size_t end = begin;
     bool plain = true;
     if (quote != 0) {
         end = byte_scan::FindAny(m_in, begin, quote, '&', '\0');
@@ -280,11 +277,9 @@ HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
                 plain = false;
         }
     }
-    pos = end;
     if (plain)
-        return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
-                    false};
-    return DecodeValue(begin, end);
+        return {InputSpan(begin, end), end};
+    return {DecodeValue(begin, end), end};
 }
 
 HtmlTokenizer::Span HtmlTokenizer::DecodeValue(std::size_t begin, std::size_t end) {
@@ -303,30 +298,36 @@ HtmlTokenizer::Span HtmlTokenizer::DecodeValue(std::size_t begin, std::size_t en
     return span;
 }
 
-// The attribute name and value of a tag whose attributes are not kept: only where they end
-// matters.
-void HtmlTokenizer::SkipAttributeName(std::size_t& pos) const {
-    std::size_t end = pos + 1;  // the first byte belongs to the name, even '='
+// Where the attribute name and value of a tag whose attributes are not kept end: nothing else
+// of them matters.
+std::size_t HtmlTokenizer::AttributeNameEnd(std::size_t begin) const {
+    std::size_t end = begin + 1;  // the first byte belongs to the name, even '='
     while (end < m_in.size() && !Is(m_in[end], kEndsAttribute))
         ++end;
-    pos = end;
+    return end;
 }
 
-void HtmlTokenizer::SkipValue(std::size_t& pos, char quote) const {
-    if (quote != 0) {
-        pos = byte_scan::FindByte(m_in, pos, quote);
-        return;
-    }
-    while (pos < m_in.size() && !Is(m_in[pos], kEndsUnquoted))
+std::size_t HtmlTokenizer::ValueEnd(std::size_t begin, char quote) const {
+    if (quote != 0)
+        return byte_scan::FindByte(m_in, begin, quote);
+    std::size_t end = begin;
+    while (end < m_in.size() && !Is(m_in[end], kEndsUnquoted))
+        ++end;
+    return end;
+}
+
+std::size_t HtmlTokenizer::SkipSpaces(std::size_t pos) const {
+    while (pos < m_in.size() && IsSpace(m_in[pos]))
         ++pos;
+    return pos;
 }
 
 // From '<' of a tag whose name starts with a letter. A tag that the page ends in is dropped.
 bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
-    std::size_t pos = open + (endTag ? 2 : 1);
-    const Span name = ReadName(pos, kEndsName);
-    const HtmlTag tag =
-        name.scratch ? HtmlTagOf(View(name)) : HtmlTagAt(m_in, name.begin, name.size);
+    const Read name = ReadName(open + (endTag ? 2 : 1), kEndsName);
+    std::size_t pos = name.end;
+    const HtmlTag tag = name.span.scratch ? HtmlTagOf(View(name.span))
+                                          : HtmlTagAt(m_in, name.span.begin, name.span.size);
     const bool keep = !endTag && m_keepAttributes.Has(tag);
     m_spans.clear();
     bool selfClosing = false;
@@ -336,8 +337,7 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
         return false;
     }
     for (;;) {
-        while (pos < m_in.size() && IsSpace(m_in[pos]))
-            ++pos;
+        pos = SkipSpaces(pos);
         if (pos >= m_in.size()) {
             m_pos = m_in.size();
             return false;
@@ -357,25 +357,28 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
             continue;
         }
         Span attributeName{};
-        if (keep)
-            attributeName = ReadName(pos, kEndsAttribute);
-        else
-            SkipAttributeName(pos);
-        while (pos < m_in.size() && IsSpace(m_in[pos]))
-            ++pos;
+        if (keep) {
+            const Read read = ReadName(pos, kEndsAttribute);
+            attributeName = read.span;
+            pos = read.end;
+        } else {
+            pos = AttributeNameEnd(pos);
+        }
+        pos = SkipSpaces(pos);
         Span value{};
         if (pos < m_in.size() && m_in[pos] == '=') {
-            ++pos;
-            while (pos < m_in.size() && IsSpace(m_in[pos]))
-                ++pos;
+            pos = SkipSpaces(pos + 1);
             char quote = 0;
             if (pos < m_in.size() && (m_in[pos] == '"' || m_in[pos] == '\''))
                 quote = m_in[pos++];
             if (quote != 0 || (pos < m_in.size() && m_in[pos] != '>')) {
-                if (keep)
-                    value = ReadValue(pos, quote);
-                else
-                    SkipValue(pos, quote);
+                if (keep) {
+                    const Read read = ReadValue(pos, quote);
+                    value = read.span;
+                    pos = read.end;
+                } else {
+                    pos = ValueEnd(pos, quote);
+                }
                 if (quote != 0 && pos < m_in.size())
                     ++pos;  // the closing quote
             }
@@ -391,7 +394,7 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
     }
     m_pos = pos;
     m_token.kind = endTag ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
-    m_token.name = View(name);
+    m_token.name = View(name.span);
     m_token.tag = tag;
     m_token.selfClosing = selfClosing;
     if (!endTag) {

@@ -72,12 +72,21 @@ class HtmlTokenizer {
         std::uint32_t size = 0;
         bool scratch = false;  // in m_scratch, else in the input
     };
-    Span ReadName(std::size_t& pos, std::uint8_t ends);
+    // A name or value read, and the position after it.
+    struct Read {
+        Span span;
+        std::size_t end;
+    };
+    static Span InputSpan(std::size_t begin, std::size_t end) {
+        return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin), false};
+    }
+    Read ReadName(std::size_t begin, std::uint8_t ends);
     Span CopyLowerName(std::size_t begin, std::size_t end);
-    Span ReadValue(std::size_t& pos, char quote);
+    Read ReadValue(std::size_t begin, char quote);
     Span DecodeValue(std::size_t begin, std::size_t end);
-    void SkipAttributeName(std::size_t& pos) const;
-    void SkipValue(std::size_t& pos, char quote) const;
+    std::size_t AttributeNameEnd(std::size_t begin) const;
+    std::size_t ValueEnd(std::size_t begin, char quote) const;
+    std::size_t SkipSpaces(std::size_t pos) const;
     std::string_view View(const Span& span) const {
         return {(span.scratch ? m_scratch.data() : m_in.data()) + span.begin, span.size};
     }
