@@ -316,7 +316,8 @@ std::size_t HtmlTokenizer::ValueEnd(std::size_t begin, char quote) const {
     return end;
 }
 
-std::size_t HtmlTokenizer::SkipSpaces(std::size_t pos) const {
+// Inlined: between attributes there is mostly one blank or none, less work than a call.
+[[gnu::always_inline]] inline std::size_t HtmlTokenizer::SkipSpaces(std::size_t pos) const {
     while (pos < m_in.size() && IsSpace(m_in[pos]))
         ++pos;
     return pos;

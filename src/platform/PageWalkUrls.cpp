@@ -99,7 +99,7 @@ bool PageUrlResolver::ResolveInto(std::string_view reference, std::string& url) 
     }
     if (path.front() == '/') {
         AppendWithoutDotSegments(path, url);
-    } else {
+    } else if (!AppendRelativePath(path, url)) {
         m_merged.assign(m_path, 0, m_path.rfind('/') + 1);
         m_merged += path;
         AppendWithoutDotSegments(m_merged, url);
@@ -108,6 +108,32 @@ bool PageUrlResolver::ResolveInto(std::string_view reference, std::string& url) 
         return false;  // "/..//x" gives "//x", which the parser folds to "/x"
     url += query;
     url += fragment;
+    return true;
+}
+
+// The common relative path, "../../dir/page.htm": leading "../" and "./" steps, then segments
+// that do not start with a dot. The base's directory has no dot segments (a plain base), so
+// the merge and the removal of dot segments come down to dropping one directory per "../".
+// False, with url as it was, for any other path.
+bool PageUrlResolver::AppendRelativePath(std::string_view path, std::string& url) const {
+    std::size_t up = 0;
+    for (;;) {
+        if (path.starts_with("../")) {
+            ++up;
+            path.remove_prefix(3);
+        } else if (path.starts_with("./")) {
+            path.remove_prefix(2);
+        } else {
+            break;
+        }
+    }
+    if (path.starts_with('.') || path.find("/.") != std::string_view::npos)
+        return false;
+    std::size_t dirEnd = m_path.rfind('/');  // the directory, without its last '/'
+    for (; up > 0 && dirEnd > 0; --up)
+        dirEnd = m_path.rfind('/', dirEnd - 1);
+    url.append(m_path, 0, dirEnd + 1);
+    url.append(path);
     return true;
 }
 

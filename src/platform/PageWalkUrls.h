@@ -21,6 +21,7 @@ class PageUrlResolver {
     // Writes a plain reference resolved by string work into url; false for those left to
     // ResolveUrl.
     bool ResolveInto(std::string_view reference, std::string& url) const;
+    bool AppendRelativePath(std::string_view path, std::string& url) const;
 
     std::string m_base;  // as the page's references resolve against it
     // The base's parts, when it is plain enough for the fast way.
