@@ -1,6 +1,5 @@
 #include "platform/HtmlTokenizer.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/ByteScan.h"
