@@ -179,6 +179,18 @@ constexpr auto kSlotTable = MakeSlots();
 constexpr std::size_t kLongestName = 14;  // "annotation-xml"
 static_assert(kLongestName < 16);
 
+// For each name length, the bits of the two words that hold the name.
+constexpr std::array<PaddedName, kLongestName + 1> MakeNameMasks() {
+    std::array<PaddedName, kLongestName + 1> masks{};
+    for (std::size_t size = 0; size <= kLongestName; ++size) {
+        for (std::size_t i = 0; i < size; ++i)
+            (i < 8 ? masks[size].low : masks[size].high) |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+    return masks;
+}
+
+constexpr auto kNameMasks = MakeNameMasks();
+
 // Inlined into both lookups: a call would cost about as much as the lookup itself.
 [[gnu::always_inline]] inline HtmlTag TagOfPadded(const PaddedName& name) {
     for (std::size_t slot = SlotOf(name); kSlotTable[slot].tag != HtmlTag::Other;
@@ -205,12 +217,8 @@ HtmlTag HtmlTagAt(std::string_view text, std::size_t at, std::size_t size) {
     // One load of 16 bytes, the bytes past the name masked off: the same words as Pad gives.
     PaddedName name;
     std::memcpy(&name, text.data() + at, sizeof name);
-    if (size < 8) {
-        name.low &= (std::uint64_t{1} << (8 * size)) - 1;
-        name.high = 0;
-    } else {
-        name.high &= (std::uint64_t{1} << (8 * (size - 8))) - 1;
-    }
-    name.high |= std::uint64_t{size} << 56;
+    const PaddedName& mask = kNameMasks[size];
+    name.low &= mask.low;
+    name.high = (name.high & mask.high) | std::uint64_t{size} << 56;
     return TagOfPadded(name);
 }
