@@ -151,31 +151,54 @@ constexpr PaddedName Pad(std::string_view name) {
 constexpr std::size_t kSlotBits = 9;
 constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // over four times the names
 
+// One multiplication: the slot is on the path of every tag the page has.
 constexpr std::size_t SlotOf(const PaddedName& name) {
-    const std::uint64_t mixed = name.low * 0x9E3779B97F4A7C15ull ^
-                                (name.high + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    return static_cast<std::size_t>(mixed >> (64 - kSlotBits));
+    return static_cast<std::size_t>(((name.low ^ (name.high << 3)) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - kSlotBits));
 }
 
 // An open-addressing hash table over kTags, so that a name is found with about one comparison.
-struct Slot {
+// The slots hold small numbers into a dense array of the names, so that the whole table (some
+// 3 KB) stays in the first-level cache beside the page being read.
+struct KnownName {
     PaddedName name;
-    HtmlTag tag = HtmlTag::Other;  // Other: an empty slot
+    HtmlTag tag;
 };
 
-constexpr std::array<Slot, kSlots> MakeSlots() {
-    std::array<Slot, kSlots> slots{};
-    for (const auto& [name, tag] : kTags) {
-        const PaddedName padded = Pad(name);
-        std::size_t slot = SlotOf(padded);
-        while (slots[slot].tag != HtmlTag::Other)
+struct SlotTable {
+    std::array<std::uint8_t, kSlots> slots{};  // 0: empty, else an index + 1 into names
+    std::array<KnownName, kTags.size()> names{};
+};
+
+constexpr SlotTable MakeSlots() {
+    SlotTable table;
+    for (std::size_t i = 0; i < kTags.size(); ++i) {
+        table.names[i] = {Pad(kTags[i].first), kTags[i].second};
+        std::size_t slot = SlotOf(table.names[i].name);
+        while (table.slots[slot] != 0)
             slot = (slot + 1) & (kSlots - 1);
-        slots[slot] = {padded, tag};
+        table.slots[slot] = static_cast<std::uint8_t>(i + 1);
     }
-    return slots;
+    return table;
 }
 
 constexpr auto kSlotTable = MakeSlots();
+
+// How far the farthest name lies from its own slot; the hash keeps every probe short.
+constexpr std::size_t LongestProbe() {
+    std::size_t longest = 0;
+    for (const KnownName& known : kSlotTable.names) {
+        std::size_t slot = SlotOf(known.name);
+        std::size_t probe = 0;
+        while (kSlotTable.names[kSlotTable.slots[slot] - 1].tag != known.tag) {
+            slot = (slot + 1) & (kSlots - 1);
+            ++probe;
+        }
+        longest = std::max(longest, probe);
+    }
+    return longest;
+}
+static_assert(LongestProbe() <= 2);
 constexpr std::size_t kLongestName = 14;  // "annotation-xml"
 static_assert(kLongestName < 16);
 
@@ -193,10 +216,11 @@ constexpr auto kNameMasks = MakeNameMasks();
 
 // Inlined into both lookups: a call would cost about as much as the lookup itself.
 [[gnu::always_inline]] inline HtmlTag TagOfPadded(const PaddedName& name) {
-    for (std::size_t slot = SlotOf(name); kSlotTable[slot].tag != HtmlTag::Other;
+    for (std::size_t slot = SlotOf(name); kSlotTable.slots[slot] != 0;
          slot = (slot + 1) & (kSlots - 1)) {
-        if (kSlotTable[slot].name == name)
-            return kSlotTable[slot].tag;
+        const KnownName& known = kSlotTable.names[kSlotTable.slots[slot] - 1];
+        if (known.name == name)
+            return known.tag;
     }
     return HtmlTag::Other;
 }
