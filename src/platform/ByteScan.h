@@ -56,33 +56,6 @@ inline std::size_t FindByte(std::string_view text, std::size_t from, char c) {
     return FindAny(text, from, c, c, c);
 }
 
-// The first position from `from` on of a blank (' ', \t, \n, \f, \r); text.size() when there
-// is none.
-inline std::size_t FindBlank(std::string_view text, std::size_t from) {
-    const char* const data = text.data();
-    std::size_t at = from;
-#if defined(__SSE2__)
-    for (; at + kBlock <= text.size(); at += kBlock) {
-        const __m128i block = LoadBlock(data + at);
-        // \t \n (0x0A) \f \r lie in 0x09..0x0D, which also holds \v (0x0B), not a blank.
-        const __m128i low = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8(0x08)),
-                                          _mm_cmplt_epi8(block, _mm_set1_epi8(0x0E)));
-        const __m128i blank =
-            _mm_or_si128(_mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(0x0B)), low),
-                         _mm_cmpeq_epi8(block, _mm_set1_epi8(' ')));
-        const std::uint32_t mask = Mask(blank);
-        if (mask != 0)
-            return at + static_cast<std::size_t>(__builtin_ctz(mask));
-    }
-#endif
-    for (; at < text.size(); ++at) {
-        const char c = data[at];
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
-            return at;
-    }
-    return text.size();
-}
-
 // The first position from `from` on of a byte at 0x80 or above; text.size() when there is none.
 inline std::size_t SkipAscii(std::string_view text, std::size_t from) {
     const char* const data = text.data();

@@ -1,8 +1,7 @@
 #include "platform/PageWalkTree.h"
 
 #include <algorithm>
-
-#include "platform/ByteScan.h"
+#include <array>
 
 namespace {
 
@@ -13,8 +12,16 @@ constexpr std::size_t kMaxForeignDepth = 1024;
 constexpr std::size_t kMaxTableDepth = 1024;
 constexpr std::size_t kMaxFosteredDepth = 1024;
 
+constexpr std::array<bool, 256> kBlanks = [] {
+    std::array<bool, 256> blanks{};
+    for (const char c : {' ', '\t', '\n', '\r', '\f'})
+        blanks[static_cast<unsigned char>(c)] = true;
+    return blanks;
+}();
+
+// A table, not comparisons: the page text asks it of every byte, without branches.
 bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+    return kBlanks[static_cast<unsigned char>(c)];
 }
 
 bool AllSpace(std::string_view text) {
@@ -160,36 +167,44 @@ class TextBuilder {
   public:
     explicit TextBuilder(std::size_t capacity) { m_text.reserve(capacity); }
 
+    // A blank is written at once as ' ', the first of a run only and never at the start of a
+    // line, and taken back when a line break or the end follows instead of a word: the same
+    // text as holding it until the next word, but a loop without a decision per byte, which
+    // text of short words (a manual's prose) would mispredict at every word.
     void Append(std::string_view text) {
-        std::size_t at = 0;
-        while (at < text.size()) {
-            if (IsSpace(text[at])) {
-                m_pendingSpace = true;
-                ++at;
-                continue;
-            }
-            const std::size_t end = byte_scan::FindBlank(text, at + 1);
-            if (m_pendingSpace && !m_text.empty() && m_text.back() != '\n')
-                m_text += ' ';
-            m_pendingSpace = false;
-            m_text.append(text.substr(at, end - at));
-            at = end;
+        const std::size_t size = m_text.size();
+        m_text.resize(size + text.size());
+        char* const begin = m_text.data();
+        char* out = begin + size;
+        // Whether a blank here is dropped: at the start of the text or of a line, or after one.
+        bool dropBlank = size == 0 || begin[size - 1] == '\n' || begin[size - 1] == ' ';
+        for (const char c : text) {
+            const bool blank = IsSpace(c);
+            *out = blank ? ' ' : c;
+            out += (blank && dropBlank) ? 0 : 1;
+            dropBlank = blank;
         }
+        m_text.resize(static_cast<std::size_t>(out - begin));
     }
     void Break() {
+        DropTrailingBlank();
         if (!m_text.empty() && m_text.back() != '\n')
             m_text += '\n';
-        m_pendingSpace = false;
     }
     std::string Take() {
+        DropTrailingBlank();
         while (!m_text.empty() && m_text.back() == '\n')
             m_text.pop_back();
         return std::move(m_text);
     }
 
   private:
+    void DropTrailingBlank() {
+        if (!m_text.empty() && m_text.back() == ' ')
+            m_text.pop_back();
+    }
+
     std::string m_text;
-    bool m_pendingSpace = false;
 };
 
 }  // namespace

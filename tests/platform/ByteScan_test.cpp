@@ -34,7 +34,6 @@ const std::vector<Scan>& Scans() {
              return byte_scan::FindByte(text, from, '"');
          },
          [](unsigned char c) { return c == '"'; }},
-        {"FindBlank", byte_scan::FindBlank, IsBlank},
         {"SkipAscii", byte_scan::SkipAscii, [](unsigned char c) { return c >= 0x80; }},
         {"FindControlOrNonAscii", byte_scan::FindControlOrNonAscii,
          [](unsigned char c) { return (c < 0x20 && !IsBlank(c)) || c >= 0x7F; }},
