@@ -106,4 +106,48 @@ inline std::size_t FindControlOrNonAscii(std::string_view text, std::size_t from
     return text.size();
 }
 
+// Copies text to out with every blank (' ', \t, \n, \f, \r) written as ' ' and the blanks
+// that follow a blank left out, the page text's white-space rule; afterBlank says whether the
+// byte before text counts as a blank (so that a leading blank is left out too) and is updated
+// to the last byte. out must have room for text.size() bytes; returns the end of what was
+// written. A block of 16 bytes without two blanks in a row, the common case of prose, is
+// written in one step.
+inline char* CollapseBlanks(std::string_view text, char* out, bool& afterBlank) {
+    const char* const data = text.data();
+    const auto collapse = [&](std::size_t from, std::size_t to) {
+        for (std::size_t at = from; at < to; ++at) {
+            const char c = data[at];
+            const bool blank = c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+            *out = blank ? ' ' : c;
+            out += (blank && afterBlank) ? 0 : 1;
+            afterBlank = blank;
+        }
+    };
+    std::size_t at = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    for (; at + kBlock <= text.size(); at += kBlock) {
+        const __m128i block = LoadBlock(data + at);
+        // \t \n \f \r lie in 0x09..0x0D, which also holds \v (0x0B), not a blank.
+        const __m128i fromTab = _mm_sub_epi8(block, _mm_set1_epi8('\t'));
+        const __m128i controls =
+            _mm_andnot_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\v')),
+                             _mm_cmpeq_epi8(_mm_min_epu8(fromTab, _mm_set1_epi8(4)), fromTab));
+        const __m128i blank = _mm_or_si128(controls, _mm_cmpeq_epi8(block, space));
+        const std::uint32_t mask = Mask(blank);
+        const std::uint32_t previous = (mask << 1) | (afterBlank ? 1u : 0u);
+        if ((mask & previous) != 0) {  // a blank to leave out: this block byte by byte
+            collapse(at, at + kBlock);
+            continue;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                         _mm_or_si128(_mm_andnot_si128(blank, block), _mm_and_si128(blank, space)));
+        out += kBlock;
+        afterBlank = (mask >> (kBlock - 1)) != 0;
+    }
+#endif
+    collapse(at, text.size());
+    return out;
+}
+
 }  // namespace byte_scan

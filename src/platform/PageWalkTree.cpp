@@ -1,7 +1,8 @@
 #include "platform/PageWalkTree.h"
 
 #include <algorithm>
-#include <array>
+
+#include "platform/ByteScan.h"
 
 namespace {
 
@@ -12,16 +13,8 @@ constexpr std::size_t kMaxForeignDepth = 1024;
 constexpr std::size_t kMaxTableDepth = 1024;
 constexpr std::size_t kMaxFosteredDepth = 1024;
 
-constexpr std::array<bool, 256> kBlanks = [] {
-    std::array<bool, 256> blanks{};
-    for (const char c : {' ', '\t', '\n', '\r', '\f'})
-        blanks[static_cast<unsigned char>(c)] = true;
-    return blanks;
-}();
-
-// A table, not comparisons: the page text asks it of every byte, without branches.
 bool IsSpace(char c) {
-    return kBlanks[static_cast<unsigned char>(c)];
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
 bool AllSpace(std::string_view text) {
@@ -169,22 +162,16 @@ class TextBuilder {
 
     // A blank is written at once as ' ', the first of a run only and never at the start of a
     // line, and taken back when a line break or the end follows instead of a word: the same
-    // text as holding it until the next word, but a loop without a decision per byte, which
-    // text of short words (a manual's prose) would mispredict at every word.
+    // text as holding it until the next word, but without a decision per byte, which text of
+    // short words (a manual's prose) would mispredict at every word.
     void Append(std::string_view text) {
         const std::size_t size = m_text.size();
         m_text.resize(size + text.size());
         char* const begin = m_text.data();
-        char* out = begin + size;
-        // Whether a blank here is dropped: at the start of the text or of a line, or after one.
-        bool dropBlank = size == 0 || begin[size - 1] == '\n' || begin[size - 1] == ' ';
-        for (const char c : text) {
-            const bool blank = IsSpace(c);
-            *out = blank ? ' ' : c;
-            out += (blank && dropBlank) ? 0 : 1;
-            dropBlank = blank;
-        }
-        m_text.resize(static_cast<std::size_t>(out - begin));
+        // A blank is left out at the start of the text or of a line, or after a blank.
+        bool afterBlank = size == 0 || begin[size - 1] == '\n' || begin[size - 1] == ' ';
+        char* const end = byte_scan::CollapseBlanks(text, begin + size, afterBlank);
+        m_text.resize(static_cast<std::size_t>(end - begin));
     }
     void Break() {
         DropTrailingBlank();

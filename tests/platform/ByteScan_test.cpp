@@ -3,6 +3,7 @@
 // block, and bytes at 0x80 and above (negative as signed, which the SSE2 compares see).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -94,6 +95,45 @@ TEST(ByteScan, StopsAtTheFirstOfSeveral) {
     EXPECT_EQ(byte_scan::FindAny(text, 0, '<', '&', '\0'), 20u);
     EXPECT_EQ(byte_scan::FindByte(text, 0, '"'), 3u);
     EXPECT_EQ(byte_scan::FindByte(text, 4, '"'), 40u);
+}
+
+// The white-space rule byte by byte: blanks become ' ', a blank after a blank is left out.
+std::string NaiveCollapse(std::string_view text, bool& afterBlank) {
+    std::string out;
+    for (const char c : text) {
+        const bool blank = IsBlank(static_cast<unsigned char>(c));
+        if (!(blank && afterBlank))
+            out += blank ? ' ' : c;
+        afterBlank = blank;
+    }
+    return out;
+}
+
+TEST(ByteScan, CollapsesBlanksAsTheRuleDoes) {
+    // Texts of words and runs of every blank (and \v, which is none), across block boundaries.
+    const std::string_view alphabet("ab \n\t\f\r\v", 8);
+    std::uint32_t seed = 1;
+    for (int sample = 0; sample < 4000; ++sample) {
+        seed = seed * 1103515245u + 12345u;
+        const std::size_t size = (seed >> 8) % 50;
+        std::string text;
+        for (std::size_t i = 0; i < size; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            // Mostly letters, so that many blocks hold single blanks only.
+            const std::size_t pick = (seed >> 8) % 16;
+            text += pick < 8 ? 'a' : alphabet[pick - 8];
+        }
+        for (const bool startAfterBlank : {false, true}) {
+            bool expectedAfter = startAfterBlank;
+            const std::string expected = NaiveCollapse(text, expectedAfter);
+            std::string out(text.size(), '?');
+            bool after = startAfterBlank;
+            const char* const end = byte_scan::CollapseBlanks(text, out.data(), after);
+            out.resize(static_cast<std::size_t>(end - out.data()));
+            ASSERT_EQ(out, expected) << "sample " << sample << " after " << startAfterBlank;
+            ASSERT_EQ(after, expectedAfter) << "sample " << sample;
+        }
+    }
 }
 
 }  // namespace
