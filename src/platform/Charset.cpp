@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <cstring>
 #include <utility>
+
+#include "platform/ByteScan.h"
 
 namespace {
 
@@ -233,22 +233,14 @@ bool LooksLikeUtf8(std::string_view bytes) {
 // True when bytes are strictly valid UTF-8 (no overlong forms, surrogates, code points past
 // U+10FFFF or cut sequences): exactly the text that iconv passes through unchanged.
 bool IsValidUtf8(std::string_view bytes) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const unsigned char* const end = p + bytes.size();
+    const auto* const begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char* const end = begin + bytes.size();
+    const unsigned char* p = begin;
     while (p < end) {
-        if (end - p >= 8) {
-            std::uint64_t word;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
+        p = begin + byte_scan::SkipAscii(bytes, static_cast<std::size_t>(p - begin));
+        if (p == end)
+            break;
         const unsigned char lead = *p;
-        if (lead < 0x80) {
-            ++p;
-            continue;
-        }
         const std::size_t length = Utf8SequenceLength(lead);
         if (length == 0 || static_cast<std::size_t>(end - p) < length)
             return false;
@@ -278,6 +270,9 @@ std::string CharsetFromMeta(std::string_view bytes) {
     const std::string_view head = bytes.substr(0, kPrescanBytes);
     std::size_t pos = 0;
     while (pos < head.size()) {
+        pos = std::min(head.find('<', pos), head.size());  // only markup matters here
+        if (pos == head.size())
+            break;
         if (head.substr(pos, 4) == "<!--") {
             const std::size_t end = head.find("-->", pos + 4);
             if (end == std::string_view::npos)

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/ByteScan.h"
+
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -52,6 +54,10 @@ std::string_view HtmlInputText(std::string_view utf8, std::string& storage) {
     const unsigned char* copied = begin;  // bytes before this one are in storage
     bool replaced = false;
     for (const unsigned char* p = begin; p < end;) {
+        // Printable ASCII and blanks, the bulk of a page, never need a look of their own.
+        p = begin + byte_scan::FindControlOrNonAscii(utf8, static_cast<std::size_t>(p - begin));
+        if (p == end)
+            break;
         if (!kSuspects[*p]) {
             ++p;
             continue;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -128,103 +130,119 @@ static_assert(kTags.size() + 1 == static_cast<std::size_t>(HtmlTag::Count));
 static_assert(std::is_sorted(kTags.begin(), kTags.end(),
                              [](const Entry& a, const Entry& b) { return a.first < b.first; }));
 
-// An open-addressing hash table over kTags, so that a name is found with one comparison.
-constexpr std::uint32_t NameHash(std::string_view name) {
-    std::uint32_t hash = 2166136261u;
-    for (const char c : name)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-    return hash;
+// A name of up to 15 bytes as two words, zero-padded, with its length in the last byte, so that
+// a name is compared with two word comparisons and hashed without a loop over its bytes.
+struct PaddedName {
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    bool operator==(const PaddedName&) const = default;
+};
+
+constexpr PaddedName Pad(std::string_view name) {
+    PaddedName padded;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        std::uint64_t& word = i < 8 ? padded.low : padded.high;
+        word |= std::uint64_t{static_cast<unsigned char>(name[i])} << (8 * (i % 8));
+    }
+    padded.high |= std::uint64_t{name.size()} << 56;
+    return padded;
 }
 
-constexpr std::size_t kSlots = 512;  // a power of two, over four times the names
+constexpr std::size_t kSlotBits = 9;
+constexpr std::size_t kSlots = std::size_t{1} << kSlotBits;  // over four times the names
 
-constexpr std::array<std::uint8_t, kSlots> MakeSlots() {
-    std::array<std::uint8_t, kSlots> slots{};  // 0: empty, else index + 1 into kTags
+// One multiplication: the slot is on the path of every tag the page has.
+constexpr std::size_t SlotOf(const PaddedName& name) {
+    return static_cast<std::size_t>(((name.low ^ (name.high << 3)) * 0x9E3779B97F4A7C15ull) >>
+                                    (64 - kSlotBits));
+}
+
+// An open-addressing hash table over kTags, so that a name is found with about one comparison.
+// The slots hold small numbers into a dense array of the names, so that the whole table (some
+// 3 KB) stays in the first-level cache beside the page being read.
+struct KnownName {
+    PaddedName name;
+    HtmlTag tag;
+};
+
+struct SlotTable {
+    std::array<std::uint8_t, kSlots> slots{};  // 0: empty, else an index + 1 into names
+    std::array<KnownName, kTags.size()> names{};
+};
+
+constexpr SlotTable MakeSlots() {
+    SlotTable table;
     for (std::size_t i = 0; i < kTags.size(); ++i) {
-        std::size_t slot = NameHash(kTags[i].first) & (kSlots - 1);
-        while (slots[slot] != 0)
+        table.names[i] = {Pad(kTags[i].first), kTags[i].second};
+        std::size_t slot = SlotOf(table.names[i].name);
+        while (table.slots[slot] != 0)
             slot = (slot + 1) & (kSlots - 1);
-        slots[slot] = static_cast<std::uint8_t>(i + 1);
+        table.slots[slot] = static_cast<std::uint8_t>(i + 1);
     }
-    return slots;
+    return table;
 }
 
 constexpr auto kSlotTable = MakeSlots();
+
+// How far the farthest name lies from its own slot; the hash keeps every probe short.
+constexpr std::size_t LongestProbe() {
+    std::size_t longest = 0;
+    for (const KnownName& known : kSlotTable.names) {
+        std::size_t slot = SlotOf(known.name);
+        std::size_t probe = 0;
+        while (kSlotTable.names[kSlotTable.slots[slot] - 1].tag != known.tag) {
+            slot = (slot + 1) & (kSlots - 1);
+            ++probe;
+        }
+        longest = std::max(longest, probe);
+    }
+    return longest;
+}
+static_assert(LongestProbe() <= 2);
 constexpr std::size_t kLongestName = 14;  // "annotation-xml"
+static_assert(kLongestName < 16);
 
-enum Group : std::uint8_t {
-    kBreaksLine = 1,
-    kVoid = 2,
-    kEndsFrameset = 4,
-    kHead = 8,
-    kBreakout = 16,
-};
-
-constexpr std::array<std::uint8_t, static_cast<std::size_t>(HtmlTag::Count)> MakeGroups() {
-    std::array<std::uint8_t, static_cast<std::size_t>(HtmlTag::Count)> groups{};
-    const auto add = [&groups](std::uint8_t group, std::initializer_list<HtmlTag> tags) {
-        for (const HtmlTag tag : tags)
-            groups[static_cast<std::size_t>(tag)] |= group;
-    };
-    using T = HtmlTag;
-    add(kBreaksLine,
-        {T::Address, T::Article, T::Aside, T::Blockquote, T::Br,       T::Caption,    T::Center,
-         T::Dd,      T::Div,     T::Dl,    T::Dt,         T::Fieldset, T::Figcaption, T::Figure,
-         T::Footer,  T::Form,    T::H1,    T::H2,         T::H3,       T::H4,         T::H5,
-         T::H6,      T::Header,  T::Hr,    T::Li,         T::Main,     T::Nav,        T::Ol,
-         T::Option,  T::P,       T::Pre,   T::Section,    T::Table,    T::Td,         T::Th,
-         T::Title,   T::Tr,      T::Ul});
-    add(kVoid, {T::Area, T::Base, T::Basefont, T::Bgsound, T::Br, T::Col, T::Embed, T::Frame, T::Hr,
-                T::Image, T::Img, T::Input, T::Keygen, T::Link, T::Meta, T::Param, T::Source,
-                T::Track, T::Wbr});
-    add(kEndsFrameset,
-        {T::Pre,    T::Listing, T::Li,    T::Dd,       T::Dt,    T::Button, T::Applet, T::Marquee,
-         T::Object, T::Table,   T::Area,  T::Br,       T::Embed, T::Img,    T::Keygen, T::Wbr,
-         T::Hr,     T::Image,   T::Input, T::Textarea, T::Xmp,   T::Iframe, T::Select});
-    add(kHead, {T::Html, T::Head, T::Base, T::Basefont, T::Bgsound, T::Link, T::Meta, T::Title,
-                T::Noscript, T::Noframes, T::Style, T::Script, T::Template});
-    add(kBreakout,
-        {T::B,       T::Big,   T::Blockquote, T::Body,   T::Br,     T::Center, T::Code, T::Dd,
-         T::Div,     T::Dl,    T::Dt,         T::Em,     T::Embed,  T::H1,     T::H2,   T::H3,
-         T::H4,      T::H5,    T::H6,         T::Head,   T::Hr,     T::I,      T::Img,  T::Li,
-         T::Listing, T::Menu,  T::Meta,       T::Nobr,   T::Ol,     T::P,      T::Pre,  T::Ruby,
-         T::S,       T::Small, T::Span,       T::Strong, T::Strike, T::Sub,    T::Sup,  T::Table,
-         T::Tt,      T::U,     T::Ul,         T::Var});
-    return groups;
+// For each name length, the bits of the two words that hold the name.
+constexpr std::array<PaddedName, kLongestName + 1> MakeNameMasks() {
+    std::array<PaddedName, kLongestName + 1> masks{};
+    for (std::size_t size = 0; size <= kLongestName; ++size) {
+        for (std::size_t i = 0; i < size; ++i)
+            (i < 8 ? masks[size].low : masks[size].high) |= std::uint64_t{0xFF} << (8 * (i % 8));
+    }
+    return masks;
 }
 
-constexpr auto kGroups = MakeGroups();
+constexpr auto kNameMasks = MakeNameMasks();
 
-bool InGroup(HtmlTag tag, Group group) {
-    return (kGroups[static_cast<std::size_t>(tag)] & group) != 0;
+// Inlined into both lookups: a call would cost about as much as the lookup itself.
+[[gnu::always_inline]] inline HtmlTag TagOfPadded(const PaddedName& name) {
+    for (std::size_t slot = SlotOf(name); kSlotTable.slots[slot] != 0;
+         slot = (slot + 1) & (kSlots - 1)) {
+        const KnownName& known = kSlotTable.names[kSlotTable.slots[slot] - 1];
+        if (known.name == name)
+            return known.tag;
+    }
+    return HtmlTag::Other;
 }
 
 }  // namespace
 
 HtmlTag HtmlTagOf(std::string_view lowerName) {
-    if (lowerName.size() > kLongestName)
+    if (lowerName.empty() || lowerName.size() > kLongestName)
         return HtmlTag::Other;
-    for (std::size_t slot = NameHash(lowerName) & (kSlots - 1); kSlotTable[slot] != 0;
-         slot = (slot + 1) & (kSlots - 1)) {
-        const Entry& entry = kTags[kSlotTable[slot] - 1];
-        if (entry.first == lowerName)
-            return entry.second;
-    }
-    return HtmlTag::Other;
+    return TagOfPadded(Pad(lowerName));
 }
 
-bool BreaksTextLine(HtmlTag tag) {
-    return InGroup(tag, kBreaksLine);
-}
-bool IsVoidElement(HtmlTag tag) {
-    return InGroup(tag, kVoid);
-}
-bool EndsFramesetChance(HtmlTag tag) {
-    return InGroup(tag, kEndsFrameset);
-}
-bool BelongsToHead(HtmlTag tag) {
-    return InGroup(tag, kHead);
-}
-bool BreaksOutOfForeignContent(HtmlTag tag) {
-    return InGroup(tag, kBreakout);
+HtmlTag HtmlTagAt(std::string_view text, std::size_t at, std::size_t size) {
+    if (size == 0 || size > kLongestName)
+        return HtmlTag::Other;
+    if (std::endian::native != std::endian::little || text.size() - at < sizeof(PaddedName))
+        return HtmlTagOf(text.substr(at, size));
+    // One load of 16 bytes, the bytes past the name masked off: the same words as Pad gives.
+    PaddedName name;
+    std::memcpy(&name, text.data() + at, sizeof name);
+    const PaddedName& mask = kNameMasks[size];
+    name.low &= mask.low;
+    name.high = (name.high & mask.high) | std::uint64_t{size} << 56;
+    return TagOfPadded(name);
 }

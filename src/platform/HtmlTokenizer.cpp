@@ -1,8 +1,8 @@
 #include "platform/HtmlTokenizer.h"
 
 #include <array>
-#include <cstring>
 
+#include "platform/ByteScan.h"
 #include "platform/HtmlReferences.h"
 
 namespace {
@@ -17,7 +17,6 @@ enum ByteClass : std::uint8_t {
     kNeedsCopy = 8,      // an upper-case letter or NUL: a name is copied to lower case
     kEndsUnquoted = 16,  // blank or '>'
     kInValue = 32,       // '&' or NUL: a value is copied with its references decoded
-    kInText = 64,        // '<', '&' or NUL end a run of text
 };
 
 constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
@@ -31,9 +30,8 @@ constexpr std::array<std::uint8_t, 256> MakeByteClasses() {
     classes['='] |= kEndsAttribute;
     for (int c = 'A'; c <= 'Z'; ++c)
         classes[c] |= kNeedsCopy;
-    classes[0] |= kNeedsCopy | kInValue | kInText;
-    classes['&'] |= kInValue | kInText;
-    classes['<'] |= kInText;
+    classes[0] |= kNeedsCopy | kInValue;
+    classes['&'] |= kInValue;
     return classes;
 }
 
@@ -80,17 +78,13 @@ const std::string_view* HtmlToken::Attribute(std::string_view attributeName) con
     return nullptr;
 }
 
-HtmlTokenizer::HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems)
-    : m_in(utf8), m_itemsLeft(maxMarkupItems) {}
+HtmlTokenizer::HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems,
+                             HtmlTagSet keepAttributes)
+    : m_in(utf8), m_itemsLeft(maxMarkupItems), m_keepAttributes(keepAttributes) {}
 
 void HtmlTokenizer::SwitchTo(HtmlTextState state) {
     m_state = state;
     m_rawTextTag.assign(m_token.name);
-}
-
-std::string_view HtmlTokenizer::View(const Span& span) const {
-    const std::string_view from = span.scratch ? std::string_view(m_scratch) : m_in;
-    return from.substr(span.begin, span.size);
 }
 
 void HtmlTokenizer::EmitText(std::string_view text) {
@@ -138,9 +132,7 @@ void HtmlTokenizer::ReadDataText() {
         ++m_pos;
         return;
     }
-    std::size_t end = m_pos + 1;
-    while (end < m_in.size() && !Is(m_in[end], kInText))
-        ++end;
+    const std::size_t end = byte_scan::FindAny(m_in, m_pos + 1, '<', '&', '\0');
     EmitText(m_in.substr(m_pos, end - m_pos));
     m_pos = end;
 }
@@ -235,26 +227,27 @@ bool HtmlTokenizer::ReadComment(std::size_t open) {
     }
 }
 
-HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, bool attribute) {
-    const std::size_t begin = pos;
-    bool plain = true;
-    std::size_t end = pos;
-    const std::uint8_t ends = attribute ? kEndsAttribute : kEndsName;
-    if (end < m_in.size()) {  // the first byte belongs to the name, even '='
-        plain = !Is(m_in[end], kNeedsCopy);
-        ++end;
-    }
-    for (; end < m_in.size(); ++end) {
-        const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(m_in[end])];
+// A name from begin (which is before the end) up to the first byte of class ends; its first
+// byte belongs to it, even '='. The name is a view of the input unless it has upper-case letters
+// or NUL, the rare case that is copied. (Names are short: a plain loop beats a scan of 16
+// bytes.) Positions go in and out by value, so that the caller keeps its own in a register.
+HtmlTokenizer::Read HtmlTokenizer::ReadName(std::size_t begin, std::uint8_t ends) {
+    const char* const data = m_in.data();
+    const std::size_t size = m_in.size();
+    std::uint8_t seen = kByteClasses[static_cast<unsigned char>(data[begin])];
+    std::size_t end = begin + 1;
+    for (; end < size; ++end) {
+        const std::uint8_t byteClass = kByteClasses[static_cast<unsigned char>(data[end])];
         if ((byteClass & ends) != 0)
             break;
-        if ((byteClass & kNeedsCopy) != 0)
-            plain = false;
+        seen |= byteClass;
     }
-    pos = end;
-    if (plain)
-        return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
-                    false};
+    if ((seen & kNeedsCopy) == 0)
+        return {InputSpan(begin, end), end};
+    return {CopyLowerName(begin, end), end};
+}
+
+HtmlTokenizer::Span HtmlTokenizer::CopyLowerName(std::size_t begin, std::size_t end) {
     Span span{static_cast<std::uint32_t>(m_scratch.size()), 0, true};
     for (std::size_t i = begin; i < end; ++i) {
         if (m_in[i] == '\0')
@@ -266,15 +259,16 @@ HtmlTokenizer::Span HtmlTokenizer::ReadName(std::size_t& pos, bool attribute) {
     return span;
 }
 
-// An attribute value up to its closing quote, or (quote 0) up to a blank or '>'.
-HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
-    const std::size_t begin = pos;
+// An attribute value up to its closing quote, or (quote 0) up to a blank or '>'. Only a value
+// with '&' or NUL is copied, to decode it.
+HtmlTokenizer::Read HtmlTokenizer::ReadValue(std::size_t begin, char quote) {
+    std::size_t end = begin;
     bool plain = true;
-    std::size_t end = pos;
     if (quote != 0) {
-        for (; end < m_in.size() && m_in[end] != quote; ++end) {
-            if (Is(m_in[end], kInValue))
-                plain = false;
+        end = byte_scan::FindAny(m_in, begin, quote, '&', '\0');
+        if (end < m_in.size() && m_in[end] != quote) {
+            plain = false;
+            end = byte_scan::FindByte(m_in, end, quote);
         }
     } else {
         for (; end < m_in.size() && !Is(m_in[end], kEndsUnquoted); ++end) {
@@ -282,10 +276,12 @@ HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
                 plain = false;
         }
     }
-    pos = end;
     if (plain)
-        return Span{static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin),
-                    false};
+        return {InputSpan(begin, end), end};
+    return {DecodeValue(begin, end), end};
+}
+
+HtmlTokenizer::Span HtmlTokenizer::DecodeValue(std::size_t begin, std::size_t end) {
     Span span{static_cast<std::uint32_t>(m_scratch.size()), 0, true};
     for (std::size_t i = begin; i < end;) {
         if (m_in[i] == '&') {
@@ -301,10 +297,38 @@ HtmlTokenizer::Span HtmlTokenizer::ReadValue(std::size_t& pos, char quote) {
     return span;
 }
 
+// Where the attribute name and value of a tag whose attributes are not kept end: nothing else
+// of them matters.
+std::size_t HtmlTokenizer::AttributeNameEnd(std::size_t begin) const {
+    std::size_t end = begin + 1;  // the first byte belongs to the name, even '='
+    while (end < m_in.size() && !Is(m_in[end], kEndsAttribute))
+        ++end;
+    return end;
+}
+
+std::size_t HtmlTokenizer::ValueEnd(std::size_t begin, char quote) const {
+    if (quote != 0)
+        return byte_scan::FindByte(m_in, begin, quote);
+    std::size_t end = begin;
+    while (end < m_in.size() && !Is(m_in[end], kEndsUnquoted))
+        ++end;
+    return end;
+}
+
+// Inlined: between attributes there is mostly one blank or none, less work than a call.
+[[gnu::always_inline]] inline std::size_t HtmlTokenizer::SkipSpaces(std::size_t pos) const {
+    while (pos < m_in.size() && IsSpace(m_in[pos]))
+        ++pos;
+    return pos;
+}
+
 // From '<' of a tag whose name starts with a letter. A tag that the page ends in is dropped.
 bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
-    std::size_t pos = open + (endTag ? 2 : 1);
-    const Span name = ReadName(pos, false);
+    const Read name = ReadName(open + (endTag ? 2 : 1), kEndsName);
+    std::size_t pos = name.end;
+    const HtmlTag tag = name.span.scratch ? HtmlTagOf(View(name.span))
+                                          : HtmlTagAt(m_in, name.span.begin, name.span.size);
+    const bool keep = !endTag && m_keepAttributes.Has(tag);
     m_spans.clear();
     bool selfClosing = false;
     std::size_t items = 1;
@@ -313,8 +337,7 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
         return false;
     }
     for (;;) {
-        while (pos < m_in.size() && IsSpace(m_in[pos]))
-            ++pos;
+        pos = SkipSpaces(pos);
         if (pos >= m_in.size()) {
             m_pos = m_in.size();
             return false;
@@ -333,21 +356,31 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
             }
             continue;
         }
-        const Span attributeName = ReadName(pos, true);
-        while (pos < m_in.size() && IsSpace(m_in[pos]))
-            ++pos;
+        Span attributeName{};
+        if (keep) {
+            const Read read = ReadName(pos, kEndsAttribute);
+            attributeName = read.span;
+            pos = read.end;
+        } else {
+            pos = AttributeNameEnd(pos);
+        }
+        pos = SkipSpaces(pos);
         Span value{};
         if (pos < m_in.size() && m_in[pos] == '=') {
-            ++pos;
-            while (pos < m_in.size() && IsSpace(m_in[pos]))
-                ++pos;
-            if (pos < m_in.size() && (m_in[pos] == '"' || m_in[pos] == '\'')) {
-                const char quote = m_in[pos++];
-                value = ReadValue(pos, quote);
-                if (pos < m_in.size())
+            pos = SkipSpaces(pos + 1);
+            char quote = 0;
+            if (pos < m_in.size() && (m_in[pos] == '"' || m_in[pos] == '\''))
+                quote = m_in[pos++];
+            if (quote != 0 || (pos < m_in.size() && m_in[pos] != '>')) {
+                if (keep) {
+                    const Read read = ReadValue(pos, quote);
+                    value = read.span;
+                    pos = read.end;
+                } else {
+                    pos = ValueEnd(pos, quote);
+                }
+                if (quote != 0 && pos < m_in.size())
                     ++pos;  // the closing quote
-            } else if (pos < m_in.size() && m_in[pos] != '>') {
-                value = ReadValue(pos, 0);
             }
         }
         if (endTag)
@@ -356,12 +389,13 @@ bool HtmlTokenizer::ReadTag(std::size_t open, bool endTag) {
             m_overBudget = true;
             return false;
         }
-        m_spans.emplace_back(attributeName, value);
+        if (keep)
+            m_spans.emplace_back(attributeName, value);
     }
     m_pos = pos;
     m_token.kind = endTag ? HtmlToken::Kind::EndTag : HtmlToken::Kind::StartTag;
-    m_token.name = View(name);
-    m_token.tag = HtmlTagOf(m_token.name);
+    m_token.name = View(name.span);
+    m_token.tag = tag;
     m_token.selfClosing = selfClosing;
     if (!endTag) {
         m_itemsLeft -= items;

@@ -37,7 +37,10 @@ enum class HtmlTextState { Data, Rcdata, RawText, ScriptData, Plaintext };
 
 class HtmlTokenizer {
   public:
-    HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems);
+    // keepAttributes: the start tags whose attributes the caller reads; the attributes of
+    // every other tag are stepped over (and counted) without being decoded or kept.
+    HtmlTokenizer(std::string_view utf8, std::size_t maxMarkupItems,
+                  HtmlTagSet keepAttributes = HtmlTagSet::All());
 
     // The next token; the token's views stay valid until the next call. Text may come in
     // several tokens. After End, End again.
@@ -69,13 +72,29 @@ class HtmlTokenizer {
         std::uint32_t size = 0;
         bool scratch = false;  // in m_scratch, else in the input
     };
-    Span ReadName(std::size_t& pos, bool attribute);
-    Span ReadValue(std::size_t& pos, char quote);
-    std::string_view View(const Span& span) const;
+    // A name or value read, and the position after it.
+    struct Read {
+        Span span;
+        std::size_t end;
+    };
+    static Span InputSpan(std::size_t begin, std::size_t end) {
+        return {static_cast<std::uint32_t>(begin), static_cast<std::uint32_t>(end - begin), false};
+    }
+    Read ReadName(std::size_t begin, std::uint8_t ends);
+    Span CopyLowerName(std::size_t begin, std::size_t end);
+    Read ReadValue(std::size_t begin, char quote);
+    Span DecodeValue(std::size_t begin, std::size_t end);
+    std::size_t AttributeNameEnd(std::size_t begin) const;
+    std::size_t ValueEnd(std::size_t begin, char quote) const;
+    std::size_t SkipSpaces(std::size_t pos) const;
+    std::string_view View(const Span& span) const {
+        return {(span.scratch ? m_scratch.data() : m_in.data()) + span.begin, span.size};
+    }
 
     std::string_view m_in;
     std::size_t m_pos = 0;
     std::size_t m_itemsLeft;
+    HtmlTagSet m_keepAttributes;
     HtmlTextState m_state = HtmlTextState::Data;
     std::string m_rawTextTag;  // the element whose end tag ends the raw text
     bool m_foreign = false;

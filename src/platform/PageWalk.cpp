@@ -33,7 +33,7 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::s
         HtmlInputText(DecodedPage(bytes, PageCharset(bytes, contentType), decoded), cleaned);
     if (Stopped(limits.stop))
         return {};
-    HtmlTokenizer tokenizer(text, limits.maxMarkupItems);
+    HtmlTokenizer tokenizer(text, limits.maxMarkupItems, PageWalkTree::kTagsWithAttributes);
     PageWalkTree tree(tokenizer, text, limits.withText);
     int untilStopCheck = kTokensBetweenStopChecks;
     for (;;) {

@@ -1,5 +1,9 @@
 #include "platform/PageWalkTree.h"
 
+#include <algorithm>
+
+#include "platform/ByteScan.h"
+
 namespace {
 
 // Deeper svg or math content, deeper nested tables and deeper markup moved out of a table
@@ -50,14 +54,35 @@ bool IsTablePart(HtmlTag tag) {
 }
 
 bool IsHiddenInput(const HtmlToken& token) {
+    if (token.tag != HtmlTag::Input)
+        return false;
     const std::string_view* type = token.Attribute("type");
-    return token.tag == HtmlTag::Input && type != nullptr && EqualsNoCase(*type, "hidden");
+    return type != nullptr && EqualsNoCase(*type, "hidden");
+}
+
+}  // namespace
+
+namespace {
+
+// Room for the document's events and references made at once, from the size of the page, so
+// that the lists do not grow (and move) a dozen times on the way: real pages take about one
+// event per 16 bytes with their text, and a reference per few hundred bytes. A guess too small
+// only costs the growth; too large is capped.
+constexpr std::size_t kBytesPerEvent = 16;
+constexpr std::size_t kBytesPerReference = 256;
+constexpr std::size_t kMaxReservedItems = 1 << 16;
+
+std::size_t ReservedItems(std::string_view input, std::size_t bytesPerItem) {
+    return std::min(input.size() / bytesPerItem, kMaxReservedItems);
 }
 
 }  // namespace
 
 PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText)
-    : m_tokenizer(tokenizer), m_input(input), m_keepText(keepText) {}
+    : m_tokenizer(tokenizer), m_input(input), m_keepText(keepText) {
+    m_lists[0].reserve(ReservedItems(input, keepText ? kBytesPerEvent : kBytesPerReference));
+    m_references.reserve(ReservedItems(input, kBytesPerReference));
+}
 
 std::uint32_t PageWalkTree::Target() const {
     if (m_tables.empty())
@@ -71,6 +96,7 @@ std::uint32_t PageWalkTree::Target() const {
 void PageWalkTree::EmitText(std::string_view text) {
     if (text.empty() || !m_keepText)
         return;
+    m_textBytes += text.size();
     std::vector<Event>& list = m_lists[Target()];
     Event* last = list.empty() ? nullptr : &list.back();
     if (last != nullptr && last->kind == Event::OwnText &&
@@ -107,7 +133,23 @@ void PageWalkTree::EmitElement(PageElementKind kind, const std::string_view* ref
         return;
     m_lists[Target()].push_back(
         {Event::Element, static_cast<std::uint32_t>(m_references.size()), 0});
-    m_references.push_back({kind, std::string(*reference)});
+    // A value that the tokenizer did not have to decode is a view of the input: it is kept as
+    // its place there. A decoded one lives only until the next token and is copied.
+    const auto size = static_cast<std::uint32_t>(reference->size());
+    const bool inInput = reference->data() >= m_input.data() &&
+                         reference->data() + reference->size() <= m_input.data() + m_input.size();
+    if (inInput) {
+        m_references.push_back(
+            {kind, false, static_cast<std::uint32_t>(reference->data() - m_input.data()), size});
+        return;
+    }
+    m_references.push_back({kind, true, static_cast<std::uint32_t>(m_ownReferences.size()), size});
+    m_ownReferences.append(*reference);
+}
+
+std::string_view PageWalkTree::ReferenceText(const Reference& reference) const {
+    const std::string_view from = reference.own ? std::string_view(m_ownReferences) : m_input;
+    return from.substr(reference.begin, reference.size);
 }
 
 namespace {
@@ -116,45 +158,48 @@ namespace {
 // one blank, block boundaries become line breaks.
 class TextBuilder {
   public:
+    explicit TextBuilder(std::size_t capacity) { m_text.reserve(capacity); }
+
+    // A blank is written at once as ' ', the first of a run only and never at the start of a
+    // line, and taken back when a line break or the end follows instead of a word: the same
+    // text as holding it until the next word, but without a decision per byte, which text of
+    // short words (a manual's prose) would mispredict at every word.
     void Append(std::string_view text) {
-        std::size_t at = 0;
-        while (at < text.size()) {
-            if (IsSpace(text[at])) {
-                m_pendingSpace = true;
-                ++at;
-                continue;
-            }
-            std::size_t end = at + 1;
-            while (end < text.size() && !IsSpace(text[end]))
-                ++end;
-            if (m_pendingSpace && !m_text.empty() && m_text.back() != '\n')
-                m_text += ' ';
-            m_pendingSpace = false;
-            m_text.append(text.substr(at, end - at));
-            at = end;
-        }
+        const std::size_t size = m_text.size();
+        m_text.resize(size + text.size());
+        char* const begin = m_text.data();
+        // A blank is left out at the start of the text or of a line, or after a blank.
+        bool afterBlank = size == 0 || begin[size - 1] == '\n' || begin[size - 1] == ' ';
+        char* const end = byte_scan::CollapseBlanks(text, begin + size, afterBlank);
+        m_text.resize(static_cast<std::size_t>(end - begin));
     }
     void Break() {
+        DropTrailingBlank();
         if (!m_text.empty() && m_text.back() != '\n')
             m_text += '\n';
-        m_pendingSpace = false;
     }
     std::string Take() {
+        DropTrailingBlank();
         while (!m_text.empty() && m_text.back() == '\n')
             m_text.pop_back();
         return std::move(m_text);
     }
 
   private:
+    void DropTrailingBlank() {
+        if (!m_text.empty() && m_text.back() == ' ')
+            m_text.pop_back();
+    }
+
     std::string m_text;
-    bool m_pendingSpace = false;
 };
 
 }  // namespace
 
 PageWalkTree::Result PageWalkTree::Finish() {
     Result result;
-    TextBuilder text;
+    result.references.reserve(m_references.size());
+    TextBuilder text(m_keepText ? m_textBytes : 0);
     struct Position {
         std::uint32_t list;
         std::size_t next;
@@ -179,7 +224,8 @@ PageWalkTree::Result PageWalkTree::Finish() {
                 text.Break();
                 break;
             case Event::Element:
-                result.references.push_back(std::move(m_references[event.begin]));
+                result.references.push_back(
+                    {m_references[event.begin].kind, ReferenceText(m_references[event.begin])});
                 break;
             case Event::List:
                 stack.push_back({event.begin, 0});
@@ -554,7 +600,12 @@ void PageWalkTree::Text(std::string_view text) {
             EmitText(text);  // noframes
         return;
     }
-    if (!m_rawText && !AllSpace(text)) {
+    // Text outside raw text decides whether the body has begun, whether a frameset can
+    // still come and whether the text moves before a table; once all of that is settled, it
+    // need not be looked at.
+    const bool settled = m_phase == Phase::InBody && !m_framesetOk &&
+                         (m_tables.empty() || !m_foreign.empty() || m_tables.back().inCell);
+    if (!m_rawText && !settled && !AllSpace(text)) {
         if (m_phase == Phase::BeforeBody)
             StartBody(true);
         m_framesetOk = false;

@@ -19,11 +19,18 @@
 
 struct PageReference {
     PageElementKind kind;
-    std::string reference;  // the attribute value as written (references decoded)
+    // The attribute value as written (references decoded); views the input or the tree, and
+    // stays valid as long as both do.
+    std::string_view reference;
 };
 
 class PageWalkTree {
   public:
+    // The start tags whose attributes the tree reads; the tokenizer may drop all others.
+    static constexpr HtmlTagSet kTagsWithAttributes{
+        HtmlTag::A,    HtmlTag::Img,   HtmlTag::Image, HtmlTag::Iframe,       HtmlTag::Frame,
+        HtmlTag::Base, HtmlTag::Input, HtmlTag::Font,  HtmlTag::AnnotationXml};
+
     // input: the text that the tokenizer reads; its views stay valid until Finish. Without
     // keepText only the references are kept, and the result's text stays empty.
     PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText = true);
@@ -33,6 +40,7 @@ class PageWalkTree {
     // The first <base href> of the document, when it has one.
     const std::optional<std::string>& baseHref() const { return m_baseHref; }
 
+    // The result's references view the tree, which must outlive them.
     struct Result {
         std::vector<PageReference> references;  // in document order
         std::string text;
@@ -88,13 +96,24 @@ class PageWalkTree {
     void EmitText(std::string_view text);
     void EmitBreak();
     void EmitElement(PageElementKind kind, const std::string_view* reference);
+    struct Reference;
+    std::string_view ReferenceText(const Reference& reference) const;
 
     HtmlTokenizer& m_tokenizer;
     std::string_view m_input;
     const bool m_keepText;
-    std::vector<PageReference> m_references;     // in the order met
+    // A reference as met: in the input, or (when decoding changed it) in m_ownReferences.
+    struct Reference {
+        PageElementKind kind;
+        bool own;
+        std::uint32_t begin;
+        std::uint32_t size;
+    };
+    std::vector<Reference> m_references;  // in the order met
+    std::string m_ownReferences;
     std::vector<std::vector<Event>> m_lists{1};  // [0]: the document
     std::string m_ownText;                       // decoded text that is not in the input
+    std::size_t m_textBytes = 0;                 // all the text met, blanks and all
     std::optional<std::string> m_baseHref;
 
     Phase m_phase = Phase::BeforeBody;

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/ByteScan.h"
 #include "platform/PlainUrl.h"
 #include "platform/Url.h"
 
@@ -9,10 +10,14 @@ namespace {
 
 using plain_url::SplitPlain;
 
-// RFC 3986's removal of "." and ".." segments from an absolute path.
-std::string RemoveDotSegments(std::string_view input) {
-    std::string output;
-    output.reserve(input.size());
+// RFC 3986's removal of "." and ".." segments from an absolute path, appended to output; what
+// output held before stays as it is.
+void AppendWithoutDotSegments(std::string_view input, std::string& output) {
+    if (!input.starts_with('.') && input.find("/.") == std::string_view::npos) {
+        output.append(input);  // no segment starts with a dot: nothing to remove
+        return;
+    }
+    const std::size_t floor = output.size();
     while (!input.empty()) {
         if (input.starts_with("../")) {
             input.remove_prefix(3);
@@ -25,7 +30,7 @@ std::string RemoveDotSegments(std::string_view input) {
         } else if (input.starts_with("/../") || input == "/..") {
             input = input.size() == 3 ? std::string_view("/") : input.substr(3);
             const std::size_t slash = output.rfind('/');
-            output.resize(slash == std::string::npos ? 0 : slash);
+            output.resize(slash == std::string::npos || slash < floor ? floor : slash);
         } else if (input == "." || input == "..") {
             input = {};
         } else {
@@ -35,7 +40,6 @@ std::string RemoveDotSegments(std::string_view input) {
             input.remove_prefix(length);
         }
     }
-    return output;
 }
 
 // The origin ("http://host" or "http://host:port") that text starts with, when it is plain;
@@ -62,60 +66,84 @@ PageUrlResolver::PageUrlResolver(std::string_view pageUrl,
     m_query = plain->query;
     m_fast = true;
     const std::optional<std::string> probe = ResolveUrl(m_base, "p.htm?q#f");
-    m_fast = probe && Resolve("p.htm?q#f") == *probe;
+    m_fast = probe && ResolveInto("p.htm?q#f", m_url) && m_url == *probe;
 }
 
-std::optional<std::string> PageUrlResolver::Resolve(std::string_view reference) const {
+bool PageUrlResolver::ResolveInto(std::string_view reference, std::string& url) const {
+    url.clear();
     if (reference.empty() || reference.starts_with("//"))
-        return std::nullopt;
+        return false;
     std::string_view origin = m_origin;
     std::string_view text = reference;
     if (const std::size_t colon = reference.find(':');
-        colon != std::string_view::npos && reference.find_first_of("/?#") > colon) {
+        colon != std::string_view::npos &&
+        byte_scan::FindAny(reference.substr(0, colon), 0, '/', '?', '#') == colon) {
         origin = PlainOrigin(reference);  // an absolute URL
         if (origin.empty())
-            return std::nullopt;
+            return false;
         text = reference.substr(origin.size());
         if (text.empty() || text.front() != '/')
-            return std::nullopt;
+            return false;
     }
     std::string_view path, query, fragment;
     if (!SplitPlain(text, path, query, fragment))
-        return std::nullopt;
-    std::string url(origin);
+        return false;
+    url.append(origin);
     if (path.empty()) {
         if (origin != m_origin)
-            return std::nullopt;
+            return false;
         url += m_path;
         url += query.empty() ? std::string_view(m_query) : query;
         url += fragment;
-        return url;
+        return true;
     }
-    std::string resolved;
     if (path.front() == '/') {
-        resolved = RemoveDotSegments(path);
-    } else {
-        std::string merged(m_path.substr(0, m_path.rfind('/') + 1));
-        merged += path;
-        resolved = RemoveDotSegments(merged);
+        AppendWithoutDotSegments(path, url);
+    } else if (!AppendRelativePath(path, url)) {
+        m_merged.assign(m_path, 0, m_path.rfind('/') + 1);
+        m_merged += path;
+        AppendWithoutDotSegments(m_merged, url);
     }
-    if (resolved.starts_with("//"))
-        return std::nullopt;  // "/..//x" gives "//x", which the parser folds to "/x"
-    url += resolved;
+    if (url.compare(origin.size(), 2, "//") == 0)
+        return false;  // "/..//x" gives "//x", which the parser folds to "/x"
     url += query;
     url += fragment;
-    return url;
+    return true;
+}
+
+// The common relative path, "../../dir/page.htm": leading "../" and "./" steps, then segments
+// that do not start with a dot. The base's directory has no dot segments (a plain base), so
+// the merge and the removal of dot segments come down to dropping one directory per "../".
+// False, with url as it was, for any other path.
+bool PageUrlResolver::AppendRelativePath(std::string_view path, std::string& url) const {
+    std::size_t up = 0;
+    for (;;) {
+        if (path.starts_with("../")) {
+            ++up;
+            path.remove_prefix(3);
+        } else if (path.starts_with("./")) {
+            path.remove_prefix(2);
+        } else {
+            break;
+        }
+    }
+    if (path.starts_with('.') || path.find("/.") != std::string_view::npos)
+        return false;
+    std::size_t dirEnd = m_path.rfind('/');  // the directory, without its last '/'
+    for (; up > 0 && dirEnd > 0; --up)
+        dirEnd = m_path.rfind('/', dirEnd - 1);
+    url.append(m_path, 0, dirEnd + 1);
+    url.append(path);
+    return true;
 }
 
 std::optional<PageElement> PageUrlResolver::Element(PageElementKind kind,
                                                     std::string_view reference) const {
     std::optional<std::string> url;
-    bool fast = false;
-    if (m_fast) {
-        url = Resolve(reference);
-        fast = url.has_value();
-    }
-    if (!fast)
+    const bool fast = m_fast && ResolveInto(reference, m_url);
+    if (fast)
+        url.emplace(m_url);  // one allocation of the URL's own size
+    else
         url = ResolveUrl(m_base, reference);
     if (!url)
         return std::nullopt;
@@ -123,7 +151,7 @@ std::optional<PageElement> PageUrlResolver::Element(PageElementKind kind,
     if (kind == PageElementKind::Anchor) {
         if (fast) {
             const std::size_t pathStart = element.url.find('/', element.url.find("//") + 2);
-            const std::size_t pathEnd = element.url.find_first_of("?#", pathStart);
+            const std::size_t pathEnd = byte_scan::FindAny(element.url, pathStart, '?', '#', '#');
             element.pathname = element.url.substr(pathStart, pathEnd - pathStart);
         } else {
             element.pathname = UrlPathName(element.url);

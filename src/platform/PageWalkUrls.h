@@ -18,8 +18,10 @@ class PageUrlResolver {
     std::optional<PageElement> Element(PageElementKind kind, std::string_view reference) const;
 
   private:
-    // The plain references resolved by string work; nullopt for those left to ResolveUrl.
-    std::optional<std::string> Resolve(std::string_view reference) const;
+    // Writes a plain reference resolved by string work into url; false for those left to
+    // ResolveUrl.
+    bool ResolveInto(std::string_view reference, std::string& url) const;
+    bool AppendRelativePath(std::string_view path, std::string& url) const;
 
     std::string m_base;  // as the page's references resolve against it
     // The base's parts, when it is plain enough for the fast way.
@@ -27,4 +29,8 @@ class PageUrlResolver {
     std::string m_origin;  // "http://host" or "http://host:port"
     std::string m_path;    // "/dir/page.htm"
     std::string m_query;   // "?query" or ""
+    // Buffers that every reference reuses, so that resolving allocates only the result; a
+    // resolver is used by one thread at a time.
+    mutable std::string m_url;
+    mutable std::string m_merged;
 };

@@ -1,6 +1,6 @@
 #include "platform/PlainUrl.h"
 
-#include <algorithm>
+#include "platform/ByteScan.h"
 
 namespace plain_url {
 
@@ -107,7 +107,7 @@ std::optional<PlainOrigin> SplitPlainOrigin(std::string_view text) {
         return std::nullopt;
     }
     const std::size_t hostStart = origin.scheme.size() + 3;
-    const std::size_t end = std::min(text.find_first_of("/?#", hostStart), text.size());
+    const std::size_t end = byte_scan::FindAny(text, hostStart, '/', '?', '#');
     const std::string_view authority = text.substr(hostStart, end - hostStart);
     const std::size_t colon = authority.find(':');
     origin.host = authority.substr(0, colon);

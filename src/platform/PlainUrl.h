@@ -6,6 +6,7 @@
 // to the full parser. Internal to the platform layer.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -17,31 +18,17 @@ constexpr bool IsAsciiAlnum(char c) {
 
 // Bytes that a path keeps as they are, in every URL parser: no escapes, blanks, backslashes,
 // '%', '#', '?' or bytes beyond ASCII.
+inline constexpr std::array<bool, 256> kPlainPathBytes = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0; c < 256; ++c)
+        plain[c] = IsAsciiAlnum(static_cast<char>(c));
+    for (const char c : std::string_view("-._~/!$&()*+,;=:@"))
+        plain[static_cast<unsigned char>(c)] = true;
+    return plain;
+}();
+
 constexpr bool IsPlainPathByte(char c) {
-    if (IsAsciiAlnum(c))
-        return true;
-    switch (c) {
-        case '-':
-        case '.':
-        case '_':
-        case '~':
-        case '/':
-        case '!':
-        case '$':
-        case '&':
-        case '(':
-        case ')':
-        case '*':
-        case '+':
-        case ',':
-        case ';':
-        case '=':
-        case ':':
-        case '@':
-            return true;
-        default:
-            return false;
-    }
+    return kPlainPathBytes[static_cast<unsigned char>(c)];
 }
 
 constexpr bool IsPlainQueryByte(char c) {
