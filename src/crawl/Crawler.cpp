@@ -59,6 +59,7 @@ int Crawler::Finish() {
         killTimer(m_pollTimer);
     m_pollTimer = 0;
     ReleaseLoad();
+    EndRecording();
     ReleaseLink();
     m_run.crawlers.MarkSeeking(m_index, false);
     m_run.crawlers.MarkEnded(m_index);
@@ -76,6 +77,11 @@ bool Crawler::event(QEvent* event) {
         case static_cast<int>(CrawlerEvent::PageLoaded):
             if (auto* notice = dynamic_cast<CrawlerNotice*>(event))
                 OnPageLoaded(notice->load());
+            return true;
+        case static_cast<int>(CrawlerEvent::RecordingEnded):
+            if (auto* notice = dynamic_cast<CrawlerNotice*>(event);
+                notice != nullptr && notice->load() == m_recordings)
+                EndRecording();
             return true;
         case static_cast<int>(CrawlerEvent::Wake):
             if (m_pollTimer != 0) {
@@ -190,7 +196,7 @@ void Crawler::LoadCurrentLink() {
     m_load = std::make_unique<PageLoad>(m_run, this, NextLoadSerial());
     if (m_load->Prepare(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
         ReleaseLoad();
-        MarkLinkFailed();
+        MarkLinkFailed(m_row);
         ReleaseLink();
         PostToSelf(CrawlerEvent::TakeNext);
         return;
@@ -220,14 +226,35 @@ void Crawler::OnPageLoaded(int load) {
     StopPageTimer();
     if (m_loadStarted) {
         m_walking = true;
-        if (m_load->Walk(m_depth, m_row) != LoadResult::Ok)
-            MarkLinkFailed();
+        StartRecording();
     } else {
-        MarkLinkFailed();
+        MarkLinkFailed(m_row);
+        ReleaseLoad();
+        ReleaseLink();
     }
-    ReleaseLoad();
-    ReleaseLink();
     PostToSelf(CrawlerEvent::TakeNext);
+}
+
+// The link goes with the page to its recording, still counted in work.
+void Crawler::StartRecording() {
+    EndRecording();  // the page before, if it is still being recorded
+    const int serial = ++m_recordings;
+    m_recording = PageRecording::Start(std::move(m_load), m_depth, m_row, [this, serial] {
+        PostCrawlerEvent(this, CrawlerEvent::RecordingEnded, serial);
+    });
+    m_holdsLink = false;
+}
+
+void Crawler::EndRecording() {
+    if (!m_recording)
+        return;
+    const LoadResult result = m_recording->Wait();
+    const int row = m_recording->row();
+    m_recording.reset();
+    if (result != LoadResult::Ok)
+        MarkLinkFailed(row);
+    --m_run.links.inWork;
+    m_run.WakeWaitingCrawlers();
 }
 
 void Crawler::OnPageTimer() {
@@ -247,15 +274,15 @@ void Crawler::HandleTimeout() {
         LoadCurrentLink();
         return;
     }
-    MarkLinkFailed();
+    MarkLinkFailed(m_row);
     ReleaseLink();
     PostToSelf(CrawlerEvent::TakeNext);
 }
 
-void Crawler::MarkLinkFailed() {
+void Crawler::MarkLinkFailed(int row) {
     const std::lock_guard lock(m_run.links.mutex);
     if (RunWriteUnit(m_run.failure, [&] {
-            SetLinkStatus(m_run.ThisThreadsConnection(), m_run.project.title, m_row, "F");
+            SetLinkStatus(m_run.ThisThreadsConnection(), m_run.project.title, row, "F");
         }))
         --m_run.status.queued;
 }

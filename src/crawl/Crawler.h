@@ -1,8 +1,10 @@
 // A crawler: works through the running project's link table on a thread of its own. It
 // takes the next queued link, starts a page load, waits (with a time limit)
-// for the page to complete, walks it and marks the link done; a page that does not complete
-// is reloaded with longer limits and finally marked failed. It ends by itself when nothing
-// is queued and no other crawler is still on a page, or on CrawlerEvent::Stop.
+// for the page to complete, and hands it to a recording that walks it and marks the link done
+// while the crawler takes its next link (one recording at a time, in the order of the loads);
+// a page that does not complete is reloaded with longer limits and finally marked failed. It ends
+// by itself when nothing is queued and no other crawler is still on a page, or on
+// CrawlerEvent::Stop.
 //
 // The object lives in its thread (CrawlerThread starts and owns both); its events and timers
 // reach it through event().
@@ -16,6 +18,7 @@
 
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageLoad.h"
+#include "crawl/PageRecording.h"
 
 class RunContext;
 
@@ -38,7 +41,11 @@ class Crawler : public QObject {
   private:
     void TakeNextLink();
     void LoadCurrentLink();
-    void MarkLinkFailed();
+    void MarkLinkFailed(int row);
+    void StartRecording();
+    // Waits for the recording under way, if any, marks its link failed when its page could not
+    // be walked, and lets its link go.
+    void EndRecording();
     void OnPageLoaded(int load);
     void OnPageTimer();
     void HandleTimeout();
@@ -59,6 +66,8 @@ class Crawler : public QObject {
     std::string m_loadUrl;  // the URL loaded for the current link (credentials included)
     std::string m_linkUrl;  // the current link as stored
     std::unique_ptr<PageLoad> m_load;
+    std::unique_ptr<PageRecording> m_recording;
+    int m_recordings = 0;
     int m_depth = 0;
     int m_row = 0;
     int m_pageTimer = 0;
