@@ -1,5 +1,7 @@
 #include "crawl/SelectionRules.h"
 
+#include <utility>
+
 #include "crawl/CandidateChecks.h"
 #include "platform/Url.h"
 
@@ -57,13 +59,14 @@ void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables)
     tables.AddLinkRow(src, page.depth, page.row);
 }
 
-std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
+std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
                                              const RulePage& page) {
     const bool scoped = !ScopeTakesAll(page.scope);
     std::vector<RuleElement> prepared;
     prepared.reserve(elements.size());
-    for (const PageElement& element : elements) {
-        const bool hasFragment = element.url.find('#') != std::string::npos;
+    for (PageElement& element : elements) {
+        const std::size_t fragment = element.url.find('#');
+        const bool hasFragment = fragment != std::string::npos;
         const bool needsParse = scoped && element.kind == PageElementKind::Anchor;
         // Without a fragment the one parse serves both the scheme test and the scope test.
         ParsedUrl parsed;
@@ -76,7 +79,9 @@ std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& ele
         }
         if (!IsFetchableScheme(scheme, page.allowFileUrls))
             continue;
-        RuleElement rule{element.kind, StripFragment(element.url), element.pathname, {}};
+        if (hasFragment)
+            element.url.erase(fragment);
+        RuleElement rule{element.kind, std::move(element.url), std::move(element.pathname), {}};
         if (needsParse)
             rule.parsed = hasFragment ? ParseUrl(rule.url) : std::move(parsed);
         prepared.push_back(std::move(rule));

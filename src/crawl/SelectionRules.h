@@ -55,8 +55,9 @@ struct RuleElement {
 };
 
 // The elements the rules look at, in document order: URLs the program cannot fetch are
-// passed over, and fragments are cut off.
-std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
+// passed over, and fragments are cut off. The elements' strings move into them (a page's
+// elements are handed over, not copied, when the caller needs them no more).
+std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
                                              const RulePage& page);
 
 // Hands every element to its rules in document order (images to the picture rule when
