@@ -7,7 +7,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+
+#include "run/UrlSet.h"
 
 class Database;
 
@@ -25,6 +26,6 @@ class KnownUrls {
 
   private:
     mutable std::mutex m_mutex;
-    std::unordered_set<std::string> m_links;
-    std::unordered_set<std::string> m_files;
+    UrlSet m_links;
+    UrlSet m_files;
 };
