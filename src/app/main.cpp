@@ -5,11 +5,13 @@
 #include <cstdio>
 
 #include "app/DesktopApp.h"
+#include "platform/HeapSettings.h"
 #include "platform/Settings.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
 
 int main(int argc, char** argv) {
+    ConfigureHeapForManyThreads();
     // Under a file-size limit (ulimit -f) a write past it fails with EFBIG, which a download
     // takes as a failed attempt and a run as a database that cannot be written, instead of
     // killing the program.

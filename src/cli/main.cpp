@@ -21,6 +21,7 @@
 #include "cli/TerminalFrontEnd.h"
 #include "cli/Usage.h"
 #include "control/Workspace.h"
+#include "platform/HeapSettings.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
 #include "store/DataUnit.h"
@@ -114,6 +115,7 @@ int RunWithStore(const Invocation& invocation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ConfigureHeapForManyThreads();
     // Under a file-size limit (ulimit -f) a write past it fails with EFBIG, which a download
     // takes as a failed attempt and a run as a database that cannot be written, instead of
     // killing the program.

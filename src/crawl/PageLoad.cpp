@@ -63,7 +63,7 @@ LoadResult PageLoad::Walk(int depth, int row) {
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }
-    RecordPage(m_run, walked, depth, row);
+    RecordPage(m_run, std::move(walked), depth, row);
     return LoadResult::Ok;
 }
 

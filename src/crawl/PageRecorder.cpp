@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "crawl/PageRows.h"
 #include "crawl/SelectionRules.h"
@@ -127,11 +128,11 @@ std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
 
 }  // namespace
 
-void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row) {
+void RecordPage(RunContext& run, WalkedPage page, int depth, int row) {
     const ProjectRecord& project = run.project;
     const std::string_view text = UsesFilterText(project) ? std::string_view(page.text) : "";
     const RulePage rules = MakeRulePage(project, text, depth, row);
-    std::vector<RuleElement> elements = PrepareRuleElements(page.elements, rules);
+    std::vector<RuleElement> elements = PrepareRuleElements(std::move(page.elements), rules);
     {
         KnownRows known(run);
         DropKnownElements(elements, rules, known);

@@ -13,5 +13,7 @@ class RunContext;
 // Records the elements of the page with that depth and row index under the run's settings and
 // sets the page's link row "O", all of it committed together. A stop raised during the walk
 // ends it early: what was recorded is committed and the link stays queued. A database failure
-// writes nothing of the page (the link stays queued) and is the run's store failure.
-void RecordPage(RunContext& run, const WalkedPage& page, int depth, int row);
+// writes nothing of the page (the link stays queued) and is the run's store failure. The
+// page is taken by value: a caller that is done with it moves it in, and its URLs are not
+// copied.
+void RecordPage(RunContext& run, WalkedPage page, int depth, int row);

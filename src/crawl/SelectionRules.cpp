@@ -1,5 +1,7 @@
 #include "crawl/SelectionRules.h"
 
+#include <utility>
+
 #include "crawl/CandidateChecks.h"
 #include "platform/Url.h"
 
@@ -56,21 +58,22 @@ void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables)
     tables.AddLinkRow(src, page.depth, page.row);
 }
 
-std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
+std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
                                              const RulePage& page) {
     const bool scoped = !ScopeTakesAll(page.scope);
     std::vector<RuleElement> prepared;
     prepared.reserve(elements.size());
-    for (const PageElement& element : elements) {
+    for (PageElement& element : elements) {
         // The walk writes most URLs in the plain form, which is read in place; the others are
-        // parsed once for both the scheme test and the scope test.
-        std::string url = StripFragment(element.url);
-        const std::optional<PlainUrlParts> plain = PlainPartsOf(url);
+        // parsed once, and their scheme is the page's URL's as it stands.
+        const std::size_t fragment = element.url.find('#');
+        const std::string_view withoutFragment = std::string_view(element.url).substr(0, fragment);
+        const std::optional<PlainUrlParts> plain = PlainPartsOf(withoutFragment);
         const bool needsScope = scoped && element.kind == PageElementKind::Anchor;
         std::optional<ParsedUrl> parsed;
         if (!plain && needsScope)
-            parsed = ParseUrl(url);
-        const bool cut = url.size() != element.url.size();
+            parsed = ParseUrl(withoutFragment);
+        const bool cut = fragment != std::string::npos;
         const UrlScheme scheme = plain            ? plain->scheme
                                  : parsed && !cut ? parsed->scheme
                                                   : SchemeOf(element.url);
@@ -79,7 +82,10 @@ std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& ele
         bool inScope = true;
         if (needsScope)
             inScope = plain ? InLinkScope(page.scope, *plain) : InLinkScope(page.scope, *parsed);
-        prepared.push_back(RuleElement{element.kind, std::move(url), element.pathname, inScope});
+        if (cut)
+            element.url.erase(fragment);
+        prepared.push_back(RuleElement{element.kind, std::move(element.url),
+                                       std::move(element.pathname), inScope});
     }
     return prepared;
 }

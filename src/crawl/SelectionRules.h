@@ -48,14 +48,15 @@ void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables)
 // fragment, its scope decided once for every pass of the rules over the page.
 struct RuleElement {
     PageElementKind kind;
-    std::string url;            // without the fragment
-    std::string_view pathname;  // anchors: as the walk gave it (a view into the walked page)
-    bool inScope = true;        // anchors: within the project's link scope
+    std::string url;       // without the fragment
+    std::string pathname;  // anchors: as the walk gave it
+    bool inScope = true;   // anchors: within the project's link scope
 };
 
 // The elements the rules look at, in document order: URLs the program cannot fetch are
-// passed over, and fragments are cut off.
-std::vector<RuleElement> PrepareRuleElements(const std::vector<PageElement>& elements,
+// passed over, and fragments are cut off. The elements' strings move into them (a page's
+// elements are handed over, not copied, when the caller needs them no more).
+std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
                                              const RulePage& page);
 
 // Drops the elements whose every rule would find their URL known already, so the pass under

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <mutex>
 
 #include "platform/DatabaseKey.h"
 
@@ -22,6 +23,16 @@ constexpr std::size_t kMaxCachedStatements = 64;
 constexpr std::string_view kPageCachePragma = "PRAGMA cache_size=-256";
 constexpr mode_t kOwnerReadWrite = 0600;
 constexpr mode_t kGroupAndOthers = 0077;
+
+// SQLite gives each connection's page cache a block of 20 pages at its first read, before
+// the connection's cache size is set, and keeps it until the connection closes: with a
+// connection per engine thread those blocks add up to megabytes. Without them every page is
+// allocated as it is read, up to the cache size. Only possible before SQLite initializes
+// (the first open), so it is done once, right before it.
+void AllocatePagesOneByOne() {
+    static std::once_flag configured;
+    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
 
 // The files SQLite keeps beside a database.
 constexpr std::array<const char*, 3> kCompanionSuffixes = {"-wal", "-shm", "-journal"};
@@ -83,6 +94,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
 
 std::unique_ptr<Database> Database::OpenKeyed(const std::string& path,
                                               std::optional<std::string_view> key) {
+    AllocatePagesOneByOne();
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);

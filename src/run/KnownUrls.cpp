@@ -5,12 +5,11 @@
 
 namespace {
 
-std::unordered_set<std::string> ReadColumn(Database& db, std::string_view quotedTable,
-                                           std::string_view column) {
+UrlSet ReadColumn(Database& db, std::string_view quotedTable, std::string_view column) {
     Statement select(db, "SELECT " + std::string(column) + " FROM " + std::string(quotedTable));
-    std::unordered_set<std::string> urls;
+    UrlSet urls;
     while (select.Step())
-        urls.insert(select.ColumnText(0));
+        urls.Insert(select.ColumnText(0));
     return urls;
 }
 
@@ -27,26 +26,26 @@ void KnownUrls::Load(Database& db, std::string_view title) {
 
 void KnownUrls::Clear() {
     const std::lock_guard lock(m_mutex);
-    m_links.clear();
-    m_files.clear();
+    m_links.Clear();
+    m_files.Clear();
 }
 
 bool KnownUrls::HasLink(const std::string& url) const {
     const std::lock_guard lock(m_mutex);
-    return m_links.contains(url);
+    return m_links.Contains(url);
 }
 
 bool KnownUrls::HasFile(const std::string& url) const {
     const std::lock_guard lock(m_mutex);
-    return m_files.contains(url);
+    return m_files.Contains(url);
 }
 
 void KnownUrls::AddLink(const std::string& url) {
     const std::lock_guard lock(m_mutex);
-    m_links.insert(url);
+    m_links.Insert(url);
 }
 
 void KnownUrls::AddFile(const std::string& url) {
     const std::lock_guard lock(m_mutex);
-    m_files.insert(url);
+    m_files.Insert(url);
 }

@@ -7,7 +7,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+
+#include "run/UrlSet.h"
 
 class Database;
 
@@ -23,8 +24,8 @@ class KnownUrls {
     class Reader {
       public:
         explicit Reader(const KnownUrls& urls) : m_urls(urls), m_lock(urls.m_mutex) {}
-        bool HasLink(const std::string& url) const { return m_urls.m_links.contains(url); }
-        bool HasFile(const std::string& url) const { return m_urls.m_files.contains(url); }
+        bool HasLink(const std::string& url) const { return m_urls.m_links.Contains(url); }
+        bool HasFile(const std::string& url) const { return m_urls.m_files.Contains(url); }
 
       private:
         const KnownUrls& m_urls;
@@ -38,6 +39,6 @@ class KnownUrls {
 
   private:
     mutable std::mutex m_mutex;
-    std::unordered_set<std::string> m_links;
-    std::unordered_set<std::string> m_files;
+    UrlSet m_links;
+    UrlSet m_files;
 };

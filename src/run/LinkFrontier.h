@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -23,19 +24,24 @@ struct LinkFrontier {
     // The link rows this run added that no crawler has examined yet, in row order, the first
     // of them at row index addedFrom (under mutex). They are all queued ("D") until taken, so
     // a crawler takes the row at the position from here instead of reading the table; rows of
-    // earlier runs are read from the table.
+    // earlier runs are read from the table, and so are the rows added while kMaxHeldLinks
+    // were held: a site of many pages would otherwise keep most of its link table in memory.
     struct AddedLink {
         std::string url;
         int depth = 0;
     };
+    static constexpr std::size_t kMaxHeldLinks = 4096;
     std::deque<AddedLink> added;
     int addedFrom = 0;
 
-    // Holds the link row that was just committed at row index row (the next one after those
-    // held).
+    // Holds the link row that was just committed at row index row, when it is the next one
+    // after those held and there is room; once a row is left to the table, the rows after it
+    // are too, until the crawlers have passed all that are held.
     void HoldAdded(int row, std::string url, int depth) {
         if (added.empty())
             addedFrom = row;
+        else if (row != addedFrom + static_cast<int>(added.size()) || added.size() >= kMaxHeldLinks)
+            return;
         added.push_back({std::move(url), depth});
     }
     // The added row at the position, when it is held; the rows before the position are

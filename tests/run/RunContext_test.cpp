@@ -39,6 +39,31 @@ TEST(LinkFrontierTest, AddedRowsAreTakenAtThePositionInRowOrder) {
     EXPECT_EQ(links.AddedAtPosition()->url, "http://h/8");
 }
 
+// A frontier holds at most kMaxHeldLinks added rows; those after them are read from the table
+// (AddedAtPosition finds none there), and a row added once the crawlers passed all that were
+// held is held again.
+TEST(LinkFrontierTest, RowsBeyondTheHeldOnesAreLeftToTheTable) {
+    LinkFrontier links;
+    const int held = static_cast<int>(LinkFrontier::kMaxHeldLinks);
+    for (int row = 0; row <= held; ++row)
+        links.HoldAdded(row, "http://h/" + std::to_string(row), 1);
+    EXPECT_EQ(links.added.size(), LinkFrontier::kMaxHeldLinks);
+    links.position = held - 1;
+    ASSERT_NE(links.AddedAtPosition(), nullptr);
+    EXPECT_EQ(links.AddedAtPosition()->url, "http://h/" + std::to_string(held - 1));
+    // Room again, but the row after the held ones went to the table: this one would not be
+    // the next held row, so it goes there too.
+    links.HoldAdded(held + 1, "http://h/late", 1);
+    links.position = held;
+    EXPECT_EQ(links.AddedAtPosition(), nullptr);
+    links.position = held + 1;
+    EXPECT_EQ(links.AddedAtPosition(), nullptr);
+    links.HoldAdded(held + 2, "http://h/again", 2);
+    links.position = held + 2;
+    ASSERT_NE(links.AddedAtPosition(), nullptr);
+    EXPECT_EQ(links.AddedAtPosition()->url, "http://h/again");
+}
+
 struct RosterCase {
     const char* label;
     int count;
