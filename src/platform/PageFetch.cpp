@@ -54,13 +54,28 @@ PageResult LoadLocal(const std::string& url) {
     if (!std::filesystem::is_regular_file(path, error) || !file) {
         return result;
     }
-    result.body.resize(kMaxPageBytes);
-    file.read(result.body.data(), static_cast<std::streamsize>(kMaxPageBytes));
+    // Room for the file as it is now, one byte more to see it grow, and never beyond the limit.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    const std::size_t room =
+        error ? kMaxPageBytes
+              : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kMaxPageBytes));
+    result.body.resize(room);
+    file.read(result.body.data(), static_cast<std::streamsize>(room));
     if (file.bad()) {
         result.body.clear();
         return result;
     }
     result.body.resize(static_cast<std::size_t>(file.gcount()));
+    if (result.body.size() == room && room < kMaxPageBytes) {
+        // It grew while it was read: the rest, up to the limit.
+        std::string rest(kMaxPageBytes - room, '\0');
+        file.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+        if (file.bad()) {
+            result.body.clear();
+            return result;
+        }
+        result.body.append(rest.data(), static_cast<std::size_t>(file.gcount()));
+    }
     result.body.shrink_to_fit();
     result.outcome = PageResult::Outcome::Complete;
     return result;
