@@ -164,14 +164,15 @@ bool CurlTransfer::WaitForHeaders(const std::atomic<bool>& stop) {
     return Drive([this] { return m_headersDone; }, stop);
 }
 
-std::int64_t CurlTransfer::Read(char* buffer, std::size_t size, const std::atomic<bool>& stop) {
+template <typename Take>
+std::int64_t CurlTransfer::ReadWith(std::size_t size, const std::atomic<bool>& stop, Take take) {
     for (;;) {
         if (stop.load()) {
             return -1;
         }
         if (Available() > 0) {
             const std::size_t n = std::min(size, Available());
-            std::memcpy(buffer, m_body.data() + m_readPos, n);
+            take(m_body.data() + m_readPos, n);
             m_readPos += n;
             return static_cast<std::int64_t>(n);
         }
@@ -187,6 +188,17 @@ std::int64_t CurlTransfer::Read(char* buffer, std::size_t size, const std::atomi
             return -1;
         }
     }
+}
+
+std::int64_t CurlTransfer::Read(char* buffer, std::size_t size, const std::atomic<bool>& stop) {
+    return ReadWith(size, stop,
+                    [buffer](const char* bytes, std::size_t n) { std::memcpy(buffer, bytes, n); });
+}
+
+std::int64_t CurlTransfer::ReadAppending(std::string& text, std::size_t size,
+                                         const std::atomic<bool>& stop) {
+    return ReadWith(size, stop,
+                    [&text](const char* bytes, std::size_t n) { text.append(bytes, n); });
 }
 
 void CurlTransfer::Wakeup() {

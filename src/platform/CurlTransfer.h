@@ -47,6 +47,8 @@ class CurlTransfer {
     // Up to size body bytes; 0 at the end of the body, -1 on a transport error (a body cut
     // before its announced end included, unless acceptCutBody) or on stop.
     std::int64_t Read(char* buffer, std::size_t size, const std::atomic<bool>& stop);
+    // Read, appending the bytes to text instead of copying them into a buffer first.
+    std::int64_t ReadAppending(std::string& text, std::size_t size, const std::atomic<bool>& stop);
     // Thread-safe: interrupts a wait of the driving thread.
     void Wakeup();
 
@@ -61,6 +63,8 @@ class CurlTransfer {
     std::string Header(const std::string& lowerName) const;
 
   private:
+    template <typename Take>
+    std::int64_t ReadWith(std::size_t size, const std::atomic<bool>& stop, Take take);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
     void HeaderLine(std::string_view line);

@@ -159,10 +159,9 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
     if (const std::optional<std::uint64_t> length = current.ContentLength()) {
         result.body.reserve(std::min<std::uint64_t>(*length, kMaxPageBytes));
     }
-    char piece[kReadPiece];
     while (result.body.size() < kMaxPageBytes) {
         const std::size_t wanted = std::min(kReadPiece, kMaxPageBytes - result.body.size());
-        const std::int64_t got = current.Read(piece, wanted, cancelled);
+        const std::int64_t got = current.ReadAppending(result.body, wanted, cancelled);
         if (got < 0) {
             result.body.clear();
             return result;
@@ -170,7 +169,6 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
         if (got == 0) {
             break;
         }
-        result.body.append(piece, static_cast<std::size_t>(got));
     }
     result.outcome = PageResult::Outcome::Complete;
     return result;
