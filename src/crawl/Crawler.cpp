@@ -235,13 +235,23 @@ void Crawler::OnPageLoaded(int load) {
     PostToSelf(CrawlerEvent::TakeNext);
 }
 
-// The link goes with the page to its recording, still counted in work.
+// The link goes with the page to its recording, still counted in work. A recorded page lets
+// its link go at once on the recording's thread, so the crawlers waiting for the links it
+// queued are woken without a detour through this crawler's loop; a page that could not be
+// walked is left to this crawler, which marks its link failed first.
 void Crawler::StartRecording() {
     EndRecording();  // the page before, if it is still being recorded
     const int serial = ++m_recordings;
-    m_recording = PageRecording::Start(std::move(m_load), m_depth, m_row, [this, serial] {
-        PostCrawlerEvent(this, CrawlerEvent::RecordingEnded, serial);
-    });
+    RunContext& run = m_run;
+    m_recording = PageRecording::Start(
+        std::move(m_load), m_depth, m_row, [this, &run, serial](LoadResult result) {
+            if (result == LoadResult::Ok) {
+                --run.links.inWork;
+                run.WakeWaitingCrawlers();
+            } else {
+                PostCrawlerEvent(this, CrawlerEvent::RecordingEnded, serial);
+            }
+        });
     m_holdsLink = false;
 }
 
@@ -251,8 +261,9 @@ void Crawler::EndRecording() {
     const LoadResult result = m_recording->Wait();
     const int row = m_recording->row();
     m_recording.reset();
-    if (result != LoadResult::Ok)
-        MarkLinkFailed(row);
+    if (result == LoadResult::Ok)
+        return;  // its link was let go when it ended
+    MarkLinkFailed(row);
     --m_run.links.inWork;
     m_run.WakeWaitingCrawlers();
 }

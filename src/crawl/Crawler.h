@@ -43,8 +43,8 @@ class Crawler : public QObject {
     void LoadCurrentLink();
     void MarkLinkFailed(int row);
     void StartRecording();
-    // Waits for the recording under way, if any, marks its link failed when its page could not
-    // be walked, and lets its link go.
+    // Waits for the recording under way, if any; when its page could not be walked, marks its
+    // link failed and lets it go.
     void EndRecording();
     void OnPageLoaded(int load);
     void OnPageTimer();

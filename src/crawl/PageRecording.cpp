@@ -12,7 +12,8 @@ struct PageRecording::State {
 };
 
 std::unique_ptr<PageRecording> PageRecording::Start(std::unique_ptr<PageLoad> load, int depth,
-                                                    int row, std::function<void()> ended) {
+                                                    int row,
+                                                    std::function<void(LoadResult)> ended) {
     auto state = std::make_shared<State>();
     // The job owns the load: the page's body goes with the job, whoever waits for it.
     std::shared_ptr<PageLoad> page(std::move(load));
@@ -20,7 +21,7 @@ std::unique_ptr<PageRecording> PageRecording::Start(std::unique_ptr<PageLoad> lo
         const LoadResult result = page->Walk(depth, row);
         page->Release();
         // Told before the end is seen: whoever waits for the end may let the told one go.
-        ended();
+        ended(result);
         const std::lock_guard lock(state->mutex);
         state->ended = true;
         state->result = result;

@@ -14,10 +14,10 @@
 class PageRecording {
   public:
     // Walks and records load's page (a page at depth, the link of row) on a job thread, then
-    // calls ended there, just before the end is seen by Wait and Ended. When no thread can be
-    // had, it does all of that before it returns.
+    // calls ended there with the outcome, just before the end is seen by Wait and Ended. When
+    // no thread can be had, it does all of that before it returns.
     static std::unique_ptr<PageRecording> Start(std::unique_ptr<PageLoad> load, int depth, int row,
-                                                std::function<void()> ended);
+                                                std::function<void(LoadResult)> ended);
     // Waits for the recording's end.
     ~PageRecording();
     PageRecording(const PageRecording&) = delete;
