@@ -72,30 +72,37 @@ bool ScopeTakesAll(const LinkScopeOrigin& origin) {
     return origin.linkScope != SCAN_SITE && origin.linkScope != SCAN_SUBFOLDER;
 }
 
-bool InLinkScope(const LinkScopeOrigin& origin, const ParsedUrl& link) {
-    if (ScopeTakesAll(origin))
-        return true;
-    if (!link.cracked || !origin.start)
-        return false;
-    if (origin.linkScope == SCAN_SITE)
-        return link.cracked->host == origin.start->host && link.cracked->port == origin.start->port;
-    if (!SameOrigin(*link.cracked, *origin.start))
-        return false;
-    // The folder is compared on the paths alone, so neither a query nor a folder of the
-    // same name further down the site can bring a link in.
-    return link.pathName.starts_with(origin.folder);
-}
+namespace {
 
-bool InLinkScope(const LinkScopeOrigin& origin, const PlainUrlParts& link) {
+// The scope test on a link's parts, however they were read.
+bool InScope(const LinkScopeOrigin& origin, std::string_view scheme, std::string_view host,
+             int port, std::string_view pathName) {
     if (ScopeTakesAll(origin))
         return true;
     if (!origin.start)
         return false;
-    if (link.host != origin.start->host || link.port != origin.start->port)
+    if (host != origin.start->host || port != origin.start->port)
         return false;
     if (origin.linkScope == SCAN_SITE)
         return true;
-    return link.schemeName == origin.start->scheme && link.pathName.starts_with(origin.folder);
+    // The folder is compared on the paths alone, so neither a query nor a folder of the
+    // same name further down the site can bring a link in.
+    return scheme == origin.start->scheme && pathName.starts_with(origin.folder);
+}
+
+}  // namespace
+
+bool InLinkScope(const LinkScopeOrigin& origin, const ParsedUrl& link) {
+    if (ScopeTakesAll(origin))
+        return true;
+    if (!link.cracked)
+        return false;
+    return InScope(origin, link.cracked->scheme, link.cracked->host, link.cracked->port,
+                   link.pathName);
+}
+
+bool InLinkScope(const LinkScopeOrigin& origin, const PlainUrlParts& link) {
+    return InScope(origin, link.schemeName, link.host, link.port, link.pathName);
 }
 
 bool InLinkScope(const ProjectRecord& project, std::string_view url) {

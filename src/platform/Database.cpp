@@ -187,32 +187,12 @@ void Database::Exec(std::string_view sql) {
 }
 
 void Database::ExecPrepared(std::string_view sql) {
-    const UseOf use(m_users);
-    std::string text(sql);
-    auto found = m_cache.find(text);
-    if (found == m_cache.end() || found->second.lent) {
-        if (found != m_cache.end()) {
-            Exec(sql);
-            return;
-        }
-        TrimCache();
-        sqlite3_stmt* statement = nullptr;
-        const int rc = sqlite3_prepare_v2(m_sqlite, text.data(), static_cast<int>(text.size()),
-                                          &statement, nullptr);
-        if (rc != SQLITE_OK)
-            throw DbError(rc, sqlite3_errmsg(m_sqlite));
-        ++m_cachedPrepares;
-        found = m_cache.emplace(std::move(text), CachedSlot{statement, false}).first;
-    }
-    sqlite3_stmt* const statement = found->second.statement;
-    const int rc = sqlite3_step(statement);
-    if (rc == SQLITE_DONE || rc == SQLITE_ROW) {
-        sqlite3_reset(statement);
-        return;
-    }
-    const std::string message = sqlite3_errmsg(m_sqlite);
-    sqlite3_reset(statement);
-    throw DbError(rc, message);
+    const Statement statement = Cached(sql);
+    // Stepped here and not by Step, which would wait for the writers' turn that the
+    // transaction beginning here holds already.
+    const int rc = sqlite3_step(statement.handle());
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        throw DbError(rc, sqlite3_errmsg(m_sqlite));
 }
 
 void Database::UseWriteAheadLog() {

@@ -54,27 +54,24 @@ PageResult LoadLocal(const std::string& url) {
     if (!std::filesystem::is_regular_file(path, error) || !file) {
         return result;
     }
-    // Room for the file as it is now, one byte more to see it grow, and never beyond the limit.
+    // Room for the file as it is now and one byte more, to see it grow; a file that grew gets
+    // twice the room, up to the limit.
     const std::uintmax_t size = std::filesystem::file_size(path, error);
-    const std::size_t room =
-        error ? kMaxPageBytes
+    std::size_t room =
+        error ? kReadPiece
               : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kMaxPageBytes));
-    result.body.resize(room);
-    file.read(result.body.data(), static_cast<std::streamsize>(room));
-    if (file.bad()) {
-        result.body.clear();
-        return result;
-    }
-    result.body.resize(static_cast<std::size_t>(file.gcount()));
-    if (result.body.size() == room && room < kMaxPageBytes) {
-        // It grew while it was read: the rest, up to the limit.
-        std::string rest(kMaxPageBytes - room, '\0');
-        file.read(rest.data(), static_cast<std::streamsize>(rest.size()));
+    for (;;) {
+        const std::size_t read = result.body.size();
+        result.body.resize(room);
+        file.read(result.body.data() + read, static_cast<std::streamsize>(room - read));
         if (file.bad()) {
             result.body.clear();
             return result;
         }
-        result.body.append(rest.data(), static_cast<std::size_t>(file.gcount()));
+        result.body.resize(read + static_cast<std::size_t>(file.gcount()));
+        if (result.body.size() < room || room == kMaxPageBytes)
+            break;
+        room = std::min(room * 2, kMaxPageBytes);
     }
     result.body.shrink_to_fit();
     result.outcome = PageResult::Outcome::Complete;
