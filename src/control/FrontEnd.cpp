@@ -1,5 +1,9 @@
 #include "control/FrontEnd.h"
 
+bool FrontEnd::Confirm(std::string_view, std::string_view) {
+    return true;
+}
+
 namespace {
 
 class SilentFrontEnd final : public FrontEnd {

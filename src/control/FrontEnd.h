@@ -16,6 +16,9 @@ class FrontEnd : public EngineEvents {
     virtual void SetCaption(const std::string& caption) = 0;
     // A modal message box with an OK button; returns when it is closed.
     virtual void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) = 0;
+    // A question with Yes and No; true for Yes. A front-end without anyone to ask (the
+    // command line, which was told what to do) answers Yes.
+    virtual bool Confirm(std::string_view question, std::string_view caption);
     // Removes every row of the download list.
     virtual void ClearList() = 0;
     // The wait cursor for a long command; calls nest.

@@ -18,6 +18,7 @@
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
 #include "store/ProjectStore.h"
+#include "store/StartLink.h"
 #include "store/StoreStartup.h"
 
 namespace {
@@ -64,6 +65,51 @@ bool SameTitle(std::string_view a, std::string_view b) {
         return std::tolower(static_cast<unsigned char>(x)) ==
                std::tolower(static_cast<unsigned char>(y));
     });
+}
+
+// Delete asks first, naming the project; the downloaded files are not touched.
+bool ConfirmDelete(FrontEnd& frontEnd, std::string_view title) {
+    return frontEnd.Confirm("Delete the project \"" + std::string(title) +
+                                "\" and everything recorded about it?\n"
+                                "The downloaded files stay on disk.",
+                            kAppName);
+}
+
+// The start URL the edited row keeps: the sheet's while no run has walked the start link
+// (the link row follows it), else the stored one, since the links found are the crawl's.
+std::string StartUrlToStore(Database& db, std::string_view storedUrl, const SheetState& sheet) {
+    if (storedUrl == sheet.startUrl || !StartLinkPending(db, sheet.title))
+        return std::string(storedUrl);
+    SetStartLinkUrl(db, sheet.title, sheet.startUrl);
+    return sheet.startUrl;
+}
+
+// Delete of the current project once the user has agreed.
+ChangeOutcome DeleteConfirmedCurrentProject(Workspace& workspace) {
+    const int state = workspace.status().state;
+    if (state == RUN_NONE)
+        return ChangeOutcome::Failed;
+    if (state == RUN_RUNNING) {
+        // The run stops first (which releases the lock); the project goes once it is over.
+        PauseProject(workspace, [&workspace] { DeleteConfirmedCurrentProject(workspace); });
+        return ChangeOutcome::Pending;
+    }
+    WaitCursor wait(workspace.frontEnd());
+    EndFinishedRun(workspace);
+    const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
+    if (!lock.held()) {
+        RefuseChange(workspace.frontEnd(), "the project was not deleted");
+        return ChangeOutcome::RunningElsewhere;
+    }
+    if (DropProject(workspace.store(), workspace.currentProject.title)) {
+        workspace.frontEnd().SetCaption(std::string(kNoProject));
+        workspace.status().state.exchange(RUN_NONE);
+        return ChangeOutcome::Done;
+    }
+    // The master row survived: the project is still there, opened, and can be deleted again.
+    workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
+    workspace.status().state.exchange(RUN_WAITING);
+    return ChangeOutcome::Failed;
 }
 
 void CountCurrentQueues(Workspace& workspace) {
@@ -123,30 +169,11 @@ bool OpenProject(Workspace& workspace, std::string_view title) {
 }
 
 ChangeOutcome DeleteCurrentProject(Workspace& workspace) {
-    const int state = workspace.status().state;
-    if (state == RUN_NONE)
+    if (workspace.status().state == RUN_NONE)
         return ChangeOutcome::Failed;
-    if (state == RUN_RUNNING) {
-        // The run stops first (which releases the lock); the project goes once it is over.
-        PauseProject(workspace, [&workspace] { DeleteCurrentProject(workspace); });
-        return ChangeOutcome::Pending;
-    }
-    WaitCursor wait(workspace.frontEnd());
-    EndFinishedRun(workspace);
-    const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
-    if (!lock.held()) {
-        RefuseChange(workspace.frontEnd(), "the project was not deleted");
-        return ChangeOutcome::RunningElsewhere;
-    }
-    if (DropProject(workspace.store(), workspace.currentProject.title)) {
-        workspace.frontEnd().SetCaption(std::string(kNoProject));
-        workspace.status().state.exchange(RUN_NONE);
-        return ChangeOutcome::Done;
-    }
-    // The master row survived: the project is still there, opened, and can be deleted again.
-    workspace.frontEnd().SetCaption(WaitingCaption(workspace.currentProject.title));
-    workspace.status().state.exchange(RUN_WAITING);
-    return ChangeOutcome::Failed;
+    if (!ConfirmDelete(workspace.frontEnd(), workspace.currentProject.title))
+        return ChangeOutcome::Declined;
+    return DeleteConfirmedCurrentProject(workspace);
 }
 
 bool ManageRun(Workspace& workspace, std::string_view title) {
@@ -163,6 +190,9 @@ ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) 
         workspace.status().state != RUN_NONE && SameTitle(title, workspace.currentProject.title);
     if (isCurrent && workspace.status().state == RUN_RUNNING)
         return ChangeOutcome::RunningHere;
+    if (!ConfirmDelete(workspace.frontEnd(), title))
+        return ChangeOutcome::Declined;
+    const WaitCursor wait(workspace.frontEnd());
     EndFinishedRun(workspace);
     const ProjectChangeLock lock(workspace.runLock, workspace.dataDirectory());
     if (!lock.held()) {
@@ -181,7 +211,12 @@ ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) 
 std::optional<SheetState> BeginEditSettings(Workspace& workspace, std::string_view title) {
     if (LoadProjectByTitle(workspace.store(), workspace.defaultSettings, title) == 0)
         return std::nullopt;
-    return InitialSheetState(workspace.defaultSettings, true, workspace.dataDirectory());
+    SheetState sheet =
+        InitialSheetState(workspace.defaultSettings, true, workspace.dataDirectory());
+    DataUnit([&] {
+        sheet.startUrlReadOnly = !StartLinkPending(workspace.db(), workspace.defaultSettings.title);
+    });
+    return sheet;
 }
 
 ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet) {
@@ -194,8 +229,12 @@ ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet)
         RefuseChange(workspace.frontEnd(), "the settings were not stored");
         return ChangeOutcome::RunningElsewhere;
     }
-    const ProjectRecord values = ValuesToStore(sheet);
+    ProjectRecord values = ValuesToStore(sheet);
+    ProjectRecord before;
+    if (LoadProjectByTitle(workspace.store(), before, sheet.title) == 0)
+        return ChangeOutcome::Failed;
     const bool stored = DataUnit([&] {
+        values.startUrl = StartUrlToStore(workspace.db(), before.startUrl, sheet);
         UpdateMasterRow(workspace.db(), values);
         if (sheet.makeDefault)
             StoreAsDefaults(workspace.db(), values);

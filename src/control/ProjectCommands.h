@@ -45,31 +45,35 @@ enum class ChangeOutcome {
     Pending,           // the project runs in this program: it is paused, then deleted once the
                        // pause is over
     Failed,            // a data step failed (silently, as data units do)
+    Declined,          // the user answered no to the question before a delete; nothing changed
 };
 
-// Delete of the current project: pauses it when it runs (Pending: the rest follows once the
-// pause is over), then, under the run lock, drops
-// what exists of its tables and its master row, caption "No project", run state RUN_NONE.
-// Never ends the program; when a step fails, the caption tells what is left. While another
-// program runs a project on the database nothing is dropped (RunningElsewhere).
+// Delete of the current project: asks the front-end first, naming the project (Declined when
+// the answer is no); pauses it when it runs (Pending: the rest follows once the pause is
+// over); then, under the run lock, drops what exists of its tables and its master row,
+// caption "No project", run state RUN_NONE. Never ends the program; when a step fails, the
+// caption tells what is left. While another program runs a project on the database nothing
+// is dropped (RunningElsewhere).
 ChangeOutcome DeleteCurrentProject(Workspace& workspace);
 
 // Manage's Run: loads the project, counts its queues and runs it.
 bool ManageRun(Workspace& workspace, std::string_view title);
 
-// The managing dialog's Delete: under the run lock, drops the tables and master rows of
-// title (a failure ends the unit silently; the outcome is still Done). Refused for the
-// project this program runs (RunningHere) and while another program runs one
-// (RunningElsewhere).
+// The managing dialog's Delete: asks the front-end first (Declined when the answer is no),
+// then under the run lock drops the tables and master rows of title (a failure ends the unit
+// silently; the outcome is still Done). Refused for the project this program runs
+// (RunningHere) and while another program runs one (RunningElsewhere).
 ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title);
 
 // Settings in the managing dialog: loads the project into the workspace's defaultSettings and
-// returns the sheet's starting values in edit mode; nullopt when it cannot be loaded.
+// returns the sheet's starting values in edit mode; nullopt when it cannot be loaded. The
+// start URL can be edited while no run has walked the project's start link.
 std::optional<SheetState> BeginEditSettings(Workspace& workspace, std::string_view title);
 // Settings after the sheet closed with OK: the acceptance check (its message shown on
 // failure), then under the run lock the row update (ID and DefaultPath kept) and the
-// defaults. The edited project's in-memory record is refreshed when it is current and not
-// running.
+// defaults. A changed start URL is stored, with the start link, only while no run has walked
+// that link; afterwards the stored one stays. The edited project's in-memory record is refreshed
+// when it is current and not running.
 ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet);
 
 // Compact Data (disabled while a project runs): compacts the database file.

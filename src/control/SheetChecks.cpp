@@ -79,6 +79,42 @@ std::optional<SheetFailure> CheckTitle(const Workspace& workspace, const SheetSt
     return std::nullopt;
 }
 
+// Page "General" field by field; withUse adds whether the start URL can be loaded and the
+// download directory written to.
+std::optional<SheetFailure> CheckGeneralFields(const Workspace& workspace, const SheetState& state,
+                                               bool editMode, bool withUse) {
+    if (auto failure = Length(state.startUrl, kMaxStartUrl, SheetField::StartUrl))
+        return failure;
+    if (withUse && !state.startUrlReadOnly) {
+        if (auto failure = CheckStartUrl(state.startUrl))
+            return failure;
+    }
+    if (auto failure =
+            Length(state.downloadDirectory, kMaxDirectory, SheetField::DestinationPath)) {
+        return failure;
+    }
+    if (state.downloadDirectory.empty()) {
+        return SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0};
+    }
+    if (withUse) {
+        if (auto failure = CheckDownloadDirectory(state.downloadDirectory))
+            return failure;
+    }
+    return CheckTitle(workspace, state, editMode);
+}
+
+// A maximum of 0 stores no maximum, so only a nonzero one bounds the minimum.
+std::optional<SheetFailure> CheckSizeRange(const SheetState& state) {
+    if (!state.minTicked || !state.maxTicked)
+        return std::nullopt;
+    const long long minimum = std::stoll(state.minKb);
+    const long long maximum = std::stoll(state.maxKb);
+    if (maximum == 0 || minimum <= maximum)
+        return std::nullopt;
+    return SheetFailure{"Minimum size should not be larger than maximum size!", SheetField::MinKb,
+                        0};
+}
+
 }  // namespace
 
 std::optional<std::string> MasterTitleMessage(std::string_view title) {
@@ -113,16 +149,7 @@ std::optional<std::string> CheckNumber(std::string_view text, long long min, lon
 
 std::optional<SheetFailure> CheckGeneralPage(const Workspace& workspace, const SheetState& state,
                                              bool editMode) {
-    if (auto failure = Length(state.startUrl, kMaxStartUrl, SheetField::StartUrl))
-        return failure;
-    if (auto failure =
-            Length(state.downloadDirectory, kMaxDirectory, SheetField::DestinationPath)) {
-        return failure;
-    }
-    if (state.downloadDirectory.empty()) {
-        return SheetFailure{"Empty path is invalid!", SheetField::DestinationPath, 0};
-    }
-    return CheckTitle(workspace, state, editMode);
+    return CheckGeneralFields(workspace, state, editMode, false);
 }
 
 std::optional<SheetFailure> CheckFileTypePage(const SheetState& state) {
@@ -148,7 +175,7 @@ std::optional<SheetFailure> CheckFileTypePage(const SheetState& state) {
         if (auto failure = Number(state.minKb, 0, INT_MAX, SheetField::MinKb))
             return failure;
     }
-    return std::nullopt;
+    return CheckSizeRange(state);
 }
 
 std::optional<SheetFailure> CheckOptionPage(const SheetState& state) {
@@ -171,14 +198,32 @@ std::optional<SheetFailure> CheckSheetPages(const Workspace& workspace, const Sh
     return CheckOptionPage(state);
 }
 
-std::optional<std::string> AcceptanceCheck(const SheetState& state) {
-    const bool anyType =
-        std::any_of(state.typeTicked.begin(), state.typeTicked.end(), [](bool t) { return t; });
-    if (!state.pictures && !(state.otherTypes && anyType))
-        return "At least one file type choiced!";
+std::optional<SheetFailure> AcceptanceFailure(const SheetState& state) {
+    const auto firstTicked = std::find(state.typeTicked.begin(), state.typeTicked.end(), true);
+    if (!state.pictures && !(state.otherTypes && firstTicked != state.typeTicked.end()))
+        return SheetFailure{"At least one file type choiced!", SheetField::FileTypes, 0};
     const bool allEmpty = std::all_of(state.extension.begin(), state.extension.end(),
                                       [](const std::string& e) { return e.empty(); });
-    if (!state.pictures && allEmpty)
-        return "Extension should not be empty!";
+    if (!state.pictures && allEmpty) {
+        const auto row = static_cast<int>(firstTicked - state.typeTicked.begin());
+        return SheetFailure{"Extension should not be empty!", SheetField::Extension, row};
+    }
     return std::nullopt;
+}
+
+std::optional<std::string> AcceptanceCheck(const SheetState& state) {
+    if (auto failure = AcceptanceFailure(state))
+        return failure->message;
+    return std::nullopt;
+}
+
+std::optional<SheetFailure> CheckSheetOnOk(const Workspace& workspace, const SheetState& state,
+                                           bool editMode) {
+    if (auto failure = CheckGeneralFields(workspace, state, editMode, true))
+        return failure;
+    if (auto failure = CheckFileTypePage(state))
+        return failure;
+    if (auto failure = CheckOptionPage(state))
+        return failure;
+    return AcceptanceFailure(state);
 }

@@ -6,7 +6,9 @@ namespace {
 
 void CopyFileTypes(const ProjectRecord& record, SheetState& state) {
     state.pictures = record.pictureFilter != 0;
-    state.pictureFilter = state.pictures;
+    // Ticked only when there is a text to filter by: a ticked box with no text reads as a
+    // filter that is not there. Either way no text is stored.
+    state.pictureFilter = state.pictures && !record.pictureFilterText.empty();
     state.pictureFilterText = record.pictureFilterText;
     for (int row = 0; row < kSheetTypeRows; ++row) {
         state.typeTicked[row] = record.fileTypes[row].enabled != 0;
@@ -53,6 +55,7 @@ SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
         state.startUrl = defaults.startUrl;
         state.downloadDirectory = defaults.downloadDirectory;
         state.title = defaults.title;
+        state.startUrlReadOnly = true;
     } else {
         state.startUrl = "http://";
         state.downloadDirectory = dataDirectory + "/files";

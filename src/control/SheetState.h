@@ -1,7 +1,8 @@
 // The values of the project settings sheet as plain data, and the checks that need no
 // window: the page checks, the acceptance check after OK, and the mapping onto the master
-// columns. The desktop sheet and the command line fill a SheetState and validate it here,
-// so both accept and reject exactly the same projects.
+// columns. The desktop sheet and the command line fill a SheetState and validate it here
+// with the same page checks; the desktop sheet adds, when OK is pressed, whether the start
+// URL can be loaded and the download directory written to (CheckSheetOnOk).
 #pragma once
 
 #include <array>
@@ -20,6 +21,9 @@ class Workspace;
 struct SheetState {
     // General
     std::string startUrl;
+    // The start URL edit is read-only: edit mode once a run has walked the project's start
+    // link, since the links found from it are the crawl's.
+    bool startUrlReadOnly = false;
     std::string downloadDirectory;
     std::string title;
     // File type
@@ -61,8 +65,9 @@ class EditSettingsScope {
 
 // The sheet's starting values. New mode: URL "http://", directory = dataDirectory + "/files",
 // empty title, everything else from defaults (template row 0). Edit mode: the record's own
-// values. The derived check boxes ("Filter text" with "Pictures", "Other types" with any
-// type, the size boxes with nonzero sizes) follow the record; "Make ... default" is unticked.
+// values, the start URL read-only. The derived check boxes follow the record: "Filter text"
+// with "Pictures" and a filter text, "Other types" with any type, the size boxes with
+// nonzero sizes; "Make these settings the default" is unticked.
 SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
                              const std::string& dataDirectory);
 
@@ -71,6 +76,7 @@ enum class SheetField {
     StartUrl,
     DestinationPath,
     Title,
+    FileTypes,  // the "Pictures" box: no file type is chosen
     PictureFilterText,
     Extension,   // index: the row 0..4
     FilterText,  // index: the row 0..4
@@ -98,7 +104,8 @@ std::optional<SheetFailure> CheckGeneralPage(const Workspace& workspace, const S
                                              bool editMode);
 // The message for the master table's name as a title (nullopt for any other title).
 std::optional<std::string> MasterTitleMessage(std::string_view title);
-// Page "File type": text lengths and the two size numbers (only when their box is ticked).
+// Page "File type": text lengths, the two size numbers (only when their box is ticked) and,
+// when both are ticked, a minimum no larger than the maximum.
 std::optional<SheetFailure> CheckFileTypePage(const SheetState& state);
 // Page "Option": the two numbers (1..200, 0..20000) and the credential lengths.
 std::optional<SheetFailure> CheckOptionPage(const SheetState& state);
@@ -116,6 +123,23 @@ std::string TooLongMessage(int maxChars);
 // After OK: "At least one file type choiced!" / "Extension should not be empty!"; nullopt
 // when the sheet may be stored.
 std::optional<std::string> AcceptanceCheck(const SheetState& state);
+// The same check, pointing at the control to correct: the "Pictures" box, or the extension
+// of the first ticked type.
+std::optional<SheetFailure> AcceptanceFailure(const SheetState& state);
+
+// A start URL the crawl can load: not empty, and either an http, https or ftp URL with a host
+// or an existing local file (a path or a file: URL).
+std::optional<SheetFailure> CheckStartUrl(std::string_view url);
+// A download directory the downloads can be written to: an existing directory this program
+// may write in, or a missing one whose nearest existing parent is such a directory. The
+// message names the path and the reason. Nothing is created.
+std::optional<SheetFailure> CheckDownloadDirectory(const std::string& path);
+// Everything the desktop sheet checks when OK is pressed, in the order of its fields: page
+// "General" with the start URL (when it can be edited) and the download directory's use,
+// then pages "File type" and "Option", then the acceptance check. The sheet stays open on
+// a failure, with what was typed, so the command after it finds nothing to reject.
+std::optional<SheetFailure> CheckSheetOnOk(const Workspace& workspace, const SheetState& state,
+                                           bool editMode);
 
 // The master columns to store (ID and DefaultPath are left to the command). The numbers
 // must have passed their checks.

@@ -32,6 +32,16 @@ void DesktopFrontEnd::ShowMessage(std::string_view text, std::string_view captio
                    QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), icon);
 }
 
+bool DesktopFrontEnd::Confirm(std::string_view question, std::string_view caption) {
+    // Over the dialog that asked (the managing dialog), else over the main window.
+    QWidget* parent = QApplication::activeModalWidget();
+    if (parent == nullptr && m_window != nullptr)
+        parent = m_window->Widget();
+    return AskQuestion(parent,
+                       QString::fromUtf8(question.data(), static_cast<qsizetype>(question.size())),
+                       QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
 void DesktopFrontEnd::ClearList() {
     if (m_window != nullptr)
         m_window->View()->ClearRows();

@@ -18,6 +18,7 @@ class DesktopFrontEnd final : public FrontEnd {
 
     void SetCaption(const std::string& caption) override;
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    bool Confirm(std::string_view question, std::string_view caption) override;
     void ClearList() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;

@@ -17,6 +17,9 @@ constexpr int kPictureFilterChars = 250;
 constexpr int kExtensionChars = 10;
 constexpr int kFilterTextChars = 255;
 constexpr int kNumberChars = 10;
+// The minimum of template row 0, which every new project starts with (sizes never become
+// defaults).
+constexpr int kNewProjectMinimumKb = 16;
 
 std::string Text(const QLineEdit* edit) {
     return edit->text().toStdString();
@@ -83,7 +86,14 @@ QWidget* FileTypesPage::BuildSizes(const SheetState& initial) {
     m_maxKb = LimitedEdit(initial.maxKb, kNumberChars, group);
     m_minTicked = TickBox(QStringLiteral("Mi&nimum size(KB)"), initial.minTicked, group);
     m_minKb = LimitedEdit(initial.minKb, kNumberChars, group);
-    LayOutInOneRow(group, {m_maxTicked, m_maxKb, m_minTicked, m_minKb});
+    auto* note = new QLabel(QStringLiteral("Smaller files are not downloaded. A new project "
+                                           "starts with a minimum of %1 KB.")
+                                .arg(kNewProjectMinimumKb),
+                            group);
+    note->setObjectName(QStringLiteral("MinimumNote"));
+    note->setWordWrap(true);
+    QGridLayout* layout = LayOutInOneRow(group, {m_maxTicked, m_maxKb, m_minTicked, m_minKb});
+    layout->addWidget(note, 1, 0, 1, layout->columnCount());
     return group;
 }
 
@@ -121,13 +131,11 @@ void FileTypesPage::Store(SheetState& state) const {
     state.minKb = Text(m_minKb);
 }
 
-std::optional<SheetFailure> FileTypesPage::Check(const SheetState& state, bool) const {
-    return CheckFileTypePage(state);
-}
-
 QWidget* FileTypesPage::FieldWidget(SheetField field, int index) const {
     const auto row = static_cast<std::size_t>(std::clamp(index, 0, kSheetTypeRows - 1));
     switch (field) {
+        case SheetField::FileTypes:
+            return m_pictures;
         case SheetField::PictureFilterText:
             return m_pictureFilterText;
         case SheetField::Extension:

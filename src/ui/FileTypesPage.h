@@ -16,7 +16,6 @@ class FileTypesPage final : public SheetPage {
     explicit FileTypesPage(const SheetState& initial, QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
-    std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;
     QWidget* FieldWidget(SheetField field, int index) const override;
 
     struct TypeRow {

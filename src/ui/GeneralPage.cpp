@@ -1,6 +1,7 @@
 #include "ui/GeneralPage.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -26,26 +27,28 @@ QGroupBox* Group(const QString& title, QWidget* content, QWidget* extra = nullpt
     return group;
 }
 
+// A read-only edit looks like the window behind it, so it does not invite typing.
+void MakeReadOnly(QLineEdit* edit, bool readOnly) {
+    edit->setReadOnly(readOnly);
+    if (readOnly) {
+        QPalette palette = edit->palette();
+        palette.setBrush(QPalette::Base, palette.window());
+        edit->setPalette(palette);
+    }
+}
+
 }  // namespace
 
-GeneralPage::GeneralPage(const Workspace& workspace, const SheetState& initial, bool editMode,
-                         QWidget* parent)
+GeneralPage::GeneralPage(const SheetState& initial, bool editMode, QWidget* parent)
     : SheetPage(parent),
-      m_workspace(workspace),
       m_startUrl(LimitedEdit(initial.startUrl, kStartUrlChars, this)),
       m_directory(LimitedEdit(initial.downloadDirectory, kDirectoryChars, this)),
       m_title(LimitedEdit(initial.title, kTitleChars, this)),
       m_browse(new QPushButton(CommandIcon("browse"), QStringLiteral("&Browse..."), this)) {
     setObjectName(QStringLiteral("GeneralPage"));
-    // Edit mode keeps the project's identity: its title and start URL cannot change.
-    for (QLineEdit* fixed : {m_startUrl, m_title}) {
-        fixed->setReadOnly(editMode);
-        if (editMode) {
-            QPalette palette = fixed->palette();
-            palette.setBrush(QPalette::Base, palette.window());
-            fixed->setPalette(palette);
-        }
-    }
+    // Edit mode keeps the project's title; its start URL stays once a run has walked it.
+    MakeReadOnly(m_title, editMode);
+    MakeReadOnly(m_startUrl, initial.startUrlReadOnly);
     connect(m_browse, &QPushButton::clicked, this, &GeneralPage::Browse);
 
     auto* layout = new QVBoxLayout(this);
@@ -57,7 +60,9 @@ GeneralPage::GeneralPage(const Workspace& workspace, const SheetState& initial, 
 }
 
 void GeneralPage::Browse() {
-    const std::optional<QString> chosen = ChooseDirectory(this, QStringLiteral("Title"));
+    const std::optional<QString> chosen =
+        ChooseDirectory(this, QStringLiteral("Choose the download directory"),
+                        ExistingDirectoryOf(m_directory->text()));
     if (!chosen)
         return;
     if (chosen->isEmpty()) {
@@ -72,10 +77,6 @@ void GeneralPage::Store(SheetState& state) const {
     state.startUrl = m_startUrl->text().toStdString();
     state.downloadDirectory = m_directory->text().toStdString();
     state.title = m_title->text().toStdString();
-}
-
-std::optional<SheetFailure> GeneralPage::Check(const SheetState& state, bool editMode) const {
-    return CheckGeneralPage(m_workspace, state, editMode);
 }
 
 QWidget* GeneralPage::FieldWidget(SheetField field, int) const {

@@ -4,17 +4,14 @@
 #include "ui/SheetPage.h"
 
 class QLineEdit;
-class Workspace;
 class QPushButton;
 
 class GeneralPage final : public SheetPage {
     Q_OBJECT
   public:
-    GeneralPage(const Workspace& workspace, const SheetState& initial, bool editMode,
-                QWidget* parent = nullptr);
+    GeneralPage(const SheetState& initial, bool editMode, QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
-    std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;
     QWidget* FieldWidget(SheetField field, int index) const override;
 
     QLineEdit* StartUrlEdit() const { return m_startUrl; }
@@ -25,7 +22,6 @@ class GeneralPage final : public SheetPage {
   private:
     void Browse();
 
-    const Workspace& m_workspace;  // whose store the title check reads
     QLineEdit* m_startUrl;
     QLineEdit* m_directory;
     QLineEdit* m_title;

@@ -61,39 +61,21 @@ MainWindow::~MainWindow() {
     DesktopFrontEnd::Instance().Attach(nullptr);
 }
 
-QAction* MainWindow::AddAction(Command id, const QString& text, const char* icon,
-                               const QString& toolTip) {
-    auto* action = new QAction(text, this);
-    if (icon != nullptr)
-        action->setIcon(CommandIcon(icon));
-    if (!toolTip.isEmpty())
-        action->setToolTip(toolTip);
-    action->setData(static_cast<int>(id));
-    m_actions[id] = action;
-    return action;
-}
-
 void MainWindow::BuildActions() {
-    AddAction(ID_PROJECT_NEW, QStringLiteral("&New\tCtrl+N"), "new", QStringLiteral("New project"));
-    AddAction(ID_PROJECT_OPEN, QStringLiteral("&Open\tCtrl+O"), "open",
-              QStringLiteral("Open project"));
-    AddAction(ID_PROJECT_RUN, QStringLiteral("&Run\tCtrl+R"), "run", QStringLiteral("Run project"));
-    AddAction(ID_PROJECT_PAUSE, QStringLiteral("&Pause\tCtrl+P"), "pause",
-              QStringLiteral("Pause project"));
-    AddAction(ID_PROJECT_DELETE, QStringLiteral("&Delete\tCtrl+D"), "delete",
-              QStringLiteral("Delete project"));
-    AddAction(ID_PROJECT_MANAGE, QStringLiteral("&Manage\tCtrl+M"), "manage",
-              QStringLiteral("Manage project"));
-    AddAction(ID_APP_EXIT, QStringLiteral("E&xit"), "exit", QStringLiteral("Exit"));
-    AddAction(ID_TOOL_COMPACT, QStringLiteral("&Compact Data\tCtrl+C"), "compact");
-    AddAction(ID_TOOL_REPORT, QStringLiteral("C&reate Report"), "report");
-    AddAction(ID_BACKGROUND_SELECT, QStringLiteral("Select an image as background"));
-    AddAction(ID_BACKGROUND_RESTORE, QStringLiteral("Restore to white screen"));
-    AddAction(ID_HELP_FINDER, QStringLiteral("&Help Topics"), "help");
-    AddAction(ID_APP_ABOUT, QStringLiteral("&About 1st Fennwick..."), "about",
-              QStringLiteral("About"));
-    AddAction(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"))->setCheckable(true);
-    AddAction(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"))->setCheckable(true);
+    for (const CommandEntry& entry : kCommandTable) {
+        QString text = QString::fromUtf8(entry.text);
+        if (entry.key != QKeyCombination())
+            text += QLatin1Char('\t') + QKeySequence(entry.key).toString(QKeySequence::NativeText);
+        auto* action = new QAction(text, this);
+        if (entry.icon != nullptr)
+            action->setIcon(CommandIcon(entry.icon));
+        if (entry.toolTip != nullptr)
+            action->setToolTip(QString::fromUtf8(entry.toolTip));
+        action->setData(static_cast<int>(entry.id));
+        m_actions[entry.id] = action;
+    }
+    Action(ID_VIEW_TOOLBAR)->setCheckable(true);
+    Action(ID_VIEW_STATUS_BAR)->setCheckable(true);
 }
 
 void MainWindow::BuildMenus() {
@@ -157,18 +139,16 @@ void MainWindow::BuildStatusBar() {
     connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
 }
 
+// The keys go through the command states first, which the idle timer may not have caught up
+// with: a key runs its command only when it is enabled now.
 void MainWindow::BuildAccelerators() {
-    const auto bind = [this](const QKeySequence& keys, Command id) {
-        auto* shortcut = new QShortcut(keys, this);
+    for (const CommandEntry& entry : kCommandTable) {
+        if (entry.key == QKeyCombination())
+            continue;
+        auto* shortcut = new QShortcut(QKeySequence(entry.key), this);
+        const Command id = entry.id;
         connect(shortcut, &QShortcut::activated, this, [this, id] { TriggerIfEnabled(id); });
-    };
-    bind(QKeySequence(Qt::CTRL | Qt::Key_N), ID_PROJECT_NEW);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_O), ID_PROJECT_OPEN);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_S), ID_PROJECT_RUN);
-    bind(QKeySequence(Qt::CTRL | Qt::Key_Z), ID_TOOL_COMPACT);
-    bind(QKeySequence(Qt::ALT | Qt::Key_Backspace), ID_TOOL_COMPACT);
-    bind(QKeySequence(Qt::Key_F1), ID_HELP_FINDER);
-    bind(QKeySequence(Qt::SHIFT | Qt::Key_F1), ID_HELP_FINDER);
+    }
 }
 
 void MainWindow::TriggerIfEnabled(Command id) {

@@ -45,8 +45,6 @@ class MainWindow final : public QMainWindow, public FrontEndWindow {
     void closeEvent(QCloseEvent* event) override;
 
   private:
-    QAction* AddAction(Command id, const QString& text, const char* icon = nullptr,
-                       const QString& toolTip = {});
     void BuildActions();
     void BuildMenus();
     void BuildToolBar();

@@ -64,14 +64,15 @@ void ManageProjectsDialog::OnSelectionChanged() {
 
 void ManageProjectsDialog::OnDelete() {
     const int row = m_list->currentRow();
-    ChangeOutcome outcome = ChangeOutcome::Failed;
-    {
-        const WaitCursor wait(m_workspace.frontEnd());
-        outcome = DeleteListedProject(m_workspace, m_title.toStdString());
-    }
-    // A refused delete (the project runs, here or in another program) leaves the entry.
-    if (outcome == ChangeOutcome::RunningElsewhere || outcome == ChangeOutcome::RunningHere)
+    // Project control asks first, then shows the wait cursor while it deletes.
+    const ChangeOutcome outcome = DeleteListedProject(m_workspace, m_title.toStdString());
+    // A refused or declined delete (the project runs, here or in another program, or the
+    // user said no) leaves the entry.
+    if (outcome == ChangeOutcome::RunningElsewhere || outcome == ChangeOutcome::RunningHere ||
+        outcome == ChangeOutcome::Declined)
         return;
+    // The focus goes back to the list, so that a second key press does not delete again.
+    m_list->setFocus(Qt::OtherFocusReason);
     // The entry goes whatever became of the tables; a survivor comes back next time.
     delete m_list->takeItem(row);
     if (m_list->count() == 0) {

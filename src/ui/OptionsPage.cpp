@@ -32,16 +32,16 @@ OptionsPage::OptionsPage(const SheetState& initial, QWidget* parent) : SheetPage
          QStringLiteral("under the su&b-folder")},
         initial.linkScope, m_scanlinks));
     choices->addWidget(
-        BuildChoice(QStringLiteral("If matching file exist..."),
+        BuildChoice(QStringLiteral("If a matching file exists..."),
                     {QStringLiteral("sa&ve as another file"), QStringLiteral("&overwrite directly"),
                      QStringLiteral("try to &resume download")},
                     initial.existingFiles, m_ifoverwrite));
     m_restoreDirs =
         TickBox(QStringLiteral("Restore source dire&ctories"), initial.restoreDirs, this);
-    m_retryFailed = TickBox(QStringLiteral("Re&try failed files and links when run a project"),
+    m_retryFailed = TickBox(QStringLiteral("Re&try failed files and links when the project runs"),
                             initial.retryFailed, this);
     m_makeDefault =
-        TickBox(QStringLiteral("&Make this settings the default"), initial.makeDefault, this);
+        TickBox(QStringLiteral("&Make these settings the default"), initial.makeDefault, this);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -97,10 +97,6 @@ void OptionsPage::Store(SheetState& state) const {
     state.restoreDirs = m_restoreDirs->isChecked();
     state.retryFailed = m_retryFailed->isChecked();
     state.makeDefault = m_makeDefault->isChecked();
-}
-
-std::optional<SheetFailure> OptionsPage::Check(const SheetState& state, bool) const {
-    return CheckOptionPage(state);
 }
 
 QWidget* OptionsPage::FieldWidget(SheetField field, int) const {

@@ -17,7 +17,6 @@ class OptionsPage final : public SheetPage {
     explicit OptionsPage(const SheetState& initial, QWidget* parent = nullptr);
 
     void Store(SheetState& state) const override;
-    std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const override;
     QWidget* FieldWidget(SheetField field, int index) const override;
 
     QLineEdit* SimulDownload() const { return m_simuldownload; }

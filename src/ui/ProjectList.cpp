@@ -24,7 +24,7 @@ QString SelectedTitle(const QListWidget* list) {
 
 void LayOutProjectDialog(QDialog* dialog, QListWidget* list,
                          std::initializer_list<QPushButton*> buttons) {
-    auto* label = new QLabel(QStringLiteral("&Project(s) title:"), dialog);
+    auto* label = new QLabel(QStringLiteral("&Project titles:"), dialog);
     label->setBuddy(list);
     auto* column = new QVBoxLayout;
     column->addWidget(label);

@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -15,10 +14,11 @@
 ProjectSettingsDialog::ProjectSettingsDialog(const Workspace& workspace, const SheetState& initial,
                                              bool editMode, QWidget* parent)
     : QDialog(parent),
+      m_workspace(workspace),
       m_editMode(editMode),
       m_initial(initial),
       m_tabs(new QTabWidget(this)),
-      m_general(new GeneralPage(workspace, initial, editMode)),
+      m_general(new GeneralPage(initial, editMode)),
       m_fileType(new FileTypesPage(initial)),
       m_option(new OptionsPage(initial)),
       m_pages{m_general, m_fileType, m_option} {
@@ -27,7 +27,6 @@ ProjectSettingsDialog::ProjectSettingsDialog(const Workspace& workspace, const S
     m_tabs->addTab(m_general, QStringLiteral("General"));
     m_tabs->addTab(m_fileType, QStringLiteral("File type"));
     m_tabs->addTab(m_option, QStringLiteral("Option"));
-    connect(m_tabs, &QTabWidget::currentChanged, this, &ProjectSettingsDialog::OnPageChanged);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -37,8 +36,10 @@ ProjectSettingsDialog::ProjectSettingsDialog(const Workspace& workspace, const S
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
-    // The first field to type in: the start URL in new mode, the directory in edit mode.
-    (editMode ? m_general->DirectoryEdit() : m_general->StartUrlEdit())->setFocus();
+    // The first field to type in: the start URL when it can change, else the directory.
+    QLineEdit* first =
+        initial.startUrlReadOnly ? m_general->DirectoryEdit() : m_general->StartUrlEdit();
+    first->setFocus();
 }
 
 SheetState ProjectSettingsDialog::State() const {
@@ -48,41 +49,29 @@ SheetState ProjectSettingsDialog::State() const {
     return state;
 }
 
-bool ProjectSettingsDialog::CheckPage(int index) {
-    SheetPage* page = m_pages.at(static_cast<std::size_t>(index));
-    const std::optional<SheetFailure> failure = page->Check(State(), m_editMode);
-    if (!failure)
-        return true;
-    {
-        const QSignalBlocker blocker(m_tabs);
-        m_tabs->setCurrentIndex(index);
+void ProjectSettingsDialog::ShowFailure(const SheetFailure& failure) {
+    QWidget* field = nullptr;
+    for (int index = 0; index < static_cast<int>(m_pages.size()) && field == nullptr; ++index) {
+        field =
+            m_pages.at(static_cast<std::size_t>(index))->FieldWidget(failure.field, failure.index);
+        if (field != nullptr)
+            m_tabs->setCurrentIndex(index);
     }
-    m_shownPage = index;
-    ShowMessageBox(this, QString::fromStdString(failure->message), QStringLiteral("1st Fennwick"));
-    if (QWidget* field = page->FieldWidget(failure->field, failure->index)) {
+    ShowMessageBox(this, QString::fromStdString(failure.message), QStringLiteral("1st Fennwick"),
+                   MessageIcon::Warning);
+    if (field != nullptr) {
         field->setFocus(Qt::OtherFocusReason);
         if (auto* edit = qobject_cast<QLineEdit*>(field))
             edit->selectAll();
     }
-    return false;
-}
-
-void ProjectSettingsDialog::OnPageChanged(int index) {
-    const int left = m_shownPage;
-    if (left == index)
-        return;
-    if (!CheckPage(left))
-        return;
-    m_shownPage = index;
 }
 
 void ProjectSettingsDialog::accept() {
-    // The page on show first, then the others, so that no unchecked value leaves the sheet.
-    if (!CheckPage(m_tabs->currentIndex()))
+    // A rejected OK keeps the sheet open with everything as typed, on the field to correct.
+    if (const std::optional<SheetFailure> failure =
+            CheckSheetOnOk(m_workspace, State(), m_editMode)) {
+        ShowFailure(*failure);
         return;
-    for (int index = 0; index < static_cast<int>(m_pages.size()); ++index) {
-        if (!CheckPage(index))
-            return;
     }
     QDialog::accept();
 }

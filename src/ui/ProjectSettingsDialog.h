@@ -1,7 +1,7 @@
 // The project settings sheet: the pages "General", "File type" and "Option" with OK and
-// Cancel. A page is checked when it is left and when OK is pressed; a failure keeps that
-// page open with the failing field focused. The acceptance check and the storing are the
-// command's, after the sheet has closed with OK.
+// Cancel. The pages can be visited in any order; OK checks the whole sheet, including the
+// acceptance check, and a failure keeps the sheet open, with every field as typed, on the
+// page and field to correct. The storing is the command's, after the sheet has closed.
 #pragma once
 
 #include <QDialog>
@@ -36,10 +36,10 @@ class ProjectSettingsDialog final : public QDialog {
     void accept() override;
 
   private:
-    // Checks page index; on a failure shows the message, selects the page, focuses the field.
-    bool CheckPage(int index);
-    void OnPageChanged(int index);
+    // Shows the failure's message over the page of its field, and focuses that field.
+    void ShowFailure(const SheetFailure& failure);
 
+    const Workspace& m_workspace;  // whose store the title check reads
     bool m_editMode;
     SheetState m_initial;
     QTabWidget* m_tabs;
@@ -47,5 +47,4 @@ class ProjectSettingsDialog final : public QDialog {
     FileTypesPage* m_fileType;
     OptionsPage* m_option;
     std::array<SheetPage*, 3> m_pages{};
-    int m_shownPage = 0;
 };

@@ -1,5 +1,5 @@
 // One page of the project settings sheet: it shows its part of a SheetState, hands back
-// what the user entered, and checks it when the page is left or OK is pressed.
+// what the user entered, and names the control a failed check points at.
 #pragma once
 
 #include <QWidget>
@@ -14,8 +14,6 @@ class SheetPage : public QWidget {
 
     // Copies this page's controls into state.
     virtual void Store(SheetState& state) const = 0;
-    // The page's own checks on state (filled by Store), first failure only.
-    virtual std::optional<SheetFailure> Check(const SheetState& state, bool editMode) const = 0;
     // The control a failure points at, or null when it is not on this page.
     virtual QWidget* FieldWidget(SheetField field, int index) const = 0;
 };

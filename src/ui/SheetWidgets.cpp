@@ -18,11 +18,13 @@ QCheckBox* TickBox(const QString& caption, bool ticked, QWidget* parent) {
     return box;
 }
 
-void LayOutInOneRow(QGroupBox* group, std::initializer_list<QWidget*> widgets, int stretchColumn) {
+QGridLayout* LayOutInOneRow(QGroupBox* group, std::initializer_list<QWidget*> widgets,
+                            int stretchColumn) {
     auto* layout = new QGridLayout(group);
     int column = 0;
     for (QWidget* widget : widgets)
         layout->addWidget(widget, 0, column++);
     if (stretchColumn >= 0)
         layout->setColumnStretch(stretchColumn, 1);
+    return layout;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class QCheckBox;
+class QGridLayout;
 class QGroupBox;
 class QLineEdit;
 class QWidget;
@@ -16,5 +17,6 @@ QLineEdit* LimitedEdit(const std::string& text, int maxChars, QWidget* parent);
 // A check box, ticked or not.
 QCheckBox* TickBox(const QString& caption, bool ticked, QWidget* parent);
 // Lays out widgets side by side in group; stretchColumn (if any) takes the spare width.
-void LayOutInOneRow(QGroupBox* group, std::initializer_list<QWidget*> widgets,
-                    int stretchColumn = -1);
+// Returns the group's layout, for rows below.
+QGridLayout* LayOutInOneRow(QGroupBox* group, std::initializer_list<QWidget*> widgets,
+                            int stretchColumn = -1);

@@ -4,7 +4,7 @@
 
 namespace {
 
-const char* const kHeaders[] = {"url", "type", "satus", "progress"};
+const char* const kHeaders[] = {"url", "type", "status", "progress"};
 
 const std::string& Column(const SlotTexts& texts, int column) {
     switch (column) {

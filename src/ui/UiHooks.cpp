@@ -1,6 +1,8 @@
 #include "ui/UiHooks.h"
 
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace {
@@ -21,7 +23,7 @@ QMessageBox::Icon BoxIcon(MessageIcon icon) {
 
 QString RunFileDialog(QWidget* parent, const FileDialogRequest& request,
                       QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, request.title, QString(), request.filter);
+    QFileDialog dialog(parent, request.title, request.directory, request.filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
                                                        : QFileDialog::AnyFile);
@@ -48,6 +50,15 @@ void ShowMessageBox(QWidget* parent, const QString& text, const QString& caption
     box.exec();
 }
 
+bool AskQuestion(QWidget* parent, const QString& text, const QString& caption) {
+    if (TestHooks().question)
+        return TestHooks().question(text, caption);
+    QMessageBox box(QMessageBox::Warning, caption, text, QMessageBox::Yes | QMessageBox::No,
+                    parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString ChooseOpenFile(QWidget* parent, const FileDialogRequest& request) {
     if (TestHooks().openFile)
         return TestHooks().openFile(request);
@@ -60,10 +71,22 @@ QString ChooseSaveFile(QWidget* parent, const FileDialogRequest& request) {
     return RunFileDialog(parent, request, QFileDialog::AcceptSave);
 }
 
-std::optional<QString> ChooseDirectory(QWidget* parent, const QString& title) {
+QString ExistingDirectoryOf(const QString& path) {
+    QString at = path.isEmpty() ? QDir::homePath() : QDir(path).absolutePath();
+    while (!QFileInfo(at).isDir()) {
+        const QString parent = QFileInfo(at).path();
+        if (parent == at)
+            return QDir::homePath();
+        at = parent;
+    }
+    return at;
+}
+
+std::optional<QString> ChooseDirectory(QWidget* parent, const QString& title,
+                                       const QString& directory) {
     if (TestHooks().directory)
-        return TestHooks().directory(title);
-    QFileDialog dialog(parent, title);
+        return TestHooks().directory(title, directory);
+    QFileDialog dialog(parent, title, directory);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly, true);
     if (dialog.exec() != QDialog::Accepted)

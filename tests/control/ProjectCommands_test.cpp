@@ -241,3 +241,89 @@ TEST_F(ProjectCommandsTest, DeleteAndSettingsWaitForARunElsewhere) {
 }
 
 }  // namespace
+
+namespace {
+
+// Delete asks first, naming the project; No changes nothing. The current project and one
+// from the managing list alike.
+class DeleteQuestionTest : public ProjectCommandsTest, public testing::WithParamInterface<bool> {
+  protected:
+    ChangeOutcome Delete(bool current) {
+        return current ? DeleteCurrentProject(m_workspace)
+                       : DeleteListedProject(m_workspace, "asked");
+    }
+};
+
+TEST_P(DeleteQuestionTest, NoKeepsTheProjectAndYesDeletesIt) {
+    const bool current = GetParam();
+    ASSERT_EQ(CreateProject(m_workspace, Sheet("asked"), false), NewOutcome::Stored);
+    ASSERT_TRUE(OpenProject(m_workspace, "asked"));
+    m_frontEnd.AnswerQuestions(false);
+    EXPECT_EQ(Delete(current), ChangeOutcome::Declined);
+    ASSERT_EQ(m_frontEnd.Questions().size(), 1u);
+    EXPECT_NE(m_frontEnd.Questions()[0].find("\"asked\""), std::string::npos);
+    EXPECT_TRUE(TableExists("askedL"));
+    EXPECT_EQ(m_workspace.status().state, RUN_WAITING);
+    EXPECT_EQ(m_frontEnd.LastCaption(), "Project asked is waiting");
+    EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
+
+    m_frontEnd.AnswerQuestions(true);
+    EXPECT_EQ(Delete(current), ChangeOutcome::Done);
+    EXPECT_EQ(m_frontEnd.Questions().size(), 2u);
+    EXPECT_FALSE(TableExists("askedL"));
+    EXPECT_EQ(m_workspace.status().state, RUN_NONE);
+    EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
+}
+
+INSTANTIATE_TEST_SUITE_P(CurrentOrListed, DeleteQuestionTest, testing::Bool());
+
+std::string StartLinkUrl(const std::string& title) {
+    Statement select(TestDb(), "SELECT LinkURL FROM " + LinkTableName(title) + " WHERE ID = 1");
+    return select.Step() ? select.ColumnText(0) : "(none)";
+}
+
+// A start URL stored wrongly can be corrected in Settings until a run has walked the start
+// link; the start link follows the row. Afterwards the stored URL stays.
+TEST_F(ProjectCommandsTest, TheStartUrlCanBeCorrectedUntilARunWalksIt) {
+    SheetState created = Sheet("typo");
+    created.startUrl = "127.0.0.1:9/typo/";
+    ASSERT_EQ(CreateProject(m_workspace, created, false), NewOutcome::Stored);
+    EditSettingsScope editing(m_workspace.editSettings);
+    std::optional<SheetState> sheet = BeginEditSettings(m_workspace, "typo");
+    ASSERT_TRUE(sheet);
+    EXPECT_FALSE(sheet->startUrlReadOnly);
+    sheet->startUrl = "http://127.0.0.1:9/typo/";
+    ASSERT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Done);
+    EXPECT_EQ(ReadMasterRowByID(TestDb(), IdOf("typo")).startUrl, "http://127.0.0.1:9/typo/");
+    EXPECT_EQ(StartLinkUrl("typo"), "http://127.0.0.1:9/typo/");
+    EXPECT_EQ(m_workspace.currentProject.startUrl, "http://127.0.0.1:9/typo/");
+
+    TestDb().Exec("UPDATE \"typoL\" SET Status = 'O' WHERE ID = 1");  // as a run leaves it
+    sheet = BeginEditSettings(m_workspace, "typo");
+    ASSERT_TRUE(sheet);
+    EXPECT_TRUE(sheet->startUrlReadOnly);
+    sheet->startUrl = "http://elsewhere.test/";
+    sheet->depth = "6";
+    ASSERT_EQ(StoreEditedSettings(m_workspace, *sheet), ChangeOutcome::Done);
+    const ProjectRecord stored = ReadMasterRowByID(TestDb(), IdOf("typo"));
+    EXPECT_EQ(stored.startUrl, "http://127.0.0.1:9/typo/");
+    EXPECT_EQ(stored.depth, 6);
+    EXPECT_EQ(StartLinkUrl("typo"), "http://127.0.0.1:9/typo/");
+}
+
+// A run that found anything (a link or a file) also fixes the start URL.
+TEST_F(ProjectCommandsTest, AnythingFoundFixesTheStartUrl) {
+    const std::pair<const char*, const char*> found[] = {
+        {"a",
+         "INSERT INTO \"aL\"(LinkURL, ParentURL, Status, ID) VALUES('http://h/x', '', 'D', 2)"},
+        {"b", "INSERT INTO \"bF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'D', 1)"}};
+    for (const auto& [title, row] : found) {
+        ASSERT_EQ(CreateProject(m_workspace, Sheet(title), false), NewOutcome::Stored);
+        TestDb().Exec(row);
+        const std::optional<SheetState> sheet = BeginEditSettings(m_workspace, title);
+        ASSERT_TRUE(sheet);
+        EXPECT_TRUE(sheet->startUrlReadOnly) << row;
+    }
+}
+
+}  // namespace

@@ -47,6 +47,22 @@ void RecordingFrontEnd::ShowMessage(std::string_view text, std::string_view capt
     m_messages.push_back({std::string(text), std::string(caption), icon});
 }
 
+bool RecordingFrontEnd::Confirm(std::string_view question, std::string_view) {
+    const std::lock_guard lock(m_mutex);
+    m_questions.emplace_back(question);
+    return m_answer;
+}
+
+std::vector<std::string> RecordingFrontEnd::Questions() const {
+    const std::lock_guard lock(m_mutex);
+    return m_questions;
+}
+
+void RecordingFrontEnd::AnswerQuestions(bool yes) {
+    const std::lock_guard lock(m_mutex);
+    m_answer = yes;
+}
+
 void RecordingFrontEnd::ClearList() {
     const std::lock_guard lock(m_mutex);
     ++m_clears;

@@ -36,6 +36,7 @@ class RecordingFrontEnd final : public FrontEnd {
 
     void SetCaption(const std::string& caption) override;
     void ShowMessage(std::string_view text, std::string_view caption, MessageIcon icon) override;
+    bool Confirm(std::string_view question, std::string_view caption) override;
     void ClearList() override;
     void BeginWaitCursor() override;
     void EndWaitCursor() override;
@@ -47,6 +48,9 @@ class RecordingFrontEnd final : public FrontEnd {
     std::vector<std::string> Captions() const;
     std::string LastCaption() const;
     std::vector<ShownMessage> Messages() const;
+    // The questions asked, and the answer every further one gets (Yes at first).
+    std::vector<std::string> Questions() const;
+    void AnswerQuestions(bool yes);
     int ClearCount() const;
     int WaitCursorDepth() const;
     int AccomplishedCount() const;
@@ -60,6 +64,8 @@ class RecordingFrontEnd final : public FrontEnd {
     mutable std::mutex m_mutex;
     std::vector<std::string> m_captions;
     std::vector<ShownMessage> m_messages;
+    std::vector<std::string> m_questions;
+    bool m_answer = true;
     int m_clears = 0;
     int m_waitDepth = 0;
     int m_accomplished = 0;

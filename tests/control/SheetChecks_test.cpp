@@ -1,6 +1,9 @@
 // The settings sheet's checks and mappings, shared by both front-ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "control/SheetState.h"
 #include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
@@ -179,7 +182,7 @@ TEST(InitialSheetStateTest, NewModeOnAFreshDatabase) {
     EXPECT_EQ(state.downloadDirectory, dir.path() + "/files");
     EXPECT_EQ(state.title, "");
     EXPECT_TRUE(state.pictures);
-    EXPECT_TRUE(state.pictureFilter);
+    EXPECT_FALSE(state.pictureFilter);  // ticked only with a text to filter by
     EXPECT_EQ(state.pictureFilterText, "");
     EXPECT_TRUE(state.minTicked);
     EXPECT_EQ(state.minKb, "16");
@@ -212,6 +215,179 @@ TEST(InitialSheetStateTest, EditModeRoundTripsTheStoredValues) {
     EXPECT_TRUE(state.otherTypes);
     EXPECT_TRUE(state.maxTicked);
     EXPECT_EQ(ValuesToStore(state), record);
+}
+
+}  // namespace
+
+namespace {
+
+// "@" stands for a directory of the test's own, holding the file "page.html".
+struct StartUrlCase {
+    const char* url;
+    const char* expected;  // "": accepted
+};
+
+void PrintTo(const StartUrlCase& c, std::ostream* out) {
+    *out << '"' << c.url << '"';
+}
+
+constexpr const char* kBadUrl =
+    "Start URL should begin with http://, https:// or ftp://, or name an existing local file!";
+
+class StartUrlTest : public testing::TestWithParam<StartUrlCase> {
+  protected:
+    TempDataDir m_dir;
+};
+
+TEST_P(StartUrlTest, OnlyWhatTheCrawlCanLoadPasses) {
+    std::ofstream(m_dir.file("page.html")) << "<html></html>";
+    std::string url = GetParam().url;
+    if (const auto at = url.find('@'); at != std::string::npos)
+        url.replace(at, 1, m_dir.path());
+    const std::optional<SheetFailure> failure = CheckStartUrl(url);
+    if (*GetParam().expected == '\0') {
+        EXPECT_FALSE(failure) << failure->message;
+    } else {
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(*failure, (SheetFailure{GetParam().expected, SheetField::StartUrl, 0}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Urls, StartUrlTest,
+    testing::Values(StartUrlCase{"http://127.0.0.1:8732/index.html", ""},
+                    StartUrlCase{"https://example.org", ""}, StartUrlCase{"FTP://h/pub/", ""},
+                    StartUrlCase{"@/page.html", ""}, StartUrlCase{"file://@/page.html", ""},
+                    StartUrlCase{"", "Start URL should not be empty!"},
+                    StartUrlCase{"   ", "Start URL should not be empty!"},
+                    StartUrlCase{"127.0.0.1:8732/index.html", kBadUrl},
+                    StartUrlCase{"localhost:8732/index.html", kBadUrl},
+                    StartUrlCase{"www.example.org/", kBadUrl}, StartUrlCase{"http://", kBadUrl},
+                    StartUrlCase{"mailto:someone@example.org", kBadUrl},
+                    StartUrlCase{"@/missing.html", kBadUrl},
+                    StartUrlCase{"file://@/missing.html", kBadUrl}, StartUrlCase{"@", kBadUrl}));
+
+struct DirectoryCase {
+    const char* path;    // under the test's directory, which holds the file "plain"
+    const char* reason;  // "": usable
+};
+
+class DownloadDirectoryTest : public testing::TestWithParam<DirectoryCase> {
+  protected:
+    TempDataDir m_dir;
+};
+
+TEST_P(DownloadDirectoryTest, TheDownloadsMustBeAbleToGoThere) {
+    std::ofstream(m_dir.file("plain")) << "x";
+    const std::string path = m_dir.file(GetParam().path);
+    const std::optional<SheetFailure> failure = CheckDownloadDirectory(path);
+    if (*GetParam().reason == '\0') {
+        EXPECT_FALSE(failure) << failure->message;
+    } else {
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(*failure, (SheetFailure{"The download directory \"" + path +
+                                              "\" cannot be used: " + GetParam().reason + ".",
+                                          SheetField::DestinationPath, 0}));
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_dir.file("new")));  // the check creates nothing
+}
+
+INSTANTIATE_TEST_SUITE_P(Directories, DownloadDirectoryTest,
+                         testing::Values(DirectoryCase{".", ""}, DirectoryCase{"new", ""},
+                                         DirectoryCase{"new/deeper/still", ""},
+                                         DirectoryCase{"plain", "Not a directory"},
+                                         DirectoryCase{"plain/sub", "Not a directory"}));
+
+struct SizeCase {
+    bool minTicked;
+    const char* minKb;
+    bool maxTicked;
+    const char* maxKb;
+    bool rejected;
+};
+
+class SizeRangeTest : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(SizeRangeTest, TheMinimumMayNotPassAMaximum) {
+    SheetState state;
+    state.minTicked = GetParam().minTicked;
+    state.minKb = GetParam().minKb;
+    state.maxTicked = GetParam().maxTicked;
+    state.maxKb = GetParam().maxKb;
+    const std::optional<SheetFailure> failure = CheckFileTypePage(state);
+    if (GetParam().rejected) {
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(*failure, (SheetFailure{"Minimum size should not be larger than maximum size!",
+                                          SheetField::MinKb, 0}));
+    } else {
+        EXPECT_FALSE(failure) << failure->message;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, SizeRangeTest,
+                         testing::Values(SizeCase{true, "100", true, "50", true},
+                                         SizeCase{true, " 51", true, "50 ", true},
+                                         SizeCase{true, "50", true, "50", false},
+                                         SizeCase{true, "100", true, "0", false},  // no maximum
+                                         SizeCase{true, "100", false, "50", false},
+                                         SizeCase{false, "100", true, "50", false}));
+
+TEST(AcceptanceFailureTest, PointsAtTheControlToCorrect) {
+    SheetState state;
+    state.pictures = false;
+    EXPECT_EQ(AcceptanceFailure(state),
+              (SheetFailure{"At least one file type choiced!", SheetField::FileTypes, 0}));
+    state.otherTypes = true;
+    state.typeTicked = {false, false, true, true, false};
+    EXPECT_EQ(AcceptanceFailure(state),
+              (SheetFailure{"Extension should not be empty!", SheetField::Extension, 2}));
+}
+
+class SheetOnOkTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        m_state =
+            InitialSheetState(ReadMasterRowByID(TestDb(), kDefaultsRowID), false, m_dir.path());
+        m_state.startUrl = "http://127.0.0.1:1/";
+        m_state.title = "t";
+    }
+    std::optional<SheetFailure> Check(bool editMode = false) {
+        return CheckSheetOnOk(m_dir.workspace(), m_state, editMode);
+    }
+    TempDataDir m_dir;
+    SheetState m_state;
+};
+
+TEST_F(SheetOnOkTest, FieldsAreCheckedInTheirOrderOnTheSheet) {
+    EXPECT_FALSE(Check());
+    std::ofstream(m_dir.file("plain")) << "x";
+    m_state.pictures = false;
+    m_state.title = "";
+    m_state.downloadDirectory = m_dir.file("plain");
+    m_state.startUrl = "127.0.0.1:1/";
+    const SheetField expected[] = {SheetField::StartUrl, SheetField::DestinationPath,
+                                   SheetField::Title, SheetField::FileTypes};
+    for (const SheetField field : expected) {
+        const std::optional<SheetFailure> failure = Check();
+        ASSERT_TRUE(failure);
+        EXPECT_EQ(failure->field, field) << failure->message;
+        m_state.startUrl = "http://127.0.0.1:1/";
+        if (field == SheetField::DestinationPath)
+            m_state.downloadDirectory = m_dir.file("files");
+        if (field == SheetField::Title)
+            m_state.title = "t";
+    }
+}
+
+// A start URL that the edit shows read-only (the project has run) is the crawl's: it is not
+// judged again, so its other settings can still change.
+TEST_F(SheetOnOkTest, AReadOnlyStartUrlIsNotChecked) {
+    m_state.startUrl = "127.0.0.1:1/";
+    m_state.startUrlReadOnly = true;
+    EXPECT_FALSE(Check(true));
+    m_state.startUrlReadOnly = false;
+    ASSERT_TRUE(Check(true));
+    EXPECT_EQ(Check(true)->field, SheetField::StartUrl);
 }
 
 }  // namespace

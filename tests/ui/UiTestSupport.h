@@ -18,13 +18,18 @@ struct ShownMessage {
     MessageIcon icon;
 };
 
-// Records every message box instead of showing it; the hooks go again at the end.
+// Records every message box and question instead of showing it, and answers each question
+// (Yes unless told otherwise); the hooks go again at the end.
 class MessageRecorder {
   public:
     MessageRecorder() {
         TestHooks().message = [this](const QString& text, const QString& caption,
                                      MessageIcon icon) {
             m_messages.push_back({text, caption, icon});
+        };
+        TestHooks().question = [this](const QString& text, const QString&) {
+            m_questions << text;
+            return m_answer;
         };
     }
     ~MessageRecorder() { TestHooks() = UiHooks{}; }
@@ -40,8 +45,13 @@ class MessageRecorder {
     }
     void Clear() { m_messages.clear(); }
 
+    const QStringList& Questions() const { return m_questions; }
+    void AnswerQuestions(bool yes) { m_answer = yes; }
+
   private:
     std::vector<ShownMessage> m_messages;
+    QStringList m_questions;
+    bool m_answer = true;
 };
 
 // Runs act on the modal dialog of type T as soon as it is shown (within a few seconds).

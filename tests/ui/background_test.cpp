@@ -1,7 +1,10 @@
 // The list's background picture: chosen, stored in template row 2, shown again at start.
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QtTest>
 
 #include <memory>
@@ -57,7 +60,8 @@ class BackgroundTest : public QObject {
     }
     void Choose(const QString& path) {
         TestHooks().openFile = [path](const FileDialogRequest& request) {
-            return request.title == QStringLiteral("Select background") ? path : QString();
+            return request.title == QStringLiteral("Select a background picture") ? path
+                                                                                  : QString();
         };
         m_window->Action(ID_BACKGROUND_SELECT)->trigger();
         TestHooks() = UiHooks{};
@@ -122,6 +126,37 @@ class BackgroundTest : public QObject {
         Choose(QString::fromStdString(path));
         QVERIFY(!ShowsTexture(View()));
         QCOMPARE(ReadBackgroundPath(TestDb()), path);
+    }
+
+    // The picker starts beside the picture on show and offers every format Qt reads here.
+    void thePickerStartsBesideTheShownPicture() {
+        QList<FileDialogRequest> requests;
+        TestHooks().openFile = [&requests](const FileDialogRequest& request) {
+            requests << request;
+            return QString();
+        };
+        m_window->Action(ID_BACKGROUND_SELECT)->trigger();
+        TestHooks() = UiHooks{};
+        QVERIFY(QDir().mkpath(QString::fromStdString(m_data->file("pictures"))));
+        const QString path = WritePicture(m_data->file("pictures/back.png"), "png");
+        QVERIFY(!path.isEmpty());
+        Choose(path);
+        TestHooks().openFile = [&requests](const FileDialogRequest& request) {
+            requests << request;
+            return QString();
+        };
+        m_window->Action(ID_BACKGROUND_SELECT)->trigger();
+        TestHooks() = UiHooks{};
+
+        QCOMPARE(requests.size(), 2);
+        QVERIFY(QFileInfo(requests[0].directory).isDir());
+        QCOMPARE(requests[1].directory, QFileInfo(path).absolutePath());
+        for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+            QVERIFY2(
+                requests[1].filter.contains(QStringLiteral("*.") + QString::fromLatin1(format)),
+                format.constData());
+        }
+        QVERIFY(requests[1].filter.endsWith(QStringLiteral("All Files (*)")));
     }
 
     void aStoredPictureThatIsGoneIsIgnoredAtStart() {

@@ -105,6 +105,36 @@ class ListDialogsTest : public QObject {
         QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount + 2);
     }
 
+    // Delete asks first, naming the project; No keeps everything, Yes deletes and the focus
+    // leaves the Delete button, so that another key press does not delete the next one.
+    void deleteAsksFirst_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+
+    void deleteAsksFirst() {
+        QFETCH(bool, yes);
+        CreateProjects({"a", "b"});
+        MessageRecorder messages;
+        messages.AnswerQuestions(yes);
+        m_data->workspace().SetFrontEnd(&DesktopFrontEnd::Instance());
+        ManageProjectsDialog managing(m_data->workspace());
+        managing.show();
+        QVERIFY(QTest::qWaitForWindowActive(&managing));
+        managing.DeleteButton()->setFocus();
+        QTest::keyClick(managing.DeleteButton(), Qt::Key_Space);
+        m_data->workspace().SetFrontEnd(nullptr);
+
+        QCOMPARE(messages.Questions().size(), 1);
+        QVERIFY(messages.Questions().front().contains(QStringLiteral("\"a\"")));
+        QVERIFY(messages.Texts().isEmpty());
+        QCOMPARE(Entries(managing.List()), yes ? QStringList{"b"} : (QStringList{"a", "b"}));
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount + (yes ? 1 : 2));
+        if (yes)
+            QTRY_VERIFY(managing.List()->hasFocus());
+    }
+
     void deletingTheOnlyProjectDisablesTheButtons() {
         CreateProjects({"only"});
         ManageProjectsDialog managing(m_data->workspace());

@@ -77,7 +77,7 @@ class ListViewTest : public QObject {
 
     void theListHasItsFourColumns() {
         const QAbstractItemModel& model = View()->Rows();
-        const char* const headers[] = {"url", "type", "satus", "progress"};
+        const char* const headers[] = {"url", "type", "status", "progress"};
         const int widths[] = {320, 100, 100, 250};
         QCOMPARE(model.columnCount(), 4);
         for (int column = 0; column < 4; ++column) {
@@ -196,16 +196,15 @@ class ListViewTest : public QObject {
         QVERIFY(m_window->Action(ID_BACKGROUND_SELECT)->isEnabled());
     }
 
-    void menusShowTheirKeysButOnlyTheListedKeysAreBound() {
+    void menusShowExactlyTheKeysThatAreBound() {
         QCOMPARE(m_window->Action(ID_PROJECT_RUN)->text(), QStringLiteral("&Run\tCtrl+R"));
-        QCOMPARE(m_window->Action(ID_TOOL_COMPACT)->text(),
-                 QStringLiteral("&Compact Data\tCtrl+C"));
+        QCOMPARE(m_window->Action(ID_TOOL_COMPACT)->text(), QStringLiteral("&Compact Data"));
         QStringList bound;
         for (const QShortcut* shortcut : m_window->findChildren<QShortcut*>())
             bound << shortcut->key().toString();
         bound.sort();
-        QStringList expected{"Ctrl+N",        "Ctrl+O", "Ctrl+S",  "Ctrl+Z",
-                             "Alt+Backspace", "F1",     "Shift+F1"};
+        QStringList expected{"Ctrl+N", "Ctrl+O", "Ctrl+R", "Ctrl+P",
+                             "Ctrl+D", "Ctrl+M", "Ctrl+Q", "F1"};
         expected.sort();
         QCOMPARE(bound, expected);
         QStringList menus;

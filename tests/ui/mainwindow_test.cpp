@@ -4,6 +4,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 #include <cstdlib>
@@ -12,8 +14,10 @@
 
 #include "UiTestSupport.h"
 #include "control/RunControl.h"
+#include "store/ProjectStore.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
+#include "support/TestStore.h"
 #include "ui/DownloadListView.h"
 #include "ui/FileTypesPage.h"
 #include "ui/GeneralPage.h"
@@ -163,7 +167,7 @@ class MainWindowTest : public QObject {
                                                        "The start page could not be loaded.")});
     }
 
-    void ctrlSRunsAnOpenedProjectAndCtrlRDoesNothing() {
+    void ctrlRRunsAnOpenedProjectAndCtrlSDoesNothing() {
         TestHttpServer server;
         ServeSite(server, 0);
         CreateThroughTheSheet(server.Url("/"), QStringLiteral("keys"));
@@ -177,15 +181,81 @@ class MainWindowTest : public QObject {
 
         m_window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
         QCoreApplication::processEvents();
         QCOMPARE(m_data->workspace().status().state.load(), int(RUN_WAITING));
 
-        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(m_window.get(), Qt::Key_R, Qt::ControlModifier);
         QVERIFY(m_data->workspace().status().state.load() != RUN_WAITING);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Project keys is done"),
                                   kRunTimeoutMs);
         QCOMPARE(AccomplishedCount(), 2);
+    }
+
+    // Walks the one table of commands: every key is shown in its menu item and triggers that
+    // command, and none is a key of text editing.
+    void everyShownKeyTriggersItsCommand() {
+        m_data->CreateTestProject("keys", "http://127.0.0.1:1/", m_data->file("keys"));
+        QList<QKeySequence> editing = {
+            QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_C),
+            QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::CTRL | Qt::Key_V),
+            QKeySequence(Qt::CTRL | Qt::Key_A)};
+        for (const auto key : {QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut,
+                               QKeySequence::Copy, QKeySequence::Paste, QKeySequence::SelectAll,
+                               QKeySequence::Delete, QKeySequence::Backspace,
+                               QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfWord})
+            editing << QKeySequence::keyBindings(key);
+        QList<QAction*> inMenus;
+        for (QMenu* menu : m_window->menuBar()->findChildren<QMenu*>())
+            inMenus << menu->actions();
+        int keyed = 0;
+        for (const CommandEntry& entry : kCommandTable) {
+            QAction* action = m_window->Action(entry.id);
+            QVERIFY2(inMenus.contains(action), entry.text);
+            const qsizetype tab = action->text().indexOf(QLatin1Char('\t'));
+            if (entry.key == QKeyCombination()) {
+                QCOMPARE(tab, qsizetype(-1));
+                continue;
+            }
+            ++keyed;
+            const QKeySequence key(entry.key);
+            QVERIFY2(!editing.contains(key), entry.text);
+            QCOMPARE(
+                QKeySequence::fromString(action->text().mid(tab + 1), QKeySequence::NativeText),
+                key);
+            // Only the key's way to the command is tried: the command itself does nothing here.
+            m_data->workspace().status().state =
+                entry.id == ID_PROJECT_PAUSE ? RUN_RUNNING : RUN_WAITING;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QSignalSpy triggered(action, &QAction::triggered);
+            QTest::keyClick(m_window.get(), key[0].key(), key[0].keyboardModifiers());
+            QVERIFY2(triggered.count() == 1, entry.text);
+        }
+        QVERIFY(keyed >= 7);
+        QCOMPARE(m_window->Action(ID_TOOL_COMPACT)->text(), QStringLiteral("&Compact Data"));
+        m_data->workspace().status().state = RUN_NONE;
+    }
+
+    // Delete asks first, naming the project: No keeps it, Yes deletes it.
+    void deleteAsksNamingTheProject() {
+        m_data->CreateTestProject("asked", "http://127.0.0.1:1/", m_data->file("asked"));
+        m_data->workspace().status().state = RUN_WAITING;
+        m_window->setWindowTitle(QStringLiteral("Project asked is waiting"));
+        m_messages->AnswerQuestions(false);
+        m_window->RefreshCommandStates();
+        m_window->Action(ID_PROJECT_DELETE)->trigger();
+        QCOMPARE(m_messages->Questions().size(), 1);
+        QVERIFY(m_messages->Questions().front().contains(QStringLiteral("\"asked\"")));
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("Project asked is waiting"));
+        QCOMPARE(m_data->workspace().status().state.load(), int(RUN_WAITING));
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount + 1);
+
+        m_messages->AnswerQuestions(true);
+        m_window->RefreshCommandStates();
+        m_window->Action(ID_PROJECT_DELETE)->trigger();
+        QCOMPARE(m_messages->Questions().size(), 2);
+        QCOMPARE(m_window->windowTitle(), QStringLiteral("No project"));
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount);
     }
 
     void pauseEmptiesTheListAndClosingStopsTheRun() {

@@ -8,10 +8,14 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 
 #include "UiTestSupport.h"
 #include "control/ProjectCommands.h"
+#include "platform/Database.h"
 #include "store/ProjectStore.h"
 #include "store/StoreStartup.h"
 #include "support/TempDataDir.h"
@@ -64,11 +68,14 @@ class SheetTest : public QObject {
 
         const FileTypesPage* types = sheet->FileType();
         QVERIFY(types->Pictures()->isChecked());
-        QVERIFY(types->PictureFilter()->isChecked());
+        QVERIFY(!types->PictureFilter()->isChecked());  // no text: no filter on show
         QCOMPARE(types->PictureFilterText()->text(), QString());
         QVERIFY(!types->OtherTypes()->isChecked());
         QVERIFY(types->MinTicked()->isChecked());
         QCOMPARE(types->MinKb()->text(), QStringLiteral("16"));
+        const auto* note = types->findChild<QLabel*>(QStringLiteral("MinimumNote"));
+        QVERIFY(note != nullptr);
+        QVERIFY(note->text().contains(QStringLiteral("16 KB")));
         QVERIFY(!types->MaxTicked()->isChecked());
         QCOMPARE(types->MaxKb()->text(), QStringLiteral("0"));
 
@@ -154,6 +161,7 @@ class SheetTest : public QObject {
         QFETCH(int, page);
         MessageRecorder messages;
         const auto sheet = NewSheet();
+        sheet->General()->StartUrlEdit()->setText(QStringLiteral("http://127.0.0.1:1/"));
         sheet->General()->TitleEdit()->setText(title);
         sheet->General()->DirectoryEdit()->setText(directory);
         sheet->Option()->SimulDownload()->setText(maxDownloads);
@@ -181,20 +189,161 @@ class SheetTest : public QObject {
         QTRY_VERIFY(sheet->Option()->Depth()->hasFocus());
     }
 
-    void leavingAPageChecksIt() {
+    // The pages of an empty sheet can be visited in any order; the checks wait for OK.
+    void pagesCanBeVisitedBeforeAnythingIsTyped() {
         MessageRecorder messages;
         const auto sheet = NewSheet();
         sheet->show();
-        sheet->Tabs()->setCurrentIndex(1);
-        QCOMPARE(messages.Texts(),
-                 QStringList{QStringLiteral("Project title should not be empty!")});
-        QCOMPARE(sheet->Tabs()->currentIndex(), 0);
-
-        messages.Clear();
-        FillValidGeneral(*sheet, QStringLiteral("fresh"));
-        sheet->Tabs()->setCurrentIndex(2);
+        for (const int page : {1, 2, 0, 2})
+            sheet->Tabs()->setCurrentIndex(page);
         QVERIFY(messages.Texts().isEmpty());
         QCOMPARE(sheet->Tabs()->currentIndex(), 2);
+        sheet->accept();
+        QCOMPARE(messages.Texts().size(), 1);
+        QCOMPARE(sheet->Tabs()->currentIndex(), 0);
+    }
+
+    // A rejected OK keeps the sheet open with every field as typed, shows a warning, and
+    // puts the focus on the field to correct, on its page. "@" stands for the data directory.
+    void aRejectedOkKeepsWhatWasTyped_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("directory");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("pictures");
+        QTest::addColumn<int>("typeRow");  // "Other types" with this row ticked; -1: none
+        QTest::addColumn<QString>("minKb");
+        QTest::addColumn<QString>("maxKb");  // empty: "Maximum size" unticked
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("focus");
+        const QString badUrl = QStringLiteral(
+            "Start URL should begin with http://, https:// or ftp://, or name an existing local "
+            "file!");
+        const QString url = QStringLiteral("http://127.0.0.1:1/");
+        const QString dir = QStringLiteral("@/dl");
+        QTest::newRow("url without scheme")
+            << "127.0.0.1:8732/index.html" << dir << "t" << true << -1 << "16"
+            << "" << badUrl << 0 << "url";
+        QTest::newRow("empty url") << "" << dir << "t" << true << -1 << "16"
+                                   << ""
+                                   << "Start URL should not be empty!" << 0 << "url";
+        QTest::newRow("scheme only") << "http://" << dir << "t" << true << -1 << "16"
+                                     << "" << badUrl << 0 << "url";
+        QTest::newRow("missing local file") << "@/none.html" << dir << "t" << true << -1 << "16"
+                                            << "" << badUrl << 0 << "url";
+        QTest::newRow("directory is a file")
+            << url << "@/plain"
+            << "t" << true << -1 << "16"
+            << ""
+            << "The download directory \"@/plain\" cannot be used: Not a directory." << 0
+            << "directory";
+        QTest::newRow("directory under a file")
+            << url << "@/plain/sub"
+            << "t" << true << -1 << "16"
+            << ""
+            << "The download directory \"@/plain/sub\" cannot be used: Not a directory." << 0
+            << "directory";
+        QTest::newRow("duplicate title") << url << dir << "TAKEN" << true << -1 << "16"
+                                         << ""
+                                         << "This project already exists!" << 0 << "title";
+        QTest::newRow("minimum above maximum")
+            << url << dir << "t" << true << -1 << "100"
+            << "50"
+            << "Minimum size should not be larger than maximum size!" << 1 << "minKb";
+        QTest::newRow("no file type") << url << dir << "t" << false << -1 << "16"
+                                      << ""
+                                      << "At least one file type choiced!" << 1 << "pictures";
+        QTest::newRow("no extension") << url << dir << "t" << false << 2 << "16"
+                                      << ""
+                                      << "Extension should not be empty!" << 1 << "extension2";
+    }
+
+    void aRejectedOkKeepsWhatWasTyped() {
+        QFETCH(QString, url);
+        QFETCH(QString, directory);
+        QFETCH(QString, title);
+        QFETCH(bool, pictures);
+        QFETCH(int, typeRow);
+        QFETCH(QString, minKb);
+        QFETCH(QString, maxKb);
+        QFETCH(QString, message);
+        QFETCH(int, page);
+        QFETCH(QString, focus);
+        const QString data = QString::fromStdString(m_data->path());
+        for (QString* text : {&url, &directory, &message})
+            text->replace(QLatin1Char('@'), data);
+        std::ofstream(m_data->file("plain")) << "x";
+        m_data->CreateTestProject("taken", "http://127.0.0.1:1/", m_data->file("taken"));
+        MessageRecorder messages;
+        const auto sheet = NewSheet();
+        GeneralPage* general = sheet->General();
+        FileTypesPage* types = sheet->FileType();
+        general->StartUrlEdit()->setText(url);
+        general->DirectoryEdit()->setText(directory);
+        general->TitleEdit()->setText(title);
+        types->Pictures()->setChecked(pictures);
+        types->OtherTypes()->setChecked(typeRow >= 0);
+        if (typeRow >= 0)
+            types->Row(typeRow).ticked->setChecked(true);
+        types->MinKb()->setText(minKb);
+        types->MaxTicked()->setChecked(!maxKb.isEmpty());
+        types->MaxKb()->setText(maxKb.isEmpty() ? QStringLiteral("0") : maxKb);
+        sheet->Tabs()->setCurrentIndex(2);  // OK on another page than the field's
+        sheet->show();
+        QVERIFY(QTest::qWaitForWindowActive(sheet.get()));
+
+        sheet->accept();
+
+        QCOMPARE(messages.Texts(), QStringList{message});
+        QCOMPARE(messages.Messages().front().icon, MessageIcon::Warning);
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(sheet->result(), int(QDialog::Rejected));
+        QCOMPARE(sheet->Tabs()->currentIndex(), page);
+        const std::map<QString, QWidget*> fields = {
+            {QStringLiteral("url"), general->StartUrlEdit()},
+            {QStringLiteral("directory"), general->DirectoryEdit()},
+            {QStringLiteral("title"), general->TitleEdit()},
+            {QStringLiteral("pictures"), types->Pictures()},
+            {QStringLiteral("minKb"), types->MinKb()},
+            {QStringLiteral("extension2"), types->Row(2).extension}};
+        QTRY_VERIFY(fields.at(focus)->hasFocus());
+        QCOMPARE(general->StartUrlEdit()->text(), url);
+        QCOMPARE(general->DirectoryEdit()->text(), directory);
+        QCOMPARE(general->TitleEdit()->text(), title);
+        QCOMPARE(types->Pictures()->isChecked(), pictures);
+        QCOMPARE(types->MinKb()->text(), minKb);
+        QCOMPARE(types->MaxTicked()->isChecked(), !maxKb.isEmpty());
+        QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount + 1);
+        QVERIFY(!std::filesystem::exists(m_data->file("dl")));
+    }
+
+    // A start URL that was stored wrongly can be corrected while no run has walked it; the
+    // start link follows. Once a run has walked it, the URL is fixed.
+    void theStartUrlCanBeCorrectedUntilTheFirstRun() {
+        m_data->CreateTestProject("typo", "127.0.0.1:1/index.html", m_data->file("typo"));
+        MessageRecorder messages;
+        ManageProjectsDialog dialog(m_data->workspace());
+        WhenModal<ProjectSettingsDialog>([](ProjectSettingsDialog* sheet) {
+            QVERIFY(!sheet->General()->StartUrlEdit()->isReadOnly());
+            QVERIFY(sheet->General()->TitleEdit()->isReadOnly());
+            sheet->General()->StartUrlEdit()->setText(
+                QStringLiteral("http://127.0.0.1:1/index.html"));
+            sheet->accept();
+        });
+        QTest::mouseClick(dialog.SettingsButton(), Qt::LeftButton);
+        QVERIFY(messages.Texts().isEmpty());
+        ProjectRecord stored;
+        QVERIFY(LoadProjectByTitle(TestStore(), stored, "typo"));
+        QCOMPARE(stored.startUrl, std::string("http://127.0.0.1:1/index.html"));
+        Statement link(TestDb(), "SELECT LinkURL FROM \"typoL\" WHERE ID = 1");
+        QVERIFY(link.Step());
+        QCOMPARE(link.ColumnText(0), std::string("http://127.0.0.1:1/index.html"));
+
+        TestDb().Exec("UPDATE \"typoL\" SET Status = 'O' WHERE ID = 1");  // as a run leaves it
+        const std::optional<SheetState> walked = BeginEditSettings(m_data->workspace(), "typo");
+        QVERIFY(walked.has_value());
+        ProjectSettingsDialog sheet(m_data->workspace(), *walked, true);
+        QVERIFY(sheet.General()->StartUrlEdit()->isReadOnly());
     }
 
     void aValidSheetCloses() {
@@ -211,6 +360,8 @@ class SheetTest : public QObject {
         const auto sheet = NewSheet();
         FileTypesPage* types = sheet->FileType();
         QVERIFY(types->PictureFilter()->isEnabled());
+        QVERIFY(!types->PictureFilterText()->isEnabled());
+        types->PictureFilter()->setChecked(true);
         QVERIFY(types->PictureFilterText()->isEnabled());
         QVERIFY(!types->Row(0).ticked->isEnabled());
         QVERIFY(!types->MaxKb()->isEnabled());
@@ -273,21 +424,21 @@ class SheetTest : public QObject {
         QCOMPARE(stored.fileTypes[1].extension, std::string("zip"));
     }
 
-    void noTypeTickedIsRejectedAfterOk() {
+    void noTypeTickedIsRejectedAtOk() {
         MessageRecorder messages;
         const auto sheet = NewSheet();
         FillValidGeneral(*sheet, QStringLiteral("none"));
         sheet->FileType()->Pictures()->setChecked(false);
         sheet->FileType()->OtherTypes()->setChecked(true);
         sheet->accept();
-        QCOMPARE(sheet->result(), int(QDialog::Accepted));
-        QCOMPARE(CreateProject(m_data->workspace(), sheet->State(), false), NewOutcome::Rejected);
+        QCOMPARE(sheet->result(), int(QDialog::Rejected));
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
         QCOMPARE(MasterRowCount(TestDb()), kTemplateRowCount);
     }
 
     void editModeKeepsTitleAndUrlAndSkipsTheUniquenessCheck() {
         m_data->CreateTestProject("alpha", "http://127.0.0.1:1/", m_data->file("alpha"));
+        TestDb().Exec("UPDATE \"alphaL\" SET Status = 'O' WHERE ID = 1");  // it has run
         MessageRecorder messages;
         const std::optional<SheetState> initial = BeginEditSettings(m_data->workspace(), "alpha");
         QVERIFY(initial.has_value());
@@ -310,9 +461,12 @@ class SheetTest : public QObject {
             sheet->FileType()->Pictures()->setChecked(false);
             sheet->FileType()->OtherTypes()->setChecked(false);
             sheet->accept();
+            QVERIFY(sheet->isVisible());  // kept open; the user gives up
+            sheet->reject();
         });
         QTest::mouseClick(dialog.SettingsButton(), Qt::LeftButton);
         QCOMPARE(messages.Texts(), QStringList{QStringLiteral("At least one file type choiced!")});
+        QVERIFY(ReadMasterRowByID(TestDb(), kTemplateRowCount).pictureFilter != 0);
         QCOMPARE(m_data->workspace().editSettings.load(), 0);
 
         const auto sheet = NewSheet();
@@ -347,8 +501,9 @@ class SheetTest : public QObject {
         QFETCH(QString, expected);
         QFETCH(QString, message);
         MessageRecorder messages;
-        TestHooks().directory = [&](const QString& title) -> std::optional<QString> {
-            if (title != QStringLiteral("Title"))
+        TestHooks().directory = [&](const QString& title,
+                                    const QString&) -> std::optional<QString> {
+            if (title != QStringLiteral("Choose the download directory"))
                 return std::nullopt;
             return cancelled ? std::nullopt : std::optional<QString>(chosen);
         };
@@ -359,6 +514,40 @@ class SheetTest : public QObject {
         QCOMPARE(messages.Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         if (!message.isEmpty())
             QCOMPARE(messages.Messages().front().icon, MessageIcon::Stop);
+    }
+
+    // The folder browser starts in the typed directory, or in its nearest existing parent.
+    void browseStartsInTheTypedDirectory_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("start");
+        QTest::newRow("existing") << "@/there"
+                                  << "@/there";
+        QTest::newRow("missing") << "@/there/not/yet"
+                                 << "@/there";
+        QTest::newRow("a file") << "@/there/plain"
+                                << "@/there";
+    }
+
+    void browseStartsInTheTypedDirectory() {
+        QFETCH(QString, typed);
+        QFETCH(QString, start);
+        const QString data = QString::fromStdString(m_data->path());
+        typed.replace(QLatin1Char('@'), data);
+        start.replace(QLatin1Char('@'), data);
+        std::filesystem::create_directories(m_data->file("there"));
+        std::ofstream(m_data->file("there/plain")) << "x";
+        QString shownIn;
+        TestHooks().directory = [&shownIn](const QString&,
+                                           const QString& directory) -> std::optional<QString> {
+            shownIn = directory;
+            return std::nullopt;
+        };
+        const auto sheet = NewSheet();
+        sheet->General()->DirectoryEdit()->setText(typed);
+        QTest::mouseClick(sheet->General()->BrowseButton(), Qt::LeftButton);
+        TestHooks() = UiHooks{};
+        QCOMPARE(shownIn, start);
+        QCOMPARE(sheet->General()->DirectoryEdit()->text(), typed);
     }
 };
 
