@@ -26,7 +26,7 @@ enum class NewOutcome {
 
 // New after the sheet closed with OK: the acceptance check, the download directory (created
 // when missing; its failure shows the system's message captioned "Error"), the tables, the
-// master row, "Make this settings the default", and the start when nothing runs. The page
+// master row, "Make these settings the default", and the start when nothing runs. The page
 // checks are the caller's (the sheet runs them while it is open). startWhenIdle false only
 // stores the project (the command line's --no-run).
 NewOutcome CreateProject(Workspace& workspace, const SheetState& sheet, bool startWhenIdle = true);

@@ -44,10 +44,10 @@ struct SheetState {
     std::string username;
     std::string password;
     int linkScope = SCAN_SITE;      // 0..2, the radio group "Scan links"
-    int existingFiles = OVERWRITE;  // 0..2, the radio group "If matching file exist..."
+    int existingFiles = OVERWRITE;  // 0..2, the radio group "If a matching file exists..."
     bool restoreDirs = false;
     bool retryFailed = false;
-    bool makeDefault = false;  // "Make this settings the default" (not stored)
+    bool makeDefault = false;  // "Make these settings the default" (not stored)
 };
 
 // Sets the workspace's edit flag (1 exactly while the Settings command of the managing

@@ -15,7 +15,7 @@ class Workspace;
 void FillProjectList(const Workspace& workspace, QListWidget* list);
 // The selected entry's text, empty when nothing is selected.
 QString SelectedTitle(const QListWidget* list);
-// Lays out a list dialog: "Project(s) title:" over the list, the buttons in a column on
+// Lays out a list dialog: "Project titles:" over the list, the buttons in a column on
 // the right, top to bottom in the order given.
 void LayOutProjectDialog(QDialog* dialog, QListWidget* list,
                          std::initializer_list<QPushButton*> buttons);
