@@ -23,8 +23,9 @@
 
 namespace {
 
+// Every box that says what is wrong carries the warning icon.
 void ShowCheckMessage(FrontEnd& frontEnd, std::string_view text) {
-    frontEnd.ShowMessage(text, kAppName, MessageIcon::None);
+    frontEnd.ShowMessage(text, kAppName, MessageIcon::Warning);
 }
 
 // The download directory exists afterwards, or its failure has been shown.
@@ -36,7 +37,7 @@ bool EnsureDownloadDirectory(FrontEnd& frontEnd, const std::string& path) {
     if (MakeDirectoryPath(path) != 0)
         return true;
     const int code = errno != 0 ? errno : ENOENT;
-    frontEnd.ShowMessage(std::strerror(code), "Error", MessageIcon::Information);
+    frontEnd.ShowMessage(std::strerror(code), "Error", MessageIcon::Warning);
     return false;
 }
 

@@ -67,7 +67,7 @@ void GeneralPage::Browse() {
         return;
     if (chosen->isEmpty()) {
         ShowMessageBox(this, QStringLiteral("Failed getting directory"),
-                       QStringLiteral("1st Fennwick"), MessageIcon::Stop);
+                       QStringLiteral("1st Fennwick"), MessageIcon::Warning);
         return;
     }
     m_directory->setText(QDir::toNativeSeparators(*chosen));

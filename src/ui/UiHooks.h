@@ -23,7 +23,7 @@ struct FileDialogRequest {
     QString title;
     QString filter;         // Qt filter list ("Name (*.ext);;All Files (*)")
     QString defaultSuffix;  // added when the typed name has none
-    QString directory;      // where the dialog starts (its files listed there)
+    QString directory;      // where the dialog starts: a directory, or a file in it to propose
 };
 
 // An existing file, or empty when cancelled.

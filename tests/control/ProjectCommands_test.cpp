@@ -82,8 +82,8 @@ TEST_F(ProjectCommandsTest, RejectedSheetsCreateNothing) {
     EXPECT_EQ(CreateProject(m_workspace, sheet), NewOutcome::Rejected);
     EXPECT_EQ(MasterRowCount(TestDb()), 3);
     const std::vector<ShownMessage> expected = {
-        {"At least one file type choiced!", "1st Fennwick", MessageIcon::None},
-        {"Not a directory", "Error", MessageIcon::Information}};
+        {"At least one file type choiced!", "1st Fennwick", MessageIcon::Warning},
+        {"Not a directory", "Error", MessageIcon::Warning}};
     EXPECT_EQ(m_frontEnd.Messages(), expected);
 }
 

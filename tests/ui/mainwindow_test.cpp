@@ -125,9 +125,11 @@ class MainWindowTest : public QObject {
         QVERIFY(m_window->Action(ID_TOOL_REPORT)->isEnabled());
         QVERIFY(!m_window->Action(ID_PROJECT_RUN)->isEnabled());
         const QString report = QString::fromStdString(m_data->file("report"));
-        TestHooks().saveFile = [report](const FileDialogRequest& request) {
+        // Proposed: a file named after the project, beside its downloads.
+        const QString proposed = QString::fromStdString(downloads + "/site.txt");
+        TestHooks().saveFile = [report, proposed](const FileDialogRequest& request) {
             return request.title == QStringLiteral("Save Report As") &&
-                           request.defaultSuffix == "txt"
+                           request.defaultSuffix == "txt" && request.directory == proposed
                        ? report
                        : QString();
         };

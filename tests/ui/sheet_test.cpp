@@ -513,7 +513,7 @@ class SheetTest : public QObject {
         QCOMPARE(sheet->General()->DirectoryEdit()->text(), expected);
         QCOMPARE(messages.Texts(), message.isEmpty() ? QStringList{} : QStringList{message});
         if (!message.isEmpty())
-            QCOMPARE(messages.Messages().front().icon, MessageIcon::Stop);
+            QCOMPARE(messages.Messages().front().icon, MessageIcon::Warning);
     }
 
     // The folder browser starts in the typed directory, or in its nearest existing parent.
