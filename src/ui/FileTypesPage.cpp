@@ -86,10 +86,10 @@ QWidget* FileTypesPage::BuildSizes(const SheetState& initial) {
     m_maxKb = LimitedEdit(initial.maxKb, kNumberChars, group);
     m_minTicked = TickBox(QStringLiteral("Mi&nimum size(KB)"), initial.minTicked, group);
     m_minKb = LimitedEdit(initial.minKb, kNumberChars, group);
-    auto* note = new QLabel(QStringLiteral("Smaller files are not downloaded. A new project "
-                                           "starts with a minimum of %1 KB.")
-                                .arg(kNewProjectMinimumKb),
-                            group);
+    auto* note =
+        new QLabel(QStringLiteral("Smaller files are skipped; a new project starts at %1 KB.")
+                       .arg(kNewProjectMinimumKb),
+                   group);
     note->setObjectName(QStringLiteral("MinimumNote"));
     note->setWordWrap(true);
     QGridLayout* layout = LayOutInOneRow(group, {m_maxTicked, m_maxKb, m_minTicked, m_minKb});
