@@ -16,9 +16,19 @@ constexpr std::chrono::seconds kWindow{20};
 // A time left is not guessed from less than this.
 constexpr std::chrono::seconds kShortestEstimate{2};
 
+// "512 bytes", "1.5 KB", "20.0 MB", "1.2 GB": units of 1024, as the sheet's sizes.
 QString Size(double bytes) {
-    return QLocale().formattedDataSize(static_cast<qint64>(std::llround(bytes)), 1,
-                                       QLocale::DataSizeTraditionalFormat);
+    const char* const units[] = {"KB", "MB", "GB", "TB"};
+    if (bytes < 1024)
+        return QStringLiteral("%1 bytes").arg(std::llround(bytes));
+    int unit = 0;
+    bytes /= 1024;
+    while (bytes >= 1024 && unit < 3) {
+        bytes /= 1024;
+        ++unit;
+    }
+    return QStringLiteral("%1 %2").arg(QLocale().toString(bytes, 'f', 1),
+                                      QLatin1String(units[unit]));
 }
 
 QString Duration(std::chrono::seconds left) {
