@@ -68,6 +68,14 @@ int ProgressFilledWidth(const SlotBytes& bytes, int width) {
     return std::clamp(static_cast<int>(share * width), 0, width);
 }
 
+QSize ProgressDelegate::sizeHint(const QStyleOptionViewItem& option,
+                                 const QModelIndex& index) const {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    const int needed = option.fontMetrics.height() + 2 * kCellMargin + 4;
+    size.setHeight(std::max(size.height(), needed));
+    return size;
+}
+
 void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                              const QModelIndex& index) const {
     const auto bytes = index.data(kSlotBytesRole).value<SlotBytes>();
@@ -85,7 +93,8 @@ void ProgressDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     const QPalette& palette = option.palette;
     const QRect bar = ProgressBarRect(option.rect);
     const QRect area = ProgressFillArea(option.rect);
-    const QRect filled(area.topLeft(), QSize(ProgressFilledWidth(bytes, area.width()), area.height()));
+    const QRect filled(area.topLeft(),
+                       QSize(ProgressFilledWidth(bytes, area.width()), area.height()));
     const QRect empty(filled.right() + 1, area.top(), area.width() - filled.width(), area.height());
     painter->save();
     painter->setPen(palette.color(QPalette::Mid));

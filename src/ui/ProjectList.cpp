@@ -42,12 +42,13 @@ class StandingDelegate final : public QStyledItemDelegate {
         const bool selected = (option.state & QStyle::State_Selected) != 0;
         const QPalette::ColorGroup group =
             (option.state & QStyle::State_Enabled) != 0 ? QPalette::Normal : QPalette::Disabled;
-        const QColor text = option.palette.color(
-            group, selected ? QPalette::HighlightedText : QPalette::Text);
+        const QColor text =
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text);
         painter->save();
         painter->setFont(option.font);
         painter->setPen(text);
-        const QRect titleArea = area.adjusted(0, 0, standing.isEmpty() ? 0 : -(standingWidth + kGap), 0);
+        const QRect titleArea =
+            area.adjusted(0, 0, standing.isEmpty() ? 0 : -(standingWidth + kGap), 0);
         painter->drawText(titleArea, Qt::AlignLeft | Qt::AlignVCenter,
                           option.fontMetrics.elidedText(title, Qt::ElideMiddle, titleArea.width()));
         QColor quiet = text;

@@ -28,7 +28,7 @@ QString Size(double bytes) {
         ++unit;
     }
     return QStringLiteral("%1 %2").arg(QLocale().toString(bytes, 'f', 1),
-                                      QLatin1String(units[unit]));
+                                       QLatin1String(units[unit]));
 }
 
 QString Duration(std::chrono::seconds left) {
@@ -38,7 +38,8 @@ QString Duration(std::chrono::seconds left) {
         QStringLiteral("%1:%2").arg((total / 60) % 60).arg(total % 60, 2, 10, QLatin1Char('0'));
     if (hours == 0)
         return minutesAndSeconds;
-    return QStringLiteral("%1:%2").arg(hours).arg(minutesAndSeconds.rightJustified(5, QLatin1Char('0')));
+    return QStringLiteral("%1:%2").arg(hours).arg(
+        minutesAndSeconds.rightJustified(5, QLatin1Char('0')));
 }
 
 }  // namespace
@@ -97,8 +98,7 @@ std::optional<std::chrono::seconds> RunSpeedMeter::TimeLeft() const {
     const std::optional<double> speed = BytesPerSecond();
     if (now.pagesInWork == 0 && now.slotsRunning >= now.queued && now.slotBytesLeft && speed &&
         *speed > 0) {
-        return std::chrono::seconds(
-            std::llround(static_cast<double>(*now.slotBytesLeft) / *speed));
+        return std::chrono::seconds(std::llround(static_cast<double>(*now.slotBytesLeft) / *speed));
     }
     // Otherwise the queue: found links and files go in as fast as others come out.
     const double shrunk = m_samples.front().run.queued - now.queued;
@@ -111,7 +111,8 @@ std::optional<std::chrono::seconds> RunSpeedMeter::TimeLeft() const {
 QString RunSpeedMeter::Text() const {
     if (m_samples.empty())
         return {};
-    QString text = QStringLiteral("%1 so far").arg(Size(static_cast<double>(m_samples.back().run.bytes)));
+    QString text =
+        QStringLiteral("%1 so far").arg(Size(static_cast<double>(m_samples.back().run.bytes)));
     if (const std::optional<double> speed = BytesPerSecond())
         text += QStringLiteral(", %1/s").arg(Size(*speed));
     const std::optional<std::chrono::seconds> left = TimeLeft();

@@ -8,8 +8,8 @@
 #include <QRect>
 
 struct WindowLayout {
-    QByteArray geometry;     // as QWidget::saveGeometry gives it; empty for none
-    QList<int> columnWidths; // DownloadListView::ColumnWidths; empty for none
+    QByteArray geometry;      // as QWidget::saveGeometry gives it; empty for none
+    QList<int> columnWidths;  // DownloadListView::ColumnWidths; empty for none
 
     bool operator==(const WindowLayout&) const = default;
 };

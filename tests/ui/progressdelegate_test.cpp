@@ -94,12 +94,12 @@ class ProgressDelegateTest : public QObject {
         QTest::addColumn<QString>("text");
         QTest::newRow("before the transfer") << false << 0ULL << 0ULL << -1 << "";
         QTest::newRow("nothing yet") << true << 0ULL << 27000ULL << 0 << "0%  0 of 27,000 bytes";
-        QTest::newRow("under way") << true << 12345ULL << 27000ULL << 45
-                                   << "45%  12,345 of 27,000 bytes";
+        QTest::newRow("under way")
+            << true << 12345ULL << 27000ULL << 45 << "45%  12,345 of 27,000 bytes";
         QTest::newRow("complete") << true << 27000ULL << 27000ULL << 100
                                   << "100%  27,000 of 27,000 bytes";
-        QTest::newRow("more than reported") << true << 30000ULL << 27000ULL << 100
-                                            << "100%  30,000 of 30,000 bytes";
+        QTest::newRow("more than reported")
+            << true << 30000ULL << 27000ULL << 100 << "100%  30,000 of 30,000 bytes";
         QTest::newRow("unknown size") << true << 12345ULL << 0ULL << -1 << "12,345 bytes";
     }
 

@@ -60,13 +60,13 @@ class StatusPanesTest : public QObject {
     void theMeterGivesSpeedAndTimeLeft_data() {
         QTest::addColumn<std::vector<Step>>("steps");
         QTest::addColumn<QString>("text");
-        QTest::newRow("first sample") << std::vector<Step>{{0, Bytes(2048, 10)}}
-                                      << "2.0 KB so far, time left unknown";
+        QTest::newRow("first sample")
+            << std::vector<Step>{{0, Bytes(2048, 10)}} << "2.0 KB so far, time left unknown";
         // 1 MB in 4 s; the queue went from 40 to 32 items: 2 a second, 16 s for the rest.
-        QTest::newRow("the queue shrinks")
-            << std::vector<Step>{{0, Bytes(0, 40)}, {2, Bytes(512 * 1024, 36)},
-                                 {4, Bytes(1024 * 1024, 32)}}
-            << "1.0 MB so far, 256.0 KB/s, 0:16 left";
+        QTest::newRow("the queue shrinks") << std::vector<Step>{{0, Bytes(0, 40)},
+                                                                {2, Bytes(512 * 1024, 36)},
+                                                                {4, Bytes(1024 * 1024, 32)}}
+                                           << "1.0 MB so far, 256.0 KB/s, 0:16 left";
         QTest::newRow("the crawl finds more than is downloaded")
             << std::vector<Step>{{0, Bytes(0, 40)}, {4, Bytes(4096, 55)}}
             << "4.0 KB so far, 1.0 KB/s, time left unknown";

@@ -77,8 +77,8 @@ class WindowStateTest : public QObject {
     void aBrokenFileGivesNothingToRestore_data() {
         QTest::addColumn<QByteArray>("contents");
         QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[[[\x01=\x02\n", 12);
-        QTest::newRow("wrong types") << QByteArray(
-            "[window]\ngeometry=plain text\ncolumnWidths=wide, 3\n");
+        QTest::newRow("wrong types")
+            << QByteArray("[window]\ngeometry=plain text\ncolumnWidths=wide, 3\n");
         QTest::newRow("empty") << QByteArray();
     }
 
@@ -153,8 +153,7 @@ class WindowStateTest : public QObject {
         window.ShowWithLayout({});
         QVERIFY(window.isMaximized());
         window.showNormal();
-        QCOMPARE(window.geometry(),
-                 FirstStartGeometry(window.screen()->availableGeometry()));
+        QCOMPARE(window.geometry(), FirstStartGeometry(window.screen()->availableGeometry()));
     }
 
     void theLastProjectIsOpenedAgainButNotRun() {
