@@ -231,6 +231,7 @@ void MainWindow::UpdateStatusPanes() {
     m_queuePane->setText(QueuePaneText());
     m_crawlPane->setText(CrawlPaneText());
     m_speedPane->setText(SpeedPaneText());
+    m_speedPane->setVisible(!m_speedPane->text().isEmpty());
 }
 
 WindowLayout MainWindow::Layout() const {
