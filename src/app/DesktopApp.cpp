@@ -1,14 +1,20 @@
 #include "app/DesktopApp.h"
 
 #include <cstdio>
+#include <utility>
 
+#include "app/WindowStateFile.h"
+#include "control/ProjectCommands.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
+#include "run/RunStatus.h"
 #include "store/StoreStartup.h"
 #include "ui/Icons.h"
 #include "ui/MainWindow.h"
 
-DesktopApp::DesktopApp() = default;
+DesktopApp::DesktopApp(QString stateFile) : m_stateFile(std::move(stateFile)) {}
+
+DesktopApp::DesktopApp() : DesktopApp(WindowStateFilePath()) {}
 
 DesktopApp::~DesktopApp() = default;
 
@@ -24,12 +30,29 @@ bool DesktopApp::Start() {
     m_workspace.crawlerCount = ReadCrawlerCount(DEFAULT_CRAWLERS);
     InitNetwork();
     m_window = std::make_unique<MainWindow>(m_workspace);
-    m_window->showMaximized();
     m_window->setWindowTitle(QStringLiteral("No project"));
+    const WindowState kept = ReadWindowState(m_stateFile);
+    m_window->ShowWithLayout(kept.layout);
+    ReopenLastProject(kept.lastProject);
     return true;
 }
 
+void DesktopApp::ReopenLastProject(const QString& title) {
+    if (!title.isEmpty())
+        OpenProject(m_workspace, title.toStdString());
+}
+
+void DesktopApp::KeepWindowState() const {
+    if (!m_window)
+        return;
+    WindowState state{m_window->Layout(), {}};
+    if (m_workspace.status().state.load() != RUN_NONE)
+        state.lastProject = QString::fromStdString(m_workspace.currentProject.title);
+    WriteWindowState(m_stateFile, state);
+}
+
 int DesktopApp::Finish(int status) {
+    KeepWindowState();
     m_window.reset();
     m_workspace.StopNow();  // no thread of a run outlives the store
     m_workspace.SetStore(nullptr);

@@ -1,6 +1,9 @@
 // The desktop program's application object: brings the store and the main window up and
-// takes them down again.
+// takes them down again. The window comes back as it was left, with the project that was
+// current at the end opened again (not run); both are kept in the program's state file.
 #pragma once
+
+#include <QString>
 
 #include <memory>
 
@@ -11,6 +14,8 @@ class Store;
 
 class DesktopApp {
   public:
+    // stateFile: where the window and the last project are kept (WindowStateFilePath).
+    explicit DesktopApp(QString stateFile);
     DesktopApp();
     ~DesktopApp();
     DesktopApp(const DesktopApp&) = delete;
@@ -26,6 +31,11 @@ class DesktopApp {
     Workspace& workspace() { return m_workspace; }
 
   private:
+    // Opens the project that was current when the program last ended, if it still exists.
+    void ReopenLastProject(const QString& title);
+    void KeepWindowState() const;
+
+    const QString m_stateFile;
     std::unique_ptr<Store> m_store;  // outlives the window, which works on it
     Workspace m_workspace;           // outlives the window
     std::unique_ptr<MainWindow> m_window;

@@ -37,6 +37,16 @@ int NextTimeLimit(int retries, bool startLink) {
 
 enum class LinkChoice { None, Skip, Take };
 
+// A link leaves work (walked, failed or abandoned): the frontier and the status the
+// front-ends show count it out, and the crawlers waiting for links look again.
+void LetLinkGo(RunContext& run, bool walked) {
+    --run.links.inWork;
+    --run.status.pagesInWork;
+    if (walked)
+        ++run.status.pagesWalked;
+    run.WakeWaitingCrawlers();
+}
+
 }  // namespace
 
 Crawler::Crawler(RunContext& run, int index) : m_run(run), m_index(index) {}
@@ -246,8 +256,7 @@ void Crawler::StartRecording() {
     m_recording = PageRecording::Start(
         std::move(m_load), m_depth, m_row, [this, &run, serial](LoadResult result) {
             if (result == LoadResult::Ok) {
-                --run.links.inWork;
-                run.WakeWaitingCrawlers();
+                LetLinkGo(run, true);
             } else {
                 PostCrawlerEvent(this, CrawlerEvent::RecordingEnded, serial);
             }
@@ -264,8 +273,7 @@ void Crawler::EndRecording() {
     if (result == LoadResult::Ok)
         return;  // its link was let go when it ended
     MarkLinkFailed(row);
-    --m_run.links.inWork;
-    m_run.WakeWaitingCrawlers();
+    LetLinkGo(m_run, false);
 }
 
 void Crawler::OnPageTimer() {
@@ -307,14 +315,14 @@ void Crawler::StopPageTimer() {
 void Crawler::HoldLink() {
     m_holdsLink = true;
     ++m_run.links.inWork;
+    ++m_run.status.pagesInWork;
 }
 
 void Crawler::ReleaseLink() {
     if (!m_holdsLink)
         return;
     m_holdsLink = false;
-    --m_run.links.inWork;
-    m_run.WakeWaitingCrawlers();
+    LetLinkGo(m_run, false);
 }
 
 void Crawler::ReleaseLoad() {

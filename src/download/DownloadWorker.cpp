@@ -198,6 +198,8 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
             return ATTEMPT_COMPLETE;
         }
         total += static_cast<std::uint64_t>(count);
+        m_run.status.bytesReceived.fetch_add(static_cast<std::uint64_t>(count),
+                                             std::memory_order_relaxed);
         if (TooBig(total)) {
             connection.Close();
             file.Discard();

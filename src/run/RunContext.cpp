@@ -16,7 +16,9 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
                   stop.Request();
                   if (onStoreFailure)
                       onStoreFailure(first);
-              }) {}
+              }) {
+    status.BeginRunCounts();
+}
 
 void RunContext::Waker::Wake() const {
     const std::unique_lock lock(m_mutex, std::try_to_lock);

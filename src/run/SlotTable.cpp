@@ -22,17 +22,16 @@ std::string ProgressText(std::uint64_t total, std::uint64_t length) {
 }
 
 // The counts and the status that a locked writer set together are read under the same lock.
-SlotTexts DownloadSlot::Snapshot() const {
-    SlotTexts texts;
-    Counts counts;
+SlotReading DownloadSlot::Read() const {
+    SlotReading reading;
     {
         const std::lock_guard lock(m_mutex);
-        texts = m_texts;
-        counts = LoadCounts();
+        reading.texts = m_texts;
+        reading.bytes = LoadCounts();
     }
-    if (counts.shown)
-        texts.progress = ProgressText(counts.total, counts.length);
-    return texts;
+    if (reading.bytes.shown)
+        reading.texts.progress = ProgressText(reading.bytes.total, reading.bytes.length);
+    return reading;
 }
 
 void DownloadSlot::StoreCounts(const Counts& counts) {

@@ -42,6 +42,21 @@ struct SlotTexts {
     bool operator==(const SlotTexts&) const = default;
 };
 
+// The byte counts behind a slot's progress text.
+struct SlotBytes {
+    bool shown = false;        // false: no transfer yet, the progress text is empty
+    std::uint64_t total = 0;   // bytes of the file so far
+    std::uint64_t length = 0;  // the size the server reported, 0 when it gave none
+
+    bool operator==(const SlotBytes&) const = default;
+};
+
+// A slot's texts with the counts its progress text was made from, read together.
+struct SlotReading {
+    SlotTexts texts;
+    SlotBytes bytes;
+};
+
 // "%d bytes of %d " (trailing blank) with total and the greater of length and total, cut to
 // the slot's 49 characters.
 std::string ProgressText(std::uint64_t total, std::uint64_t length);
@@ -50,7 +65,9 @@ std::string ProgressText(std::uint64_t total, std::uint64_t length);
 class DownloadSlot {
   public:
     // The texts as they are now; the progress text is made from the byte counts here.
-    SlotTexts Snapshot() const;
+    SlotTexts Snapshot() const { return Read().texts; }
+    // The texts and the byte counts behind the progress text, as one consistent copy.
+    SlotReading Read() const;
 
     void SetUrl(std::string_view url);
     void SetStatus(std::string_view status);
@@ -64,11 +81,7 @@ class DownloadSlot {
     void Clear();
 
   private:
-    struct Counts {
-        bool shown = false;  // false: the progress text is empty
-        std::uint64_t total = 0;
-        std::uint64_t length = 0;
-    };
+    using Counts = SlotBytes;
     // A sequence lock for the single writer: the sequence is odd while the counts change, and
     // a reader takes the counts again until it read them between two equal even sequences.
     void StoreCounts(const Counts& counts);

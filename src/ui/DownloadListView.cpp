@@ -12,11 +12,16 @@
 #include "run/SlotTable.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
+#include "ui/BackgroundPicture.h"
 #include "ui/ListEvents.h"
+#include "ui/ProgressDelegate.h"
 
 namespace {
 
 constexpr int kRedrawMilliseconds = 300;
+// A remembered width outside these is taken for a broken one.
+constexpr int kNarrowestColumn = 16;
+constexpr int kWidestColumn = 4000;
 
 }  // namespace
 
@@ -30,10 +35,13 @@ DownloadListView::DownloadListView(Workspace& workspace, QWidget* parent)
     setAllColumnsShowFocus(true);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setTextElideMode(Qt::ElideMiddle);
+    setItemDelegateForColumn(kProgressColumn, new ProgressDelegate(this));
     header()->setStretchLastSection(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    for (int column = 0; column < 4; ++column)
+    for (int column = 0; column < kSlotColumnCount; ++column)
         setColumnWidth(column, kSlotColumnWidths[column]);
+    header()->setSectionResizeMode(kUrlColumn, QHeaderView::Stretch);
 
     auto* redraw = new QTimer(this);
     connect(redraw, &QTimer::timeout, viewport(), qOverload<>(&QWidget::update));
@@ -70,8 +78,9 @@ void DownloadListView::DrainSlotNotices() {
         // No row comes back while a stop is in progress or after Pause emptied the list.
         if (m_workspace.status().stopRaised.load() != 0)
             continue;
-        m_model.ApplySlot(slot,
-                          m_workspace.slots().texts[static_cast<std::size_t>(slot)].Snapshot());
+        const SlotReading reading =
+            m_workspace.slots().texts[static_cast<std::size_t>(slot)].Read();
+        m_model.ApplySlot(slot, reading.texts, reading.bytes);
     }
 }
 
@@ -81,9 +90,11 @@ bool DownloadListView::SetBackgroundImage(const QString& path) {
         ClearBackgroundImage();
         return false;
     }
-    QPalette palette = viewport()->palette();
-    palette.setBrush(QPalette::Base, QBrush(picture));
-    viewport()->setPalette(palette);
+    // The view's own palette keeps the plain base colour the wash is made of.
+    QPalette shown = palette();
+    shown.setBrush(QPalette::Base,
+                   QBrush(WashedBackgroundTile(picture, shown.color(QPalette::Base))));
+    viewport()->setPalette(shown);
     m_backgroundPath = path;
     return true;
 }
@@ -91,6 +102,26 @@ bool DownloadListView::SetBackgroundImage(const QString& path) {
 void DownloadListView::ClearBackgroundImage() {
     viewport()->setPalette(palette());
     m_backgroundPath.clear();
+}
+
+void DownloadListView::scrollContentsBy(int dx, int dy) {
+    QTreeView::scrollContentsBy(dx, dy);
+    if (!m_backgroundPath.isEmpty())
+        viewport()->update();
+}
+
+QList<int> DownloadListView::ColumnWidths() const {
+    QList<int> widths;
+    for (int column = kUrlColumn + 1; column < kSlotColumnCount; ++column)
+        widths << columnWidth(column);
+    return widths;
+}
+
+void DownloadListView::RestoreColumnWidths(const QList<int>& widths) {
+    for (int at = 0; at < widths.size() && kUrlColumn + 1 + at < kSlotColumnCount; ++at) {
+        if (widths[at] >= kNarrowestColumn && widths[at] <= kWidestColumn)
+            setColumnWidth(kUrlColumn + 1 + at, widths[at]);
+    }
 }
 
 void DownloadListView::RestoreStoredBackground() {

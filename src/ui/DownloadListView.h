@@ -1,5 +1,7 @@
 // The main view: the download list in report mode, one row per download slot, with an
-// optional tiled picture behind the rows. It also carries the project commands of the menus.
+// optional tiled picture behind the rows. The URL column takes the width the other columns
+// leave and elides in the middle, so the file name stays in sight; the progress column is a
+// bar. It also carries the project commands of the menus.
 #pragma once
 
 #include <QTreeView>
@@ -29,6 +31,11 @@ class DownloadListView final : public QTreeView {
     void ClearBackgroundImage();
     const QString& BackgroundImage() const { return m_backgroundPath; }
 
+    // The widths of the columns the user sizes (all but the URL column), in column order.
+    QList<int> ColumnWidths() const;
+    // Takes widths as ColumnWidths gave them; missing or unusable ones keep their width.
+    void RestoreColumnWidths(const QList<int>& widths);
+
     // The commands of the menus and the toolbar (their enabling is the main window's).
     void OnNew();
     void OnOpen();
@@ -43,6 +50,8 @@ class DownloadListView final : public QTreeView {
 
   protected:
     bool event(QEvent* event) override;
+    // A tiled picture does not move with the rows: the whole list is drawn again.
+    void scrollContentsBy(int dx, int dy) override;
 
   private:
     void DrainSlotNotices();

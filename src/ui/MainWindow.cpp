@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "control/RunControl.h"
 #include "control/Workspace.h"
 #include "run/RunStatus.h"
+#include "run/SlotTable.h"
 #include "store/ProjectRecord.h"
 #include "ui/AboutDialog.h"
 #include "ui/AccomplishedRequest.h"
@@ -28,8 +30,16 @@ namespace {
 
 constexpr int kIdleUpdateMilliseconds = 250;
 const QString kProgramName = QStringLiteral("1st Fennwick");
+constexpr QSize kSmallestFirstSize(900, 600);
 
 }  // namespace
+
+QRect FirstStartGeometry(const QRect& available) {
+    const QSize wanted = (available.size() * 3 / 4).expandedTo(kSmallestFirstSize);
+    QRect placed(QPoint(), wanted.boundedTo(available.size()));
+    placed.moveCenter(available.center());
+    return placed;
+}
 
 MainWindow::MainWindow(Workspace& workspace)
     : m_workspace(workspace), m_view(new DownloadListView(workspace, this)) {
@@ -134,6 +144,8 @@ void MainWindow::BuildStatusBar() {
     };
     m_filesPane = pane(51);
     m_queuePane = pane(50);
+    m_crawlPane = pane(40);
+    m_speedPane = pane(50);
     QAction* toggle = Action(ID_VIEW_STATUS_BAR);
     toggle->setChecked(true);
     connect(toggle, &QAction::toggled, statusBar(), &QStatusBar::setVisible);
@@ -178,9 +190,42 @@ QString MainWindow::QueuePaneText() const {
     return QStringLiteral("%1 link(s) in queue").arg(m_workspace.status().queued.load());
 }
 
+QString MainWindow::CrawlPaneText() const {
+    const RunStatus& status = m_workspace.status();
+    return QStringLiteral("%1 page(s) in work, %2 walked")
+        .arg(status.pagesInWork.load())
+        .arg(status.pagesWalked.load());
+}
+
+void MainWindow::SampleRunSpeed(RunSpeedMeter::Clock::time_point now) {
+    if (m_workspace.status().state.load() != RUN_RUNNING) {
+        m_speed.Reset();
+        return;
+    }
+    m_speed.Add(now, SampleRun(m_workspace.status(), m_workspace.slots()));
+}
+
 void MainWindow::UpdateStatusPanes() {
+    SampleRunSpeed(RunSpeedMeter::Clock::now());
     m_filesPane->setText(FilesPaneText());
     m_queuePane->setText(QueuePaneText());
+    m_crawlPane->setText(CrawlPaneText());
+    m_speedPane->setText(SpeedPaneText());
+    m_speedPane->setVisible(!m_speedPane->text().isEmpty());
+}
+
+WindowLayout MainWindow::Layout() const {
+    return WindowLayout{saveGeometry(), m_view->ColumnWidths()};
+}
+
+void MainWindow::ShowWithLayout(const WindowLayout& layout) {
+    m_view->RestoreColumnWidths(layout.columnWidths);
+    if (!layout.geometry.isEmpty() && restoreGeometry(layout.geometry)) {
+        show();
+        return;
+    }
+    setGeometry(FirstStartGeometry(screen()->availableGeometry()));
+    showMaximized();
 }
 
 // "Accomplished!" first, then how many files were downloaded and how many failed, and

@@ -1,4 +1,5 @@
-// The main window: menus, accelerators, toolbar, the two status counters and the view.
+// The main window: menus, accelerators, toolbar, the status panes (the two counters, the crawl,
+// the speed of the run) and the view.
 #pragma once
 
 #include <QMainWindow>
@@ -10,6 +11,8 @@
 #include "control/RunControl.h"
 #include "ui/Commands.h"
 #include "ui/FrontEndWindow.h"
+#include "ui/RunSpeedMeter.h"
+#include "ui/WindowLayout.h"
 
 class AccomplishedRequest;
 class DownloadListView;
@@ -40,6 +43,18 @@ class MainWindow final : public QMainWindow, public FrontEndWindow {
 
     QString FilesPaneText() const;
     QString QueuePaneText() const;
+    // "%d page(s) in work, %d walked": the crawl of the current run.
+    QString CrawlPaneText() const;
+    // The bytes, speed and time left of the run while it runs (RunSpeedMeter); "" otherwise.
+    QString SpeedPaneText() const { return m_speed.Text(); }
+    // Takes a sample of the run for the speed pane (the idle timer does, every 250 ms).
+    void SampleRunSpeed(RunSpeedMeter::Clock::time_point now);
+
+    // The geometry and the column widths, to keep for the next start.
+    WindowLayout Layout() const;
+    // Shows the window as layout puts it; with none (or none usable) maximised over its
+    // FirstStartGeometry.
+    void ShowWithLayout(const WindowLayout& layout);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -59,6 +74,9 @@ class MainWindow final : public QMainWindow, public FrontEndWindow {
     std::map<Command, QAction*> m_actions;
     QLabel* m_filesPane = nullptr;
     QLabel* m_queuePane = nullptr;
+    QLabel* m_crawlPane = nullptr;
+    QLabel* m_speedPane = nullptr;
+    RunSpeedMeter m_speed;
     CommandStates m_states;
     QPointer<QMessageBox> m_accomplishedBox;
 };

@@ -1,7 +1,10 @@
-// The sorted list of project titles shared by "Opening projects" and "Managing projects".
+// The sorted list of project titles shared by "Opening projects" and "Managing projects". Each
+// entry's text is its title; how far the project has come ("never run", "paused, 12 file(s)")
+// is shown to the right of it, and read to a screen reader with it.
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 #include <initializer_list>
 
@@ -10,8 +13,11 @@ class QListWidget;
 class QPushButton;
 class Workspace;
 
-// Fills list with the project titles of workspace's store (alphabetical) and selects the first
-// one.
+// The entry's standing text (control/ProjectStanding's StandingText; "" when unreadable).
+inline constexpr int kProjectStandingRole = Qt::UserRole + 1;
+
+// Fills list with the project titles of workspace's store (alphabetical), each with its
+// standing, and selects the first one.
 void FillProjectList(const Workspace& workspace, QListWidget* list);
 // The selected entry's text, empty when nothing is selected.
 QString SelectedTitle(const QListWidget* list);

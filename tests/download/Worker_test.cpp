@@ -125,6 +125,24 @@ TEST_F(WorkerTest, ResumeAppendsToThePartialFile) {
     EXPECT_EQ(Progresses(), std::vector<std::string>({"600 bytes of 600 ", "600 bytes of 600 "}));
 }
 
+// The status bar's bytes so far: what came over the network in this run, every attempt's
+// bytes, and none of what a resumed file already held.
+TEST_F(WorkerTest, TheRunCountsTheBytesEachAttemptReceived) {
+    TestRoute route;
+    route.body = PatternBytes(600);
+    route.cutAfter = 300;
+    m_server.Route("/cut", route);
+    TestRoute whole;
+    whole.body = PatternBytes(600);
+    m_server.Route("/r", whole);
+    m_run.status.bytesReceived.store(0);
+    EXPECT_EQ(RunWorker("/cut", OVERWRITE), SLOT_DONE);
+    EXPECT_EQ(m_run.status.bytesReceived.load(), 600u);
+    WriteWholeFile(m_local, whole.body.substr(0, 200));
+    EXPECT_EQ(RunWorker("/r", RESUME), SLOT_DONE);
+    EXPECT_EQ(m_run.status.bytesReceived.load(), 1000u);
+}
+
 TEST_F(WorkerTest, RefusedRangeStartsAgainFromByteZero) {
     TestRoute route;
     route.body = PatternBytes(600);

@@ -14,7 +14,15 @@
 class AppTest : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_state;
+
   private Q_SLOTS:
+    // The program keeps its window's state; here not in the user's own file.
+    void initTestCase() {
+        QVERIFY(m_state.isValid());
+        qputenv("XDG_STATE_HOME", m_state.path().toLocal8Bit());
+    }
+
     void aFirstStartCreatesTheDatabaseAndShowsNoProject() {
         TempDataDir data(false);
         QVERIFY(!std::filesystem::exists(data.database()));

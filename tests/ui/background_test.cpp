@@ -25,7 +25,8 @@ const unsigned char kTinyGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00
                                   0x01, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00, 0x01,
                                   0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
 
-QString WritePicture(const std::string& path, const QByteArray& format) {
+QString WritePicture(const std::string& path, const QByteArray& format,
+                     const QColor& colour = QColor(200, 220, 255)) {
     const QString name = QString::fromStdString(path);
     if (format == "gif") {
         QFile file(name);
@@ -35,7 +36,7 @@ QString WritePicture(const std::string& path, const QByteArray& format) {
         return name;
     }
     QImage picture(40, 30, QImage::Format_RGB32);
-    picture.fill(QColor(200, 220, 255));
+    picture.fill(colour);
     return picture.save(name, format.constData()) ? name : QString();
 }
 
@@ -98,6 +99,20 @@ class BackgroundTest : public QObject {
         Restart();
         QCOMPARE(View()->BackgroundImage(), path);
         QVERIFY(ShowsTexture(View()));
+    }
+
+    // A black picture shows as a grey between black and the list's white: the picture is
+    // there, under a wash light enough for black text.
+    void thePictureLiesUnderATranslucentWash() {
+        Choose(WritePicture(m_data->file("black.png"), "png", Qt::black));
+        m_window->resize(700, 400);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const QImage shown = View()->viewport()->grab().toImage();
+        const QColor below(shown.pixel(shown.width() - 10, shown.height() - 10));
+        const QColor base = View()->palette().color(QPalette::Base);
+        QVERIFY2(below != base && below != QColor(Qt::black), "the picture shows through");
+        QVERIFY2(qGray(below.rgb()) > 150, "the list stays light enough for its text");
     }
 
     void restoringTheWhiteScreenLastsOverARestart() {

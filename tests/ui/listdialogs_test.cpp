@@ -10,11 +10,13 @@
 #include "control/RunControl.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectStore.h"
+#include "store/ProjectTables.h"
 #include "support/TempDataDir.h"
 #include "support/TestStore.h"
 #include "ui/DesktopFrontEnd.h"
 #include "ui/ManageProjectsDialog.h"
 #include "ui/OpenProjectDialog.h"
+#include "ui/ProjectList.h"
 
 namespace {
 
@@ -23,6 +25,25 @@ QStringList Entries(const QListWidget* list) {
     for (int row = 0; row < list->count(); ++row)
         entries << list->item(row)->text();
     return entries;
+}
+
+QStringList Standings(const QListWidget* list) {
+    QStringList standings;
+    for (int row = 0; row < list->count(); ++row)
+        standings << list->item(row)->data(kProjectStandingRole).toString();
+    return standings;
+}
+
+// Rows as a run leaves them: the start link's status, and files with the given statuses.
+void RunRows(const std::string& title, const char* startLink, const std::string& files) {
+    TestDb().Exec("UPDATE " + LinkTableName(title) + " SET Status = '" + startLink + "'");
+    int id = 1;
+    for (const char status : files) {
+        TestDb().Exec("INSERT INTO " + FileTableName(title) + "(FileURL, Status, ID) VALUES('f" +
+                      std::to_string(id) + "', '" + std::string(1, status) + "', " +
+                      std::to_string(id) + ")");
+        ++id;
+    }
 }
 
 }  // namespace
@@ -54,6 +75,28 @@ class ListDialogsTest : public QObject {
         QCOMPARE(managing.windowTitle(), QStringLiteral("Managing projects"));
         QCOMPARE(Entries(managing.List()), (QStringList{"a", "b", "c"}));
         QCOMPARE(managing.Title(), QStringLiteral("a"));
+    }
+
+    // Each entry shows how far its project has come; the title stays the entry's text.
+    void bothListsShowEachProjectsStanding() {
+        CreateProjects({"done", "fresh", "halfway", "runs", "with failures"});
+        RunRows("done", "O", "OOO");
+        RunRows("halfway", "O", "OODD");
+        RunRows("with failures", "F", "OFF");
+        RunRows("runs", "O", "OD");
+        m_data->workspace().currentProject.title = "runs";
+        m_data->workspace().status().state = RUN_RUNNING;
+        const QStringList expected{"done, 3 file(s)", "never run", "paused, 2 file(s)",
+                                   "running, 1 file(s)", "done, 1 file(s), 2 failed"};
+        OpenProjectDialog opening(m_data->workspace());
+        QCOMPARE(Entries(opening.List()),
+                 (QStringList{"done", "fresh", "halfway", "runs", "with failures"}));
+        QCOMPARE(Standings(opening.List()), expected);
+        QCOMPARE(opening.List()->item(0)->data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("done, done, 3 file(s)"));
+        ManageProjectsDialog managing(m_data->workspace());
+        QCOMPARE(Standings(managing.List()), expected);
+        m_data->workspace().status().state = RUN_NONE;
     }
 
     void openingTakesTheSelectionAndClosesOnDoubleClick() {

@@ -1,10 +1,13 @@
 // The main window and its list view: the row rules of the slot notices, the merging of
 // notices from many threads, the command states and the status panes.
 #include <QAction>
+#include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include <atomic>
@@ -87,6 +90,42 @@ class ListViewTest : public QObject {
         }
         QCOMPARE(Rows(), 0);
         QCOMPARE(m_window->windowTitle(), QStringLiteral("No project"));
+    }
+
+    // The URL column takes what the window gives; the others keep their widths.
+    void theUrlColumnStretchesWithTheWindow() {
+        m_window->showNormal();
+        m_window->resize(900, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        const int narrow = View()->columnWidth(0);
+        m_window->resize(1300, 500);
+        QTRY_COMPARE(View()->columnWidth(0), narrow + 400);
+        QCOMPARE(View()->ColumnWidths(), (QList<int>{100, 100, 250}));
+        QCOMPARE(View()->header()->sectionResizeMode(0), QHeaderView::Stretch);
+    }
+
+    // A long URL is cut in its middle, so its file name stays in sight; the tool tip has it
+    // whole.
+    void aLongUrlIsElidedInTheMiddleWithTheWholeUrlInItsToolTip() {
+        const std::string url =
+            "http://127.0.0.1:8732/" + std::string(300, 'd').substr(0, 200) + "/holiday.jpg";
+        DownloadSlot& slot = m_data->workspace().slots().texts[0];
+        slot.SetUrl(url);
+        Notify(0);
+        m_window->showNormal();
+        m_window->resize(900, 500);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QCOMPARE(View()->textElideMode(), Qt::ElideMiddle);
+        const QModelIndex cell = View()->model()->index(0, 0);
+        QCOMPARE(cell.data(Qt::ToolTipRole).toString(), QString::fromStdString(url));
+        const QRect rect = View()->visualRect(cell);
+        QVERIFY(rect.width() <
+                View()->fontMetrics().horizontalAdvance(QString::fromStdString(url)));
+        QHelpEvent help(QEvent::ToolTip, rect.center(),
+                        View()->viewport()->mapToGlobal(rect.center()));
+        QCoreApplication::sendEvent(View()->viewport(), &help);
+        QTRY_COMPARE(QToolTip::text(), QString::fromStdString(url));
+        QToolTip::hideText();
     }
 
     void slotNoticesCreateRowsByTheRowRule_data() {
