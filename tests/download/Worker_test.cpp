@@ -169,6 +169,43 @@ TEST_F(WorkerTest, ErrorPageIsNeverSavedAsTheFile) {
     EXPECT_EQ(m_run.status.downloaded.load(), 0);
 }
 
+// A failed slot says why its last attempt failed, in the words of the report.
+struct ReasonCase {
+    const char* label;
+    int status;            // the answer's status; 0: the server is gone (refused)
+    bool resetConnection;  // the connection is closed without an answer
+    const char* slotStatus;
+};
+
+class FailedSlotTest : public WorkerTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(FailedSlotTest, SaysWhy) {
+    const ReasonCase& c = GetParam();
+    std::string url;
+    if (c.status == 0) {
+        TestHttpServer gone;
+        url = gone.Url("/x.zip");
+    } else {
+        TestRoute route;
+        route.status = c.status;
+        route.resetConnection = c.resetConnection;
+        m_server.Route("/x.zip", route);
+        url = m_server.Url("/x.zip");
+    }
+    EXPECT_EQ(RunWorkerOn(url, OVERWRITE), SLOT_FAILED);
+    EXPECT_EQ(LastTexts().status, c.slotStatus);
+    EXPECT_EQ(m_run.slots.texts[0].FailureReason(), std::string(c.slotStatus).substr(8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FailedSlotTest,
+    ::testing::Values(ReasonCase{"NotFound", 404, false, "failed: 404"},
+                      ReasonCase{"Unavailable", 503, false, "failed: 503"},
+                      ReasonCase{"Forbidden", 403, false, "failed: 403"},
+                      ReasonCase{"Refused", 0, false, "failed: connection refused"},
+                      ReasonCase{"Reset", 200, true, "failed: connection lost"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
     TestRoute route;
     route.body = "abc";
