@@ -1,6 +1,8 @@
 // Times RecordPage: pages with many anchors and pictures recorded on a fresh encrypted store,
 // by one crawler and by five at once. Prints microseconds per page for pages whose URLs are
-// all new and for pages whose URLs are mostly known already.
+// all new and for pages whose URLs are mostly known already; then for pages whose pictures
+// are all skipped (their filter text is not on the page), with the skipped files written to
+// the reasons table and without.
 //
 //   build/bench/fennwick_bench_record_page [PAGES]
 #include <QCoreApplication>
@@ -56,10 +58,17 @@ void Record(RunContext& run, const WalkedPage& page, int row) {
 #endif
 }
 
-double Measure(int pages, int crawlers, int fresh) {
+struct Skips {
+    bool pictures = false;     // the pictures' filter text is not on the page
+    bool keepReasons = false;  // the run writes the skipped files to the reasons table
+};
+
+double Measure(int pages, int crawlers, int fresh, Skips skips = {}) {
     TempDataDir dir;
     ProjectRecord& project = dir.CreateTestProject(kTitle, kSite, dir.file("download"));
     project.pictureFilter = 1;
+    if (skips.pictures)
+        project.pictureFilterText = "not on any page";
     for (FileType& type : project.fileTypes)
         type.enabled = 0;
     project.minimumKb = 0;
@@ -70,6 +79,7 @@ double Measure(int pages, int crawlers, int fresh) {
                                  row + 1});
     TestRun testRun(project, dir.store());
     RunContext& run = testRun.Begin(project);
+    run.keepsReasons = skips.keepReasons;
     run.links.count = pages + 1;
     run.links.lastLinkID = pages + 1;
     run.links.position = pages + 1;
@@ -112,6 +122,14 @@ int main(int argc, char** argv) {
         for (const int crawlers : {1, 5}) {
             std::printf("%3d%% new URLs, %d crawler(s): %8.1f us per page (%d pages)\n", fresh * 10,
                         crawlers, Measure(pages, crawlers, fresh), pages);
+        }
+    }
+    for (const bool keep : {false, true}) {
+        for (const int crawlers : {1, 5}) {
+            std::printf(
+                "pictures skipped, 100%% new, %s reasons, %d crawler(s): %8.1f us per page\n",
+                keep ? "with" : "without", crawlers,
+                Measure(pages, crawlers, 10, Skips{true, keep}));
         }
     }
     return 0;

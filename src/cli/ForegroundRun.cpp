@@ -24,7 +24,7 @@ class ForegroundRun {
   public:
     ForegroundRun(Workspace& workspace, TerminalFrontEnd& frontEnd)
         : m_workspace(workspace), m_frontEnd(frontEnd), m_signals([this](int) { OnSignal(); }) {
-        m_frontEnd.SetFinishHandler([this] { OnFinished(); });
+        m_frontEnd.SetFinishHandler([this](const std::string& title) { OnFinished(title); });
         QObject::connect(&m_refresh, &QTimer::timeout, [this] {
             m_frontEnd.display().Refresh();
             // Run control has paused the run and shown why: the store failed it.
@@ -55,11 +55,12 @@ class ForegroundRun {
         m_loop.quit();
     }
 
-    // The counts follow "Accomplished!" on standard output; failed rows make the status 3.
-    void OnFinished() {
+    // The done caption says whether the start page failed; the counts follow "Accomplished!"
+    // on standard output; failed rows make the status 3.
+    void OnFinished(const std::string& title) {
         ProjectFinished(m_workspace);
-        const std::optional<FinishSummary> summary =
-            ReadFinishSummary(m_workspace.store(), m_workspace.currentProject.title);
+        const std::optional<FinishSummary> summary = ReadFinishSummary(m_workspace.store(), title);
+        m_frontEnd.SetCaption(FinishedCaption(title, summary));
         if (summary) {
             m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
         } else {

@@ -35,7 +35,7 @@ std::string CounterLine(const RunStatus& status) {
 }
 
 bool IsFinished(const SlotTexts& texts) {
-    return texts.status == kStatusComplete || texts.status == kStatusFailed;
+    return texts.status == kStatusComplete || IsFailedStatus(texts.status);
 }
 
 }  // namespace
@@ -61,8 +61,10 @@ void ProgressDisplay::SlotChanged(int slot) {
     if (m_underWay[slot].empty() || m_underWay[slot] != texts.url)
         return;
     m_underWay[slot].clear();
+    // "Complete" and "failed" take 10 columns; a failure with its reason is followed by two
+    // blanks.
     std::string status = texts.status;
-    status.resize(10, ' ');
+    status.resize(std::max<std::size_t>(status.size() + 2, 10), ' ');
     m_finished.push_back(status + texts.url);
 }
 

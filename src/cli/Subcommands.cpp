@@ -147,11 +147,8 @@ int DeleteCommand(const Invocation& invocation, Workspace& workspace) {
 int CompactCommand(Workspace& workspace) {
     if (!workspace.runLock.Held() && !TakeRunLock(workspace))
         return EXIT_FAILED;
-    const bool compacted = CompactData(workspace);
+    // Either outcome has been said: the space freed, or that it could not be done.
+    const bool compacted = CompactData(workspace).has_value();
     workspace.runLock.Release();
-    if (!compacted) {
-        PrintError("the database could not be compacted");
-        return EXIT_FAILED;
-    }
-    return EXIT_DONE;
+    return compacted ? EXIT_DONE : EXIT_FAILED;
 }

@@ -1,6 +1,5 @@
 #include "cli/TerminalFrontEnd.h"
 
-
 #include <cstdio>
 
 #include "control/Captions.h"
@@ -43,9 +42,10 @@ bool TerminalFrontEnd::ShowAccomplished(std::stop_token stop) {
 
 void TerminalFrontEnd::PostDoneCaption(const std::string& title) {
     m_mailbox.Post([this, title] {
-        SetCaption(DoneCaption(title));
         if (m_onFinish)
-            m_onFinish();
+            m_onFinish(title);
+        else
+            SetCaption(DoneCaption(title));
     });
 }
 

@@ -13,8 +13,11 @@ class TerminalFrontEnd final : public FrontEnd {
     // status and slots (run control's) are what the progress display shows.
     TerminalFrontEnd(bool liveDisplay, const RunStatus& status, const SlotTable& slots);
 
-    // Called on the main thread once the finished project's caption is set.
-    void SetFinishHandler(std::function<void()> handler) { m_onFinish = std::move(handler); }
+    // Called on the main thread with the finished project's title, instead of setting its
+    // done caption here: the handler sets it.
+    void SetFinishHandler(std::function<void(const std::string&)> handler) {
+        m_onFinish = std::move(handler);
+    }
     ProgressDisplay& display() { return m_display; }
 
     void SetCaption(const std::string& caption) override;
@@ -30,7 +33,7 @@ class TerminalFrontEnd final : public FrontEnd {
 
   private:
     ProgressDisplay m_display;
-    std::function<void()> m_onFinish;
+    std::function<void(const std::string&)> m_onFinish;
     ThreadMailbox m_mailbox;  // on the main thread: the done caption goes there
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -68,6 +69,20 @@ bool SameTitle(std::string_view a, std::string_view b) {
     });
 }
 
+// The current project is gone: nothing is left to run or report, and the status bar's
+// counters ("file(s)", "link(s) in queue", the crawl's pages and the run's bytes) count
+// nothing.
+void ForgetCurrentProject(Workspace& workspace) {
+    RunStatus& status = workspace.status();
+    status.state.exchange(RUN_NONE);
+    status.queued = 0;
+    status.downloaded = 0;
+    status.pagesInWork = 0;
+    status.pagesWalked = 0;
+    status.bytesReceived = 0;
+    workspace.frontEnd().SetCaption(std::string(kNoProject));
+}
+
 // Delete asks first, naming the project; the downloaded files are not touched.
 bool ConfirmDelete(FrontEnd& frontEnd, std::string_view title) {
     return frontEnd.Confirm("Delete the project \"" + std::string(title) +
@@ -103,8 +118,7 @@ ChangeOutcome DeleteConfirmedCurrentProject(Workspace& workspace) {
         return ChangeOutcome::RunningElsewhere;
     }
     if (DropProject(workspace.store(), workspace.currentProject.title)) {
-        workspace.frontEnd().SetCaption(std::string(kNoProject));
-        workspace.status().state.exchange(RUN_NONE);
+        ForgetCurrentProject(workspace);
         return ChangeOutcome::Done;
     }
     // The master row survived: the project is still there, opened, and can be deleted again.
@@ -201,11 +215,8 @@ ChangeOutcome DeleteListedProject(Workspace& workspace, std::string_view title) 
         return ChangeOutcome::RunningElsewhere;
     }
     DropProject(workspace.store(), title);
-    if (isCurrent) {
-        // The current project is gone: nothing is left to run or report.
-        workspace.status().state.exchange(RUN_NONE);
-        workspace.frontEnd().SetCaption(std::string(kNoProject));
-    }
+    if (isCurrent)
+        ForgetCurrentProject(workspace);
     return ChangeOutcome::Done;
 }
 
@@ -248,21 +259,54 @@ ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet)
     return stored ? ChangeOutcome::Done : ChangeOutcome::Failed;
 }
 
-bool CompactData(Workspace& workspace) {
+std::optional<CompactedSizes> CompactData(Workspace& workspace) {
     if (workspace.status().state == RUN_RUNNING)
-        return false;
+        return std::nullopt;
     EndFinishedRun(workspace);
     // Compaction replaces the file: no other program may be running a project on it.
     const bool heldBefore = workspace.runLock.Held();
     if (!heldBefore && !workspace.runLock.Acquire(workspace.dataDirectory())) {
         workspace.frontEnd().ShowMessage(RunLockHeldMessage(), kAppName, MessageIcon::Warning);
-        return false;
+        return std::nullopt;
     }
-    WaitCursor wait(workspace.frontEnd());
-    const bool compacted = CompactDatabase(workspace.store());
+    std::optional<CompactedSizes> compacted;
+    {
+        WaitCursor wait(workspace.frontEnd());
+        compacted = CompactDatabase(workspace.store());
+    }
     if (!heldBefore)
         workspace.runLock.Release();
+    if (compacted)
+        workspace.frontEnd().ShowMessage(CompactedMessage(*compacted), kAppName,
+                                         MessageIcon::Information);
+    else
+        workspace.frontEnd().ShowMessage(kCompactFailedMessage, kAppName, MessageIcon::Warning);
     return compacted;
+}
+
+namespace {
+
+// "N bytes", "N.N KB" or "N.N MB", in units of 1024.
+std::string SizeText(std::uintmax_t bytes) {
+    constexpr double kKilo = 1024.0;
+    if (bytes < 1024)
+        return std::to_string(bytes) + " bytes";
+    const bool mega = bytes >= 1024 * 1024;
+    const double value = static_cast<double>(bytes) / (mega ? kKilo * kKilo : kKilo);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, mega ? "MB" : "KB");
+    return text;
+}
+
+}  // namespace
+
+std::string CompactedMessage(const CompactedSizes& sizes) {
+    if (sizes.after >= sizes.before)
+        return "Compact Data is done: no space was freed (the database takes " +
+               SizeText(sizes.after) + ").";
+    return "Compact Data is done: " + SizeText(sizes.before - sizes.after) +
+           " freed (the database went from " + SizeText(sizes.before) + " to " +
+           SizeText(sizes.after) + ").";
 }
 
 std::vector<std::string> SortedProjectTitles(const Workspace& workspace) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "control/SheetState.h"
+#include "store/DatabaseMaintenance.h"
 
 class Workspace;
 
@@ -51,9 +52,9 @@ enum class ChangeOutcome {
 // Delete of the current project: asks the front-end first, naming the project (Declined when
 // the answer is no); pauses it when it runs (Pending: the rest follows once the pause is
 // over); then, under the run lock, drops what exists of its tables and its master row,
-// caption "No project", run state RUN_NONE. Never ends the program; when a step fails, the
-// caption tells what is left. While another program runs a project on the database nothing
-// is dropped (RunningElsewhere).
+// caption "No project", run state RUN_NONE, the queued and downloaded counters 0. Never ends
+// the program; when a step fails, the caption tells what is left. While another program runs
+// a project on the database nothing is dropped (RunningElsewhere).
 ChangeOutcome DeleteCurrentProject(Workspace& workspace);
 
 // Manage's Run: loads the project, counts its queues and runs it.
@@ -76,8 +77,14 @@ std::optional<SheetState> BeginEditSettings(Workspace& workspace, std::string_vi
 // when it is current and not running.
 ChangeOutcome StoreEditedSettings(Workspace& workspace, const SheetState& sheet);
 
-// Compact Data (disabled while a project runs): compacts the database file.
-bool CompactData(Workspace& workspace);
+// Compact Data (disabled while a project runs): compacts the database file, then says that it
+// did and how much space it freed (CompactedMessage), or that it could not. The sizes when it
+// compacted; nullopt when it did not (also while another program runs a project, which is
+// said instead).
+std::optional<CompactedSizes> CompactData(Workspace& workspace);
+// "Compact Data is done: 40.0 KB freed (the database went from 120.0 KB to 80.0 KB)."
+std::string CompactedMessage(const CompactedSizes& sizes);
+inline constexpr std::string_view kCompactFailedMessage = "The database could not be compacted.";
 
 // The titles for the project lists, in alphabetical order regardless of ASCII case (titles
 // that differ only in case keep their stored order).

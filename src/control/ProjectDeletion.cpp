@@ -2,6 +2,7 @@
 
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
+#include "store/ReasonTable.h"
 #include "store/Store.h"
 
 bool DropProject(Store& store, std::string_view title) {
@@ -12,6 +13,7 @@ bool DropProject(Store& store, std::string_view title) {
         return false;
     DataUnit([&] { DropLinkTable(store.ThisThreadsConnection(), title); });
     DataUnit([&] { DropFileTable(store.ThisThreadsConnection(), title); });
+    DataUnit([&] { DropReasonTable(store.ThisThreadsConnection(), title); });
     DataUnit([&] { DeleteMasterRows(store.ThisThreadsConnection(), title); });
     bool exists = true;
     DataUnit([&] { exists = TitleExists(store.ThisThreadsConnection(), title); });

@@ -1,5 +1,5 @@
-// Dropping a project: its link table, its file table and its master rows. Each step is a
-// data unit of its own, so a table that is already missing does not keep the rest from
+// Dropping a project: its link table, its file table, its reasons table and its master rows. Each
+// step is a data unit of its own, so a table that is already missing does not keep the rest from
 // being dropped. Nothing is dropped while a thread of a run still works on the store.
 #pragma once
 

@@ -14,6 +14,7 @@
 #include "store/DataUnit.h"
 #include "store/ProjectRecord.h"
 #include "store/ProjectTables.h"
+#include "store/ReasonTable.h"
 #include "store/Store.h"
 
 namespace {
@@ -93,6 +94,19 @@ void WriteLocalFiles(std::FILE* file, const std::vector<LocalFileLine>& localFil
         Write(file, line.url + " -> " + line.localPath + "\r\n");
 }
 
+// A section of the report's end: its heading, then "URL (reason)" per line ("(reason)" alone
+// for an empty URL). Left out when it has no line, so the report of a project without
+// reasons (or from before them) ends as it always did.
+void WriteReasons(std::FILE* file, std::string_view heading, const std::vector<ReasonLine>& lines) {
+    if (lines.empty())
+        return;
+    Write(file, "\r\n" + std::string(heading) + "\r\n\r\n");
+    for (const ReasonLine& line : lines) {
+        const std::string reason = "(" + line.reason + ")\r\n";
+        Write(file, line.url.empty() ? reason : line.url + " " + reason);
+    }
+}
+
 // Creates the file for writing alone: an exclusive lock is taken before the old content
 // is dropped, so a second report into the same file never mixes its lines into this one.
 // Null (errno telling why) when the file cannot be created or someone else is writing it.
@@ -130,6 +144,10 @@ bool WriteReport(Store& store, const ProjectRecord& project, const std::string& 
         WriteCount(file.get(), counts.downloaded, "downloaded successfully");
         WriteCount(file.get(), counts.failed, "failed");
         WriteLocalFiles(file.get(), localFiles);
+        Database& db = store.ThisThreadsConnection();
+        WriteReasons(file.get(), "Failed links", FailedLinks(db, project.title));
+        WriteReasons(file.get(), "Failed files", FailedFiles(db, project.title));
+        WriteReasons(file.get(), "Skipped files", SkippedFiles(db, project.title));
     });
     return true;
 }

@@ -1,6 +1,7 @@
 // The download report of a project: one line per file found with its outcome,
-// then the three counts, then where each file with a local file went. Plain single-byte
-// text with CR LF line ends.
+// then the three counts, then where each file with a local file went, then the links and the
+// files that failed and the wanted files that were skipped, each with its reason. Plain
+// single-byte text with CR LF line ends.
 #pragma once
 
 #include <string>

@@ -102,6 +102,7 @@ std::string StartReadFailureMessage(const Store& store, const std::string& reaso
 // The counts and positions the run starts from; false (with the message shown) when the
 // tables cannot be read.
 bool ReadRunStart(FrontEnd& frontEnd, RunContext& run, int& pendingLinks) {
+    PrepareReasonTable(run);
     std::string reason;
     if (PrepareRunCounts(run, pendingLinks, reason) && SetLinkPositions(run, reason) &&
         SetFilePositions(run, reason))
@@ -150,6 +151,7 @@ bool StartFromNew(Workspace& workspace) {
         return false;
     }
     ActiveRun& run = BeginRun(workspace);
+    PrepareReasonTable(run.context());
     SetNewProjectPositions(run.context());
     workspace.slots().ClearTexts();
     workspace.status().stopRaised.exchange(0);

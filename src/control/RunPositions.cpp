@@ -8,7 +8,9 @@
 #include "platform/Database.h"
 #include "platform/LogCategories.h"
 #include "run/RunContext.h"
+#include "store/DataUnit.h"
 #include "store/ProjectTables.h"
+#include "store/ReasonTable.h"
 
 namespace {
 
@@ -55,6 +57,8 @@ bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure) 
         const std::string links = LinkTableName(project.title);
         const std::string files = FileTableName(project.title);
         if (project.retryFailed != 0) {
+            if (run.keepsReasons)
+                ForgetRetriedFailures(db, project.title);
             RetryFailedRows(db, links);
             RetryFailedRows(db, files);
         }
@@ -64,6 +68,11 @@ bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure) 
         status.queued += static_cast<int>(CountRows(db, SelectByStatus(files, 'D')));
         status.downloaded = static_cast<int>(CountRows(db, SelectByStatus(files, 'O'))) - 1;
     });
+}
+
+void PrepareReasonTable(RunContext& run) {
+    run.keepsReasons =
+        DataUnit([&] { CreateReasonTable(run.ThisThreadsConnection(), run.project.title); });
 }
 
 bool SetLinkPositions(RunContext& run, std::string& failure) {

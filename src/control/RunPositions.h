@@ -8,9 +8,14 @@
 
 class RunContext;
 
-// Turns "F" rows of both tables back into "D" when the run's project retries failed items,
-// then sets the queued and downloaded counters; pendingLinks is the number of pending links
-// (0 when it was not counted).
+// The project's reasons table is made when it has none yet (a project from before it); the
+// run keeps its reasons only when the table is there. A failure here leaves the run without
+// reasons and does not keep it from starting.
+void PrepareReasonTable(RunContext& run);
+
+// Turns "F" rows of both tables back into "D" (their reasons go) when the run's project
+// retries failed items, then sets the queued and downloaded counters; pendingLinks is the number of
+// pending links (0 when it was not counted).
 bool PrepareRunCounts(RunContext& run, int& pendingLinks, std::string& failure);
 
 // The link position = ID - 1 of the first pending link, or the row count when none is

@@ -42,18 +42,48 @@ std::string DirectoryOf(std::string_view path) {
     return std::string(path.substr(0, slash + 1));
 }
 
+PageFilters FindPageFilters(const ProjectRecord& project, std::string_view pageText) {
+    PageFilters filters;
+    filters.picture = FilterTextApplies(project.pictureFilterText, pageText);
+    for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
+        const FileType& type = project.fileTypes[k];
+        filters.fileTypes[k] = type.enabled != 0 && FilterTextApplies(type.filterText, pageText);
+    }
+    return filters;
+}
+
+namespace {
+
+bool InUse(const FileType& type) {
+    return type.enabled != 0 && !type.extension.empty();
+}
+
+}  // namespace
+
 int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
-                     std::string_view pageText) {
+                     const PageFilters& filters) {
     const std::string extension = ExtensionOf(pathname);
     for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
-        if (project.fileTypes[k].enabled == 0 || project.fileTypes[k].extension.empty())
-            continue;
-        if (!FilterTextApplies(project.fileTypes[k].filterText, pageText))
+        if (!InUse(project.fileTypes[k]) || !filters.fileTypes[k])
             continue;
         if (extension == project.fileTypes[k].extension)
             return static_cast<int>(k) + 1;
     }
     return 0;
+}
+
+int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
+                     std::string_view pageText) {
+    return MatchingFileType(project, pathname, FindPageFilters(project, pageText));
+}
+
+bool HasWantedExtension(const ProjectRecord& project, std::string_view pathname) {
+    const std::string extension = ExtensionOf(pathname);
+    for (const FileType& type : project.fileTypes) {
+        if (InUse(type) && extension == type.extension)
+            return true;
+    }
+    return false;
 }
 
 LinkScopeOrigin MakeLinkScopeOrigin(const ProjectRecord& project) {
@@ -156,8 +186,16 @@ SizeVerdict JudgeSize(std::optional<std::uint64_t> length, const ProjectRecord& 
     const std::uint64_t maximum = static_cast<std::uint32_t>(project.maximumKb) * 1024ULL;
     const std::uint64_t minimum = static_cast<std::uint32_t>(project.minimumKb) * 1024ULL;
     if (project.maximumKb != 0 && *length > maximum)
-        return SIZE_OUTSIDE;
+        return SIZE_ABOVE_MAXIMUM;
     if (project.minimumKb != 0 && *length < minimum)
-        return SIZE_OUTSIDE;
+        return SIZE_BELOW_MINIMUM;
     return SIZE_WITHIN;
+}
+
+bool IsOutsideLimits(int verdict) {
+    return verdict == SIZE_ABOVE_MAXIMUM || verdict == SIZE_BELOW_MINIMUM;
+}
+
+std::string_view SizeSkipReason(int verdict) {
+    return verdict == SIZE_BELOW_MINIMUM ? kSkipBelowMinimum : kSkipAboveMaximum;
 }

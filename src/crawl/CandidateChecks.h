@@ -2,6 +2,7 @@
 // table or network access.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,10 +30,31 @@ std::string ExtensionOf(std::string_view path);
 // The directory part of a path: everything up to and including its last '/' or '\\'.
 std::string DirectoryOf(std::string_view path);
 
+// Which filter texts of the project occur in a page's text, each searched for once per page.
+struct PageFilters {
+    bool picture = true;              // the picture filter text applies
+    std::array<bool, 6> fileTypes{};  // the filter text of file type k + 1 applies
+};
+PageFilters FindPageFilters(const ProjectRecord& project, std::string_view pageText);
+
 // The file type (1 to 6) whose extension ends pathname and whose filter text applies on the
 // page; 0 when none matches.
 int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
                      std::string_view pageText);
+int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
+                     const PageFilters& filters);
+// True when some file type in use has the extension that ends pathname, whatever its filter
+// text: the anchor is to a wanted file.
+bool HasWantedExtension(const ProjectRecord& project, std::string_view pathname);
+
+// Why a wanted file (a picture, a file of a type in use) is not recorded: the texts of the
+// report's skipped files.
+inline constexpr std::string_view kSkipBelowMinimum = "below the minimum size";
+inline constexpr std::string_view kSkipAboveMaximum = "above the maximum size";
+inline constexpr std::string_view kSkipFilterText = "filter text not on the page";
+inline constexpr std::string_view kSkipOutOfScope = "out of scope";
+inline constexpr std::string_view kSkipTooLong = "URL too long";
+inline constexpr std::string_view kSkipApostrophe = "apostrophe in URL";
 
 // The link scope of linkScope: every URL; "inside the website": the start URL's host and port;
 // "under the sub-folder": the start URL's scheme, host and port, and a path that starts with
@@ -61,7 +83,16 @@ bool IsFetchableScheme(UrlScheme scheme, bool allowFileUrls);
 // True when the start URL is a local file (a file URL or a plain path).
 bool StartsFromLocalFile(std::string_view startUrl);
 
-// The size verdict: 0 no size known, 1 outside the limits, 2 within them (or no limits).
-enum SizeVerdict : int { SIZE_UNKNOWN = 0, SIZE_OUTSIDE = 1, SIZE_WITHIN = 2 };
+// The size verdict: no size known, above the maximum, within the limits (or no limits),
+// below the minimum. Only the two outside the limits keep a file from being recorded.
+enum SizeVerdict : int {
+    SIZE_UNKNOWN = 0,
+    SIZE_ABOVE_MAXIMUM = 1,
+    SIZE_WITHIN = 2,
+    SIZE_BELOW_MINIMUM = 3,
+};
 bool HasSizeLimits(const ProjectRecord& project);
 SizeVerdict JudgeSize(std::optional<std::uint64_t> length, const ProjectRecord& project);
+bool IsOutsideLimits(int verdict);
+// The skip reason of a verdict outside the limits.
+std::string_view SizeSkipReason(int verdict);

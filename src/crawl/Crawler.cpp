@@ -10,9 +10,12 @@
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageAddress.h"
 #include "crawl/ProjectRows.h"
+#include "platform/Database.h"
+#include "platform/FailureReasons.h"
 #include "platform/TimerScale.h"
 #include "run/RunContext.h"
 #include "store/DataUnit.h"
+#include "store/ReasonTable.h"
 
 namespace {
 
@@ -46,6 +49,9 @@ void LetLinkGo(RunContext& run, bool walked) {
         ++run.status.pagesWalked;
     run.WakeWaitingCrawlers();
 }
+
+// A recording that ended without walking its page (it was never complete).
+constexpr std::string_view kReasonNotWalked = "page not complete";
 
 }  // namespace
 
@@ -160,6 +166,7 @@ void Crawler::TakeNextLink() {
             } else {
                 choice = LinkChoice::Take;
                 m_linkUrl = scan.queued->url;
+                m_lastFailure.clear();
                 m_depth = scan.queued->depth;
                 m_row = links.position.load();
                 HoldLink();
@@ -206,12 +213,14 @@ void Crawler::LoadCurrentLink() {
     m_load = std::make_unique<PageLoad>(m_run, this, NextLoadSerial());
     if (m_load->Prepare(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
         ReleaseLoad();
-        MarkLinkFailed(m_row);
+        MarkLinkFailed(m_row, kReasonEmptyUrl);  // the only URL a load refuses
         ReleaseLink();
         PostToSelf(CrawlerEvent::TakeNext);
         return;
     }
     const LoadResult result = m_load->Start();
+    if (result == LoadResult::Failed)
+        NoteLoadFailure();
     StopPageTimer();
     m_pageTimer = startTimer(ScaledMilliseconds(m_timeout));
     m_timedOut = false;
@@ -228,6 +237,7 @@ void Crawler::OnPageLoaded(int load) {
     if (m_load->LoadFailed()) {
         // The server or the transport failed: this attempt is over without waiting.
         StopPageTimer();
+        NoteLoadFailure();
         HandleTimeout();
         return;
     }
@@ -238,11 +248,17 @@ void Crawler::OnPageLoaded(int load) {
         m_walking = true;
         StartRecording();
     } else {
-        MarkLinkFailed(m_row);
+        MarkLinkFailed(m_row, m_lastFailure);
         ReleaseLoad();
         ReleaseLink();
     }
     PostToSelf(CrawlerEvent::TakeNext);
+}
+
+void Crawler::NoteLoadFailure() {
+    m_lastFailure = m_load ? m_load->FailureReason() : std::string();
+    if (m_lastFailure.empty())
+        m_lastFailure = std::string(kReasonNoAnswer);
 }
 
 // The link goes with the page to its recording, still counted in work. A recorded page lets
@@ -272,7 +288,7 @@ void Crawler::EndRecording() {
     m_recording.reset();
     if (result == LoadResult::Ok)
         return;  // its link was let go when it ended
-    MarkLinkFailed(row);
+    MarkLinkFailed(row, kReasonNotWalked);
     LetLinkGo(m_run, false);
 }
 
@@ -280,6 +296,9 @@ void Crawler::OnPageTimer() {
     StopPageTimer();
     if (m_run.StopRequested() || m_walking)
         return;
+    // A load that never started keeps the reason it did not start for.
+    if (m_loadStarted)
+        m_lastFailure = std::string(kReasonTimedOut);
     HandleTimeout();
 }
 
@@ -293,15 +312,21 @@ void Crawler::HandleTimeout() {
         LoadCurrentLink();
         return;
     }
-    MarkLinkFailed(m_row);
+    MarkLinkFailed(m_row, m_lastFailure);
     ReleaseLink();
     PostToSelf(CrawlerEvent::TakeNext);
 }
 
-void Crawler::MarkLinkFailed(int row) {
+// The "F" and the reason of the last attempt are committed together.
+void Crawler::MarkLinkFailed(int row, std::string_view reason) {
     const std::lock_guard lock(m_run.links.mutex);
     if (RunWriteUnit(m_run.failure, [&] {
-            SetLinkStatus(m_run.ThisThreadsConnection(), m_run.project.title, row, "F");
+            Database& db = m_run.ThisThreadsConnection();
+            Transaction transaction(db);
+            SetLinkStatus(db, m_run.project.title, row, "F");
+            if (m_run.keepsReasons && !reason.empty())
+                RecordLinkFailure(db, m_run.project.title, row, reason);
+            transaction.Commit();
         }))
         --m_run.status.queued;
 }

@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageLoad.h"
@@ -41,7 +42,10 @@ class Crawler : public QObject {
   private:
     void TakeNextLink();
     void LoadCurrentLink();
-    void MarkLinkFailed(int row);
+    // Marks the link row failed, with the reason of its last attempt (FailureReasons.h).
+    void MarkLinkFailed(int row, std::string_view reason);
+    // The current load failed or did not start: its reason becomes the last attempt's.
+    void NoteLoadFailure();
     void StartRecording();
     // Waits for the recording under way, if any; when its page could not be walked, marks its
     // link failed and lets it go.
@@ -63,8 +67,9 @@ class Crawler : public QObject {
 
     bool m_loadStarted = false;
     bool m_holdsLink = false;
-    std::string m_loadUrl;  // the URL loaded for the current link (credentials included)
-    std::string m_linkUrl;  // the current link as stored
+    std::string m_loadUrl;      // the URL loaded for the current link (credentials included)
+    std::string m_linkUrl;      // the current link as stored
+    std::string m_lastFailure;  // why the current link's last attempt failed
     std::unique_ptr<PageLoad> m_load;
     std::unique_ptr<PageRecording> m_recording;
     int m_recordings = 0;

@@ -4,6 +4,7 @@
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageAddress.h"
 #include "crawl/PageRecorder.h"
+#include "platform/FailureReasons.h"
 #include "platform/PageWalk.h"
 #include "platform/Url.h"
 #include "run/RunContext.h"
@@ -24,6 +25,8 @@ LoadResult PageLoad::Prepare(const std::string& loadUrl, const std::string& stor
 
 LoadResult PageLoad::Start() {
     if (m_scheme == SCHEME_NEWS || m_scheme == SCHEME_MAILTO || m_scheme == SCHEME_SOCKS) {
+        const std::lock_guard lock(m_mutex);
+        m_page.failure = std::string(kReasonUnsupportedProtocol);
         return LoadResult::Failed;
     }
     m_status.store(LoadStatus::Loading);
@@ -51,8 +54,10 @@ LoadResult PageLoad::Walk(int depth, int row) {
     if (m_status.load() != LoadStatus::Complete)
         return LoadResult::NotComplete;
     WalkedPage walked;
+    std::string failure;
     {
         const std::lock_guard lock(m_mutex);
+        failure = m_page.failure;
         if (!m_page.body.empty()) {
             // Not redirected: the stored address, so no credentials reach the resolved URLs.
             const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
@@ -63,8 +68,13 @@ LoadResult PageLoad::Walk(int depth, int row) {
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }
-    RecordPage(m_run, std::move(walked), depth, row);
+    RecordPage(m_run, std::move(walked), depth, row, failure);
     return LoadResult::Ok;
+}
+
+std::string PageLoad::FailureReason() const {
+    const std::lock_guard lock(m_mutex);
+    return m_page.failure;
 }
 
 void PageLoad::Release() {

@@ -48,6 +48,9 @@ class PageLoad {
     int serial() const { return m_serial; }
     // True when the load ended without a page (transport failure, server error).
     bool LoadFailed() const { return m_loadFailed.load(); }
+    // Why the load failed or did not start (FailureReasons.h); for a complete page the error
+    // status it was answered with ("404"); "" otherwise.
+    std::string FailureReason() const;
 
     LoadStatus Status() const { return m_status.load(); }
 
@@ -62,7 +65,7 @@ class PageLoad {
     std::string m_storedUrl;
     int m_scheme = -1;
     std::atomic<bool> m_loadFailed{false};
-    std::mutex m_mutex;  // guards m_page between the fetch thread and the crawler thread
+    mutable std::mutex m_mutex;  // guards m_page between the fetch thread and the crawler thread
     PageResult m_page;
     std::unique_ptr<PageFetch> m_fetch;
 };

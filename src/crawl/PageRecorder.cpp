@@ -78,6 +78,11 @@ class RowRecorder : public RuleTables {
     void AddLinkRow(const std::string& url, int depth, int row) override {
         m_rows.AddLink(url, depth + 1, row);
     }
+    // Each skipped file once per run: the frontier's lock is held.
+    void SkipFile(const std::string& url, std::string_view reason) override {
+        if (m_run.keepsReasons && m_run.links.skippedFiles.Insert(url))
+            m_rows.AddSkipped(url, reason);
+    }
     bool Stopped() override { return m_run.StopRequested(); }
 
     const PageRows& rows() const { return m_rows; }
@@ -128,7 +133,8 @@ std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
 
 }  // namespace
 
-void RecordPage(RunContext& run, WalkedPage page, int depth, int row) {
+void RecordPage(RunContext& run, WalkedPage page, int depth, int row,
+                std::string_view pageFailure) {
     const ProjectRecord& project = run.project;
     const std::string_view text = UsesFilterText(project) ? std::string_view(page.text) : "";
     const RulePage rules = MakeRulePage(project, text, depth, row);
@@ -151,17 +157,19 @@ void RecordPage(RunContext& run, WalkedPage page, int depth, int row) {
     if (!run.StopRequested())
         walked = row;
     if (recorder.rows().empty()) {
-        // Nothing numbered: the link's "O" alone needs no turn of the frontier.
+        // Nothing numbered: the link's "O" and the reasons need no turn of the frontier.
         lock.unlock();
-        if (!walked)
+        if (!walked && recorder.rows().skipped().empty())
             return;
     }
     const RowNumbers from{run.links.lastLinkID.load(), run.links.count.load(),
                           run.files.lastFileID.load()};
+    const PageReasons reasons{run.keepsReasons, pageFailure};
     CommittedPage committed;
     if (RunWriteUnit(run.failure, [&] {
             run.store.Write([&](Database& db) {
-                committed = CommitPageRows(db, project.title, recorder.rows(), from, walked);
+                committed =
+                    CommitPageRows(db, project.title, recorder.rows(), from, walked, reasons);
             });
         }))
         CountCommitted(run, recorder.rows(), committed);

@@ -6,14 +6,19 @@
 // them only once committed; a page without new rows writes its "O" after the lock.
 #pragma once
 
+#include <string_view>
+
 #include "platform/PageWalk.h"
 
 class RunContext;
 
 // Records the elements of the page with that depth and row index under the run's settings and
-// sets the page's link row "O", all of it committed together. A stop raised during the walk
+// sets the page's link row "O", all of it committed together with the wanted files it skips
+// and with pageFailure, the error status the page was answered with ("404"; "" for none), as
+// its link's reason. A stop raised during the walk
 // ends it early: what was recorded is committed and the link stays queued. A database failure
 // writes nothing of the page (the link stays queued) and is the run's store failure. The
 // page is taken by value: a caller that is done with it moves it in, and its URLs are not
 // copied.
-void RecordPage(RunContext& run, WalkedPage page, int depth, int row);
+void RecordPage(RunContext& run, WalkedPage page, int depth, int row,
+                std::string_view pageFailure = {});

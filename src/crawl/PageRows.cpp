@@ -5,6 +5,7 @@
 #include "crawl/ProjectRows.h"
 #include "platform/Database.h"
 #include "store/DataUnit.h"
+#include "store/ReasonTable.h"
 
 void PageRows::AddLink(const std::string& url, int depth, int head) {
     m_rows.push_back(PendingRow{PendingRow::Table::Link, url, head, depth});
@@ -14,6 +15,10 @@ void PageRows::AddLink(const std::string& url, int depth, int head) {
 void PageRows::AddFile(const std::string& url) {
     m_rows.push_back(PendingRow{PendingRow::Table::File, url, 0, 0});
     m_files.insert(url);
+}
+
+void PageRows::AddSkipped(const std::string& url, std::string_view reason) {
+    m_skipped.push_back(SkippedFile{url, reason});
 }
 
 namespace {
@@ -36,7 +41,8 @@ bool InsertUnlessKnown(Insert&& insert) {
 }  // namespace
 
 CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRows& page,
-                             RowNumbers from, std::optional<int> walkedRow) {
+                             RowNumbers from, std::optional<int> walkedRow,
+                             const PageReasons& reasons) {
     CommittedPage committed;
     committed.written.reserve(page.rows().size());
     Transaction transaction(db);
@@ -66,6 +72,12 @@ CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRow
     }
     if (walkedRow)
         SetLinkStatus(db, title, *walkedRow, "O");
+    if (reasons.keep) {
+        if (walkedRow && !reasons.pageFailure.empty())
+            RecordLinkFailure(db, title, *walkedRow, reasons.pageFailure);
+        for (const SkippedFile& file : page.skipped())
+            RecordSkippedFile(db, title, file.url, file.reason);
+    }
     transaction.Commit();
     committed.walkedMarked = walkedRow.has_value();
     return committed;

@@ -1,6 +1,7 @@
 // The rows one walked page adds to the project's tables, held in document order until they
-// are written together, in one transaction with the walked link's "O" (CommitPageRows). What
-// the run counts (IDs, row count, known URLs, the queue) moves only once they are committed.
+// are written together, in one transaction with the walked link's "O" and the page's reasons
+// (CommitPageRows). What the run counts (IDs, row count, known URLs, the queue) moves only once
+// they are committed.
 #pragma once
 
 #include <cstddef>
@@ -20,18 +21,28 @@ struct PendingRow {
     int depth = 0;  // a link row's depth
 };
 
+// A wanted file the page shows that is not recorded, and why.
+struct SkippedFile {
+    std::string url;
+    std::string_view reason;  // one of the texts of CandidateChecks.h
+};
+
 class PageRows {
   public:
     void AddLink(const std::string& url, int depth, int head);
     void AddFile(const std::string& url);
+    void AddSkipped(const std::string& url, std::string_view reason);
     bool HasLink(const std::string& url) const { return m_links.contains(url); }
     bool HasFile(const std::string& url) const { return m_files.contains(url); }
 
     const std::vector<PendingRow>& rows() const { return m_rows; }
+    const std::vector<SkippedFile>& skipped() const { return m_skipped; }
+    // No row to number: what is left to write needs no turn of the frontier.
     bool empty() const { return m_rows.empty(); }
 
   private:
     std::vector<PendingRow> m_rows;
+    std::vector<SkippedFile> m_skipped;
     std::unordered_set<std::string> m_links;
     std::unordered_set<std::string> m_files;
 };
@@ -49,9 +60,18 @@ struct CommittedPage {
     bool walkedMarked = false;  // the walked link's row became "O"
 };
 
+// What the reasons table learns from a page; nothing is written there when the project has
+// no such table (keep false).
+struct PageReasons {
+    bool keep = false;
+    std::string_view pageFailure;  // the walked page's error answer ("404"), or ""
+};
+
 // In one transaction: inserts the rows in order, numbered on from `from` (a row whose URL its
 // table holds already is refused by the unique index, left out, and takes no number), sets the
-// link row with index walkedRow to "O" when one is given, and commits. Any other failure
-// throws DbError with the transaction rolled back: nothing of the page is written.
+// link row with index walkedRow to "O" when one is given (with its error answer as the link's
+// reason), writes the skipped files' reasons, and commits. Any other failure throws DbError
+// with the transaction rolled back: nothing of the page is written.
 CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRows& page,
-                             RowNumbers from, std::optional<int> walkedRow);
+                             RowNumbers from, std::optional<int> walkedRow,
+                             const PageReasons& reasons = {});

@@ -9,11 +9,41 @@ namespace {
 
 // Length, apostrophe and known-file tests, then the size check.
 void RecordFileIfWanted(const std::string& url, const RulePage& page, RuleTables& tables) {
-    if (!FitsLength(url) || HasApostrophe(url) || tables.KnownFile(url))
+    if (!FitsLength(url)) {
+        tables.SkipFile(url, kSkipTooLong);
         return;
-    if (HasSizeLimits(page.project) && tables.CheckFileSize(url) == SIZE_OUTSIDE)
+    }
+    if (HasApostrophe(url)) {
+        tables.SkipFile(url, kSkipApostrophe);
         return;
+    }
+    if (tables.KnownFile(url))
+        return;
+    if (HasSizeLimits(page.project)) {
+        if (const int verdict = tables.CheckFileSize(url); IsOutsideLimits(verdict)) {
+            tables.SkipFile(url, SizeSkipReason(verdict));
+            return;
+        }
+    }
     tables.AddFileRow(url);
+}
+
+// A wanted file that is not recorded, unless it is recorded already.
+void SkipUnlessKnown(const std::string& url, std::string_view reason, RuleTables& tables) {
+    if (!url.empty() && !tables.KnownFile(url))
+        tables.SkipFile(url, reason);
+}
+
+bool IsWantedFile(const RuleElement& element, const RulePage& page) {
+    switch (element.kind) {
+        case PageElementKind::Image:
+            return page.project.pictureFilter != 0;
+        case PageElementKind::Anchor:
+            return HasWantedExtension(page.project, element.pathname);
+        case PageElementKind::Frame:
+            return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -21,6 +51,7 @@ void RecordFileIfWanted(const std::string& url, const RulePage& page, RuleTables
 RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int depth, int row) {
     return RulePage{project,
                     text,
+                    FindPageFilters(project, text),
                     depth,
                     row,
                     StartsFromLocalFile(project.startUrl),
@@ -28,8 +59,10 @@ RulePage MakeRulePage(const ProjectRecord& project, std::string_view text, int d
 }
 
 void PictureRule(const std::string& src, const RulePage& page, RuleTables& tables) {
-    if (!FilterTextApplies(page.project.pictureFilterText, page.text))
+    if (!page.filters.picture) {
+        SkipUnlessKnown(src, kSkipFilterText, tables);
         return;
+    }
     if (src.empty())
         return;
     RecordFileIfWanted(src, page, tables);
@@ -37,8 +70,11 @@ void PictureRule(const std::string& src, const RulePage& page, RuleTables& table
 
 void FileTypeRule(std::string_view pathname, const std::string& href, const RulePage& page,
                   RuleTables& tables) {
-    if (MatchingFileType(page.project, pathname, page.text) == 0)
+    if (MatchingFileType(page.project, pathname, page.filters) == 0) {
+        if (HasWantedExtension(page.project, pathname))
+            SkipUnlessKnown(href, kSkipFilterText, tables);
         return;
+    }
     RecordFileIfWanted(href, page, tables);
 }
 
@@ -77,15 +113,17 @@ std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
         const UrlScheme scheme = plain            ? plain->scheme
                                  : parsed && !cut ? parsed->scheme
                                                   : SchemeOf(element.url);
-        if (!IsFetchableScheme(scheme, page.allowFileUrls))
+        const bool fetchable = IsFetchableScheme(scheme, page.allowFileUrls);
+        // A local file is out of reach of a crawl from the web; any other scheme names no file.
+        if (!fetchable && scheme != SCHEME_FILE)
             continue;
-        bool inScope = true;
-        if (needsScope)
+        bool inScope = fetchable;
+        if (needsScope && fetchable)
             inScope = plain ? InLinkScope(page.scope, *plain) : InLinkScope(page.scope, *parsed);
         if (cut)
             element.url.erase(fragment);
         prepared.push_back(RuleElement{element.kind, std::move(element.url),
-                                       std::move(element.pathname), inScope});
+                                       std::move(element.pathname), inScope, fetchable});
     }
     return prepared;
 }
@@ -93,13 +131,15 @@ std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
 void DropKnownElements(std::vector<RuleElement>& elements, const RulePage& page,
                        RuleTables& tables) {
     const auto known = [&](const RuleElement& element) {
+        if (!element.fetchable)
+            return !IsWantedFile(element, page);
         switch (element.kind) {
             case PageElementKind::Image:
                 return page.project.pictureFilter == 0 || tables.KnownFile(element.url);
             case PageElementKind::Anchor: {
-                const bool noNewFile =
-                    MatchingFileType(page.project, element.pathname, page.text) == 0 ||
-                    tables.KnownFile(element.url);
+                // A wanted file whose filter text is not on the page is still to be skipped.
+                const bool noNewFile = !HasWantedExtension(page.project, element.pathname) ||
+                                       tables.KnownFile(element.url);
                 return noNewFile && (!element.inScope || tables.KnownLink(element.url));
             }
             case PageElementKind::Frame:
@@ -115,6 +155,11 @@ void ApplyPreparedRules(const std::vector<RuleElement>& elements, const RulePage
     for (const RuleElement& element : elements) {
         if (tables.Stopped())
             return;
+        if (!element.fetchable) {
+            if (IsWantedFile(element, page))
+                tables.SkipFile(element.url, kSkipOutOfScope);
+            continue;
+        }
         switch (element.kind) {
             case PageElementKind::Image:
                 if (page.project.pictureFilter != 0)

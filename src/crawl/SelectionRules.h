@@ -1,6 +1,7 @@
 // The selection rules: for each image, anchor and frame of a walked page they decide whether
-// its URL becomes a file row, a link row, both or neither. The rules see the tables only
-// through RuleTables, so the same rules both plan a page (which sizes to ask for) and record it.
+// its URL becomes a file row, a link row, both or neither, and why a wanted file is skipped.
+// The rules see the tables only through RuleTables, so the same rules both plan a page (which
+// sizes to ask for) and record it.
 #pragma once
 
 #include <string>
@@ -21,6 +22,9 @@ class RuleTables {
     virtual int CheckFileSize(const std::string& url) = 0;
     virtual void AddFileRow(const std::string& url) = 0;
     virtual void AddLinkRow(const std::string& url, int depth, int row) = 0;
+    // A wanted file (a picture, a file of a type in use) that is not recorded, and why
+    // (CandidateChecks.h). Files already recorded are never told here.
+    virtual void SkipFile(const std::string& /*url*/, std::string_view /*reason*/) {}
     // True when the walk must end now (the run is being stopped).
     virtual bool Stopped() { return false; }
 };
@@ -29,6 +33,7 @@ class RuleTables {
 struct RulePage {
     const ProjectRecord& project;
     std::string_view text;  // the page text (needed only for filter texts)
+    PageFilters filters;    // which filter texts occur in it
     int depth = 0;          // the walked page's depth
     int row = 0;            // the walked page's row index
     bool allowFileUrls = false;
@@ -44,17 +49,19 @@ void FileTypeRule(std::string_view pathname, const std::string& href, const Rule
 void LinkRule(const std::string& href, bool inScope, const RulePage& page, RuleTables& tables);
 void FrameRule(const std::string& src, const RulePage& page, RuleTables& tables);
 
-// An element of a page as the rules take it: a URL the program can fetch, without its
-// fragment, its scope decided once for every pass of the rules over the page.
+// An element of a page as the rules take it: a URL without its fragment, its scope decided
+// once for every pass of the rules over the page.
 struct RuleElement {
     PageElementKind kind;
-    std::string url;       // without the fragment
-    std::string pathname;  // anchors: as the walk gave it
-    bool inScope = true;   // anchors: within the project's link scope
+    std::string url;        // without the fragment
+    std::string pathname;   // anchors: as the walk gave it
+    bool inScope = true;    // anchors: within the project's link scope
+    bool fetchable = true;  // false: a local file that a crawl from the web never fetches
 };
 
 // The elements the rules look at, in document order: URLs the program cannot fetch are
-// passed over, and fragments are cut off. The elements' strings move into them (a page's
+// passed over (a local file is kept, to be told as skipped when it is a wanted file), and
+// fragments are cut off. The elements' strings move into them (a page's
 // elements are handed over, not copied, when the caller needs them no more).
 std::vector<RuleElement> PrepareRuleElements(std::vector<PageElement> elements,
                                              const RulePage& page);

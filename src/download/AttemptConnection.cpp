@@ -1,13 +1,17 @@
 #include "download/AttemptConnection.h"
 
 #include "download/AttemptOutcome.h"
+#include "platform/FailureReasons.h"
 #include "run/RunContext.h"
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {
+    m_openFailure.clear();
     m_session = HttpSession::Open();
     m_run.slots.session[m_slot].Publish(m_session);
-    if (!m_session)
+    if (!m_session) {
+        m_openFailure = std::string(kReasonNetworkError);
         return ATTEMPT_FAILED;
+    }
     if (m_run.StopRequested()) {
         Close();
         return ATTEMPT_STOPPED;
@@ -15,6 +19,7 @@ std::optional<int> AttemptConnection::Open(const std::string& url) {
     m_request = m_session->OpenUrl(url);
     m_run.slots.request[m_slot].Publish(m_request);
     if (!m_request) {
+        m_openFailure = m_session->LastFailure();
         Close();
         return ATTEMPT_FAILED;
     }

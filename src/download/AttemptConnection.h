@@ -23,6 +23,8 @@ class AttemptConnection {
     // Nullopt when both are open; otherwise the attempt's outcome (failed or stopped), with
     // whatever was opened closed again.
     std::optional<int> Open(const std::string& url);
+    // Why Open failed (FailureReasons.h); "" when it did not.
+    const std::string& OpenFailure() const { return m_openFailure; }
 
     HttpRequest& Request() { return *m_request; }
     // The length of the whole resource as the answer the reads come from reports it (it may
@@ -38,4 +40,5 @@ class AttemptConnection {
     int m_slot;
     std::shared_ptr<HttpSession> m_session;
     std::shared_ptr<HttpRequest> m_request;
+    std::string m_openFailure;
 };

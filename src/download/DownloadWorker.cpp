@@ -9,6 +9,7 @@
 #include "download/FileOrigin.h"
 #include "download/LocalFile.h"
 #include "download/TransferMath.h"
+#include "platform/FailureReasons.h"
 #include "platform/LogCategories.h"
 #include "platform/TimerScale.h"
 #include "run/RunContext.h"
@@ -116,11 +117,24 @@ int DownloadWorker::Download() {
             m_run.status.downloaded.fetch_add(1);
             return SLOT_DONE;
         }
-        if (outcome == ATTEMPT_TOO_BIG)
+        if (outcome == ATTEMPT_TOO_BIG) {
+            m_failure = std::string(kReasonAboveMaximum);
             break;
+        }
     }
-    ShowStatus(m_run, m_slot, kStatusFailed);
+    m_run.slots.texts[m_slot].SetFailed(m_failure);
+    m_run.NotifySlotChanged(m_slot);
     return SLOT_FAILED;
+}
+
+int DownloadWorker::Fail(std::string_view reason) {
+    m_failure = std::string(reason);
+    return ATTEMPT_FAILED;
+}
+
+int DownloadWorker::FailRead(const HttpRequest& request) {
+    const std::string reason = request.FailureReason();
+    return Fail(reason.empty() ? kReasonConnectionLost : reason);
 }
 
 int DownloadWorker::Finish() {
@@ -140,7 +154,7 @@ int DownloadWorker::Attempt(bool firstAttempt) {
         return outcome == ATTEMPT_COMPLETE ? PutInPlace() : outcome;
     } catch (const std::exception& error) {
         qCInfo(lcDownload).noquote() << "a download attempt failed:" << error.what();
-        return ATTEMPT_FAILED;
+        return Fail(kReasonLocalFile);
     }
 }
 
@@ -170,7 +184,7 @@ int DownloadWorker::PutInPlace() {
     if (!m_replacing)
         return ATTEMPT_COMPLETE;
     if (!ReplaceLocalFile(m_tempPath, m_localPath))
-        return ATTEMPT_FAILED;
+        return Fail(kReasonLocalFile);
     m_replacing = false;
     return ATTEMPT_COMPLETE;
 }
@@ -187,13 +201,17 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
         if (m_run.StopRequested())
             return EndAttempt(ATTEMPT_STOPPED, connection, file);
         const std::int64_t count = connection.Request().Read(block.data(), block.size());
-        if (count < 0)
+        if (count < 0) {
+            FailRead(connection.Request());
             return EndAttempt(ATTEMPT_FAILED, connection, file);
+        }
         if (count == 0) {
-            if (!TransferIsComplete(total, length))
+            if (!TransferIsComplete(total, length)) {
+                Fail(kReasonCutShort);
                 return EndAttempt(ATTEMPT_FAILED, connection, file);
+            }
             if (EndAttempt(ATTEMPT_COMPLETE, connection, file) != ATTEMPT_COMPLETE)
-                return ATTEMPT_FAILED;
+                return Fail(kReasonLocalFile);
             ShowProgress(m_run, slot, total, length, kStatusComplete);
             return ATTEMPT_COMPLETE;
         }
@@ -205,8 +223,10 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
             file.Discard();
             return ATTEMPT_TOO_BIG;
         }
-        if (!file.Write(block.data(), static_cast<std::size_t>(count)))
+        if (!file.Write(block.data(), static_cast<std::size_t>(count))) {
+            Fail(kReasonLocalFile);
             return EndAttempt(ATTEMPT_FAILED, connection, file);
+        }
         progress.Count(total, length);
     }
 }
@@ -214,8 +234,10 @@ int DownloadWorker::Transfer(int slot, AttemptConnection& connection, LocalFile&
 // The transfer into a file just opened (or not), total bytes being there already.
 int DownloadWorker::BeginTransfer(int slot, AttemptConnection& connection, LocalFile& file,
                                   std::uint64_t total) {
-    if (!file.IsOpen())
+    if (!file.IsOpen()) {
+        Fail(kReasonLocalFile);
         return EndAttempt(ATTEMPT_FAILED, connection, file);
+    }
     if (m_run.StopRequested())
         return EndAttempt(ATTEMPT_STOPPED, connection, file);
     ShowStatus(m_run, slot, kStatusDownloading);
@@ -228,7 +250,7 @@ int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
         return ATTEMPT_STOPPED;
     AttemptConnection connection(m_run, slot);
     if (const auto ended = connection.Open(url))
-        return *ended;
+        return *ended == ATTEMPT_FAILED ? Fail(connection.OpenFailure()) : *ended;
     if (TooBig(connection.Length())) {
         connection.Close();
         return ATTEMPT_TOO_BIG;
@@ -245,7 +267,7 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
         return ATTEMPT_STOPPED;
     AttemptConnection connection(m_run, slot);
     if (const auto ended = connection.Open(url))
-        return *ended;
+        return *ended == ATTEMPT_FAILED ? Fail(connection.OpenFailure()) : *ended;
     HttpRequest& request = connection.Request();
     const std::uint64_t local = GetLocalFileSize(localPath);
     const std::optional<FileOrigin> remembered = RememberedOrigin(localPath);
@@ -265,8 +287,9 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
     }
     const bool append = start == ResumeStart::SeekTo && request.RestartAt(local);
     if (!append && !request.Delivers()) {
+        const int outcome = FailRead(request);
         connection.Close();
-        return ATTEMPT_FAILED;
+        return outcome;
     }
     if (TooBig(connection.Length())) {
         connection.Close();

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "download/AttemptOutcome.h"
 #include "download/LocalFile.h"
@@ -46,6 +47,10 @@ class DownloadWorker {
     int PutInPlace();
     bool TooBig(std::uint64_t size) const { return m_maxBytes != 0 && size > m_maxBytes; }
     int Transfer(int slot, AttemptConnection& connection, LocalFile& file, std::uint64_t total);
+    // Keeps reason as the last attempt's (FailureReasons.h, AttemptOutcome.h) and returns
+    // ATTEMPT_FAILED; FailRead takes the reason of the request's failed read or move.
+    int Fail(std::string_view reason);
+    int FailRead(const HttpRequest& request);
     int BeginTransfer(int slot, AttemptConnection& connection, LocalFile& file,
                       std::uint64_t total);
 
@@ -62,4 +67,5 @@ class DownloadWorker {
     LocalFilePath m_tempPath;    // the temporary sibling of m_localPath
     bool m_fileStarted = false;  // an attempt has started the file it writes from byte 0
     bool m_replacing = false;    // that file is the temporary, not yet in place
+    std::string m_failure;       // why the last attempt failed; the slot shows it at the end
 };

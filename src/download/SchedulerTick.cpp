@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "download/AttemptOutcome.h"
 #include "download/DownloadScheduler.h"
 #include "download/DownloadUrl.h"
 #include "download/DownloadWorker.h"
@@ -23,6 +24,17 @@ bool HasOutcome(int result) {
 SlotOutcome OutcomeOf(const SlotTable& slots, int slot, int result) {
     return SlotOutcome{slot, slots.row[slot].load(),
                        result == SLOT_FAILED ? kFileFailed : kFileOver};
+}
+
+// The outcome of a finished slot, with its worker's reason when it failed.
+void PlanOutcome(const RunContext& run, int slot, int result, TickWrites& writes) {
+    const SlotOutcome outcome = OutcomeOf(run.slots, slot, result);
+    writes.outcomes.push_back(outcome);
+    if (result == SLOT_FAILED && run.keepsReasons) {
+        std::string reason = run.slots.texts[slot].FailureReason();
+        if (!reason.empty())
+            writes.failures.push_back(RowReason{outcome.row, std::move(reason)});
+    }
 }
 
 }  // namespace
@@ -68,7 +80,7 @@ bool DownloadScheduler::PlanWriteBacks(TickPlan& plan) const {
         const bool taken = std::ranges::any_of(
             plan.starts, [s](const PlannedStart& start) { return start.slot == s; });
         if (HasOutcome(result) && !taken)
-            plan.writes.outcomes.push_back(OutcomeOf(m_run.slots, s, result));
+            PlanOutcome(m_run, s, result, plan.writes);
     }
     return anyRunning;
 }
@@ -112,6 +124,8 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
     auto local = m_names->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
     if (!local) {
         plan.writes.dropped.push_back(RowStatus{position, kFileFailed});
+        if (m_run.keepsReasons)
+            plan.writes.failures.push_back(RowReason{position, std::string(kReasonNoLocalName)});
         return RowStep::Next;
     }
     if (std::string path = local->path.Full(); path != row.localPath)
@@ -119,7 +133,7 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
     slot = freeSlot;
     // Nothing runs in the slot: its outcome can change no more until it is written back.
     if (const int result = m_run.slots.result[slot].load(); HasOutcome(result))
-        plan.writes.outcomes.push_back(OutcomeOf(m_run.slots, slot, result));
+        PlanOutcome(m_run, slot, result, plan.writes);
     plan.starts.push_back(PlannedStart{slot, position, row, std::move(*local),
                                        TypeText(SplitObjectPath(*objectPath).extension)});
     return RowStep::Next;
@@ -135,8 +149,9 @@ void DownloadScheduler::CarryOut(const TickPlan& plan) {
     const TickWrites& writes = plan.writes;
     if (!writes.Empty()) {
         const bool committed = RunWriteUnit(m_run.failure, [&] {
-            m_run.store.Write(
-                [&](Database& db) { CommitTickWrites(db, m_settings.fileTable, writes); });
+            m_run.store.Write([&](Database& db) {
+                CommitTickWrites(db, m_settings.title, m_settings.fileTable, writes);
+            });
         });
         if (!committed) {
             m_run.files.scanPosition.store(plan.firstPosition);

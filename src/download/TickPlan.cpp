@@ -1,8 +1,10 @@
 #include "download/TickPlan.h"
 
 #include "platform/Database.h"
+#include "store/ReasonTable.h"
 
-void CommitTickWrites(Database& db, const std::string& quotedTable, const TickWrites& writes) {
+void CommitTickWrites(Database& db, std::string_view title, const std::string& quotedTable,
+                      const TickWrites& writes) {
     Transaction transaction(db);
     for (const SlotOutcome& outcome : writes.outcomes)
         SetFileStatus(db, quotedTable, outcome.row, outcome.status);
@@ -10,5 +12,7 @@ void CommitTickWrites(Database& db, const std::string& quotedTable, const TickWr
         SetFileStatus(db, quotedTable, dropped.row, dropped.status);
     for (const RowPath& path : writes.paths)
         SetFileLocalPath(db, quotedTable, path.row, path.path);
+    for (const RowReason& failure : writes.failures)
+        RecordFileFailure(db, title, failure.row, failure.reason);
     transaction.Commit();
 }

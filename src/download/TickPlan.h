@@ -1,7 +1,7 @@
 // What one tick of the scheduler does, planned before anything is written: the outcomes of
-// the finished slots, the rows it drops, the local paths of the rows it starts, and those
-// starts. The writes are committed in one transaction (a commit costs far more than the
-// updates in it), and a worker starts only once the path of its row is committed.
+// the finished slots, the rows it drops, why the failed ones failed, the local paths of the
+// rows it starts, and those starts. The writes are committed in one transaction (a commit costs far
+// more than the updates in it), and a worker starts only once the path of its row is committed.
 #pragma once
 
 #include <string>
@@ -29,16 +29,27 @@ struct RowPath {
     std::string path;
 };
 
+// The reason of a file row that becomes "F", for the project's reasons table.
+struct RowReason {
+    int row = 0;
+    std::string reason;
+};
+
 struct TickWrites {
     std::vector<SlotOutcome> outcomes;
     std::vector<RowStatus> dropped;
     std::vector<RowPath> paths;
+    std::vector<RowReason> failures;  // only when the run keeps reasons
 
-    bool Empty() const { return outcomes.empty() && dropped.empty() && paths.empty(); }
+    bool Empty() const {
+        return outcomes.empty() && dropped.empty() && paths.empty() && failures.empty();
+    }
 };
 
-// Writes them all in one transaction on db; throws DbError, and then none is written.
-void CommitTickWrites(Database& db, const std::string& quotedTable, const TickWrites& writes);
+// Writes them all in one transaction on db, to the file table (quotedTable) and the reasons
+// table of the project title; throws DbError, and then none is written.
+void CommitTickWrites(Database& db, std::string_view title, const std::string& quotedTable,
+                      const TickWrites& writes);
 
 struct PlannedStart {
     int slot = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/AgentName.h"
+#include "platform/FailureReasons.h"
 #include "platform/Url.h"
 
 namespace {
@@ -33,6 +34,53 @@ std::string Lower(std::string_view text) {
 
 bool IsFollowedRedirect(long status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+std::string_view TransportReason(CURLcode code) {
+    switch (code) {
+        case CURLE_COULDNT_CONNECT:
+            return kReasonRefused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return kReasonTimedOut;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_USE_SSL_FAILED:
+            return kReasonTls;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return kReasonHostNotFound;
+        case CURLE_RECV_ERROR:
+        case CURLE_SEND_ERROR:
+        case CURLE_GOT_NOTHING:
+            return kReasonConnectionLost;
+        case CURLE_PARTIAL_FILE:
+            return kReasonCutShort;
+        case CURLE_TOO_MANY_REDIRECTS:
+            return kReasonTooManyRedirects;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+            return kReasonUnsupportedProtocol;
+        case CURLE_URL_MALFORMAT:
+            return kReasonBadUrl;
+        case CURLE_LOGIN_DENIED:
+        case CURLE_REMOTE_ACCESS_DENIED:
+            return kReasonAccessDenied;
+        case CURLE_REMOTE_FILE_NOT_FOUND:
+        case CURLE_FILE_COULDNT_READ_FILE:
+            return kReasonNotFound;
+        default:
+            return kReasonNetworkError;
+    }
 }
 
 }  // namespace
@@ -208,6 +256,17 @@ void CurlTransfer::Wakeup() {
 bool CurlTransfer::Failed() const {
     const bool cutAccepted = m_acceptCutBody && m_result == CURLE_PARTIAL_FILE;
     return m_done && m_result != CURLE_OK && !cutAccepted;
+}
+
+std::string CurlTransfer::FailureReason() const {
+    if (Failed()) {
+        return std::string(TransportReason(m_result));
+    }
+    const int status = Status();
+    if (IsHttp() && status != 0 && status != 200) {
+        return HttpStatusReason(status);
+    }
+    return "";
 }
 
 bool CurlTransfer::IsHttp() const {

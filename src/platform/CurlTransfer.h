@@ -54,6 +54,9 @@ class CurlTransfer {
 
     bool HeadersReceived() const { return m_headersDone; }
     bool Failed() const;  // ended with a transport error (refused, reset, time-out, cut, ...)
+    // Why the transfer brings no whole resource: its transport error (FailureReasons.h), else
+    // the status of an http answer other than 200; "" when neither.
+    std::string FailureReason() const;
     int Status() const;
     bool IsHttp() const;  // the final answer came over http or https (it has a status)
     std::optional<std::uint64_t> ContentLength() const;

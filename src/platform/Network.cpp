@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/CurlTransfer.h"
+#include "platform/FailureReasons.h"
 #include "platform/TimerScale.h"
 
 namespace {
@@ -84,6 +85,7 @@ struct HttpRequest::Impl {
     std::optional<std::uint64_t> length;
     std::string validator;
     bool delivers = false;
+    std::string failure;  // why the last operation brought nothing (FailureReasons.h)
 
     std::mutex mutex;  // guards transfer, driving and atEnd against Close
     std::unique_ptr<CurlTransfer> transfer;
@@ -138,13 +140,27 @@ struct HttpRequest::Impl {
             status = whole->Status();
             length = whole->ContentLength();
             validator = ValidatorOf(*whole);
+        } else {
+            NoteFailure(whole);
         }
         return delivers;
+    }
+    // Keeps why transfer brought nothing; null: it was stopped before any answer.
+    void NoteFailure(const CurlTransfer* transfer) {
+        if (transfer == nullptr) {
+            failure.clear();
+            return;
+        }
+        failure = transfer->FailureReason();
+        if (failure.empty()) {
+            failure = std::string(kReasonNoAnswer);
+        }
     }
     // A HEAD's answer, whatever its status: the reads bring nothing. False when none came.
     bool TakeHead(const CurlTransfer* head) {
         delivers = false;
         if (head == nullptr || !head->HeadersReceived() || !head->IsHttp()) {
+            NoteFailure(head);
             return false;
         }
         status = head->Status();
@@ -232,7 +248,14 @@ std::int64_t HttpRequest::Impl::Read(char* buffer, std::size_t size) {
     if (!delivers || !transfer) {
         return -1;
     }
-    return transfer->Read(buffer, size, closed);
+    const std::int64_t count = transfer->Read(buffer, size, closed);
+    if (count < 0) {
+        NoteFailure(transfer.get());
+        if (failure == kReasonNoAnswer) {
+            failure = std::string(kReasonConnectionLost);  // a body that stopped coming
+        }
+    }
+    return count;
 }
 
 void HttpRequest::Impl::Close() {
@@ -270,6 +293,10 @@ bool HttpRequest::Delivers() const {
     return m_impl->delivers;
 }
 
+std::string HttpRequest::FailureReason() const {
+    return m_impl->failure;
+}
+
 bool HttpRequest::RestartAt(std::uint64_t offset) {
     return m_impl->MoveTo(offset);
 }
@@ -287,6 +314,7 @@ void HttpRequest::Close() {
 struct HttpSession::Impl {
     std::mutex mutex;
     bool closed = false;
+    std::string lastFailure;
     std::vector<std::weak_ptr<HttpRequest::Impl>> requests;
 
     // Registers a new request; false when the session is already closed.
@@ -319,6 +347,8 @@ std::shared_ptr<HttpRequest> HttpSession::OpenUrl(std::string_view url, RequestK
     request->headOnly = kind == RequestKind::SizeHead;
     if (!m_impl->Register(request) || !request->Open()) {
         request->Close();
+        std::lock_guard lock(m_impl->mutex);
+        m_impl->lastFailure = request->failure;
         return nullptr;
     }
     return std::make_shared<HttpRequest>(request);
@@ -336,6 +366,11 @@ void HttpSession::Close() {
             request->Close();
         }
     }
+}
+
+std::string HttpSession::LastFailure() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastFailure;
 }
 
 bool HttpSession::IsClosed() const {

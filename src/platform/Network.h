@@ -48,6 +48,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // the session is closed); its reads bring nothing.
     std::shared_ptr<HttpRequest> OpenUrl(std::string_view url,
                                          RequestKind kind = RequestKind::Download);
+    // Why the last OpenUrl that returned null did so (FailureReasons.h: an HTTP status as its
+    // number, "connection refused", "timed out", ...); "" when it was closed or stopped.
+    std::string LastFailure() const;
 
     void Close();  // thread-safe, idempotent
     bool IsClosed() const;
@@ -83,6 +86,8 @@ class HttpRequest {
     // 0 at the end of the resource, -1 on an error (a body cut before its announced end or
     // before its last chunk included) or after Close.
     std::int64_t Read(char* buffer, std::size_t size);
+    // Why the last read that failed, or a move that found no answer, did so; as LastFailure.
+    std::string FailureReason() const;
 
     void Close();  // thread-safe, idempotent; a Read blocked in another thread fails at once
 
@@ -111,7 +116,10 @@ struct PageResult {
     std::string finalUrl;     // the address after redirects (the stored URL for local files)
     int status = 0;           // HTTP status, 0 for local files
     std::string contentType;  // the Content-Type header, "" when absent
-    std::string body;         // at most 32 MiB; the rest is dropped
+    // Failed: why (FailureReasons.h); Complete: the status of an error page that is walked
+    // all the same (a 404 answer), else "". "" also when the load was cancelled.
+    std::string failure;
+    std::string body;  // at most 32 MiB; the rest is dropped
 };
 
 // One asynchronous page load. The callback runs once on a background thread, unless the

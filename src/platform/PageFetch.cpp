@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/CurlTransfer.h"
+#include "platform/FailureReasons.h"
 #include "platform/JobThreads.h"
 #include "platform/Network.h"
 #include "platform/Url.h"
@@ -52,6 +53,8 @@ PageResult LoadLocal(const std::string& url) {
     std::error_code error;
     std::ifstream file(path, std::ios::binary);
     if (!std::filesystem::is_regular_file(path, error) || !file) {
+        const bool exists = std::filesystem::exists(path, error);
+        result.failure = std::string(exists ? kReasonUnreadableFile : kReasonNoSuchFile);
         return result;
     }
     // Room for the file as it is now and one byte more, to see it grow; a file that grew gets
@@ -66,6 +69,7 @@ PageResult LoadLocal(const std::string& url) {
         file.read(result.body.data() + read, static_cast<std::streamsize>(room - read));
         if (file.bad()) {
             result.body.clear();
+            result.failure = std::string(kReasonUnreadableFile);
             return result;
         }
         result.body.resize(read + static_cast<std::size_t>(file.gcount()));
@@ -146,6 +150,11 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
     result.finalUrl = current.EffectiveUrl();
     result.status = current.Status();
     result.contentType = current.ContentType();
+    // An error page below 500 (a 404) is walked all the same; its status is still the page's
+    // failure.
+    if (current.Failed() || result.status >= 400) {
+        result.failure = current.FailureReason();
+    }
     if (current.Failed() || result.status >= 500) {
         return result;
     }
@@ -161,6 +170,10 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
         const std::int64_t got = current.ReadAppending(result.body, wanted, cancelled);
         if (got < 0) {
             result.body.clear();
+            result.failure = current.FailureReason();
+            if (result.failure.empty()) {
+                result.failure = std::string(kReasonConnectionLost);
+            }
             return result;
         }
         if (got == 0) {

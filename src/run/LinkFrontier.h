@@ -9,6 +9,7 @@
 #include <string>
 
 #include "run/KnownUrls.h"
+#include "run/UrlSet.h"
 
 struct LinkFrontier {
     std::mutex mutex;                // serialises the choice of links and all insertions
@@ -20,6 +21,9 @@ struct LinkFrontier {
     // run (its status update failed, e.g. on a full disk), so it must not keep crawlers waiting.
     std::atomic<int> inWork{0};
     KnownUrls known;
+    // The wanted files this run has skipped (under mutex): each is written to the reasons
+    // table once, however many pages show it.
+    UrlSet skippedFiles;
 
     // The link rows this run added that no crawler has examined yet, in row order, the first
     // of them at row index addedFrom (under mutex). They are all queued ("D") until taken, so

@@ -42,6 +42,9 @@ class RunContext {
     CrawlerRoster crawlers;
     SizeAnswers sizes;  // the size verdict of every URL asked for in this run
     StoreFailureRecord failure;
+    // The project has its reasons table, so failures and skipped files are written there. Set
+    // by run control before the run's threads start; a run without it writes no reasons.
+    bool keepsReasons = false;
 
     bool StopRequested() const { return stop.Requested(); }
 

@@ -21,6 +21,17 @@ std::string ProgressText(std::uint64_t total, std::uint64_t length) {
     return text;
 }
 
+std::string FailedStatus(std::string_view reason) {
+    if (reason.empty())
+        return std::string(kStatusFailed);
+    return Cut(std::string(kStatusFailed) + ": " + std::string(reason), kSlotStatusChars);
+}
+
+bool IsFailedStatus(std::string_view status) {
+    return status == kStatusFailed ||
+           (status.starts_with(kStatusFailed) && status.substr(kStatusFailed.size(), 2) == ": ");
+}
+
 // The counts and the status that a locked writer set together are read under the same lock.
 SlotReading DownloadSlot::Read() const {
     SlotReading reading;
@@ -80,12 +91,25 @@ void DownloadSlot::BeginDownload(std::string_view type) {
     const std::lock_guard lock(m_mutex);
     m_texts.type = Cut(type, kSlotTypeChars);
     m_texts.status.clear();
+    m_failure.clear();
     StoreCounts(Counts{});
+}
+
+void DownloadSlot::SetFailed(std::string_view reason) {
+    const std::lock_guard lock(m_mutex);
+    m_texts.status = FailedStatus(reason);
+    m_failure = std::string(reason);
+}
+
+std::string DownloadSlot::FailureReason() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failure;
 }
 
 void DownloadSlot::Clear() {
     const std::lock_guard lock(m_mutex);
     m_texts = SlotTexts{};
+    m_failure.clear();
     StoreCounts(Counts{});
 }
 

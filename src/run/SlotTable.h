@@ -28,7 +28,7 @@ constexpr std::size_t kSlotTypeChars = 20;
 constexpr std::size_t kSlotStatusChars = 49;
 constexpr std::size_t kSlotProgressChars = 49;
 
-// The slot's status texts.
+// The slot's status texts. A failed slot says why after its "failed": "failed: 404".
 inline constexpr std::string_view kStatusDownloading = "downloading";
 inline constexpr std::string_view kStatusComplete = "Complete";
 inline constexpr std::string_view kStatusFailed = "failed";
@@ -36,7 +36,7 @@ inline constexpr std::string_view kStatusFailed = "failed";
 struct SlotTexts {
     std::string url;       // the stored FileURL, never with credentials
     std::string type;      // extension without the dot
-    std::string status;    // "", "downloading", "Complete" or "failed"
+    std::string status;    // "", "downloading", "Complete", "failed" or "failed: " + reason
     std::string progress;  // "", or "%d bytes of %d "
 
     bool operator==(const SlotTexts&) const = default;
@@ -57,6 +57,11 @@ struct SlotReading {
     SlotBytes bytes;
 };
 
+// "failed: " + reason ("failed" alone for no reason), cut to the slot's 49 characters.
+std::string FailedStatus(std::string_view reason);
+// True for "failed" with or without its reason.
+bool IsFailedStatus(std::string_view status);
+
 // "%d bytes of %d " (trailing blank) with total and the greater of length and total, cut to
 // the slot's 49 characters.
 std::string ProgressText(std::uint64_t total, std::uint64_t length);
@@ -76,8 +81,12 @@ class DownloadSlot {
     void SetProgress(std::uint64_t total, std::uint64_t length, std::string_view status);
     // The byte counts of a transfer under way, the status unchanged: no lock, no allocation.
     void CountBytes(std::uint64_t total, std::uint64_t length);
-    // The worker's start: its type, an empty status and progress.
+    // The worker's start: its type, an empty status and progress, no failure.
     void BeginDownload(std::string_view type);
+    // The download failed for reason (the last attempt's): the status says so.
+    void SetFailed(std::string_view reason);
+    // The reason of the last SetFailed since the download began; "" for none.
+    std::string FailureReason() const;
     void Clear();
 
   private:
@@ -88,7 +97,8 @@ class DownloadSlot {
     Counts LoadCounts() const;
 
     mutable std::mutex m_mutex;
-    SlotTexts m_texts;  // under m_mutex; its progress stays empty
+    SlotTexts m_texts;      // under m_mutex; its progress stays empty
+    std::string m_failure;  // under m_mutex
     std::atomic<std::uint32_t> m_sequence{0};
     std::atomic<bool> m_shown{false};
     std::atomic<std::uint64_t> m_total{0};

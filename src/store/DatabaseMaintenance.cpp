@@ -21,6 +21,18 @@ std::string Directory(const std::string& dataDirectory) {
     return dataDirectory + "/";
 }
 
+// The file and its write-ahead log; a file that is missing counts 0.
+std::uintmax_t BytesOnDisk(const std::string& database) {
+    std::uintmax_t bytes = 0;
+    for (const std::string& path : {database, database + "-wal"}) {
+        std::error_code error;
+        const std::uintmax_t size = fs::file_size(path, error);
+        if (!error)
+            bytes += size;
+    }
+    return bytes;
+}
+
 bool NameIsTaken(const std::string& path) {
     std::error_code error;
     return fs::exists(fs::symlink_status(path, error));
@@ -135,14 +147,20 @@ void CompactNewDatabase(const std::string& dataDirectory) {
     Compact(dataDirectory, std::nullopt);
 }
 
-bool CompactDatabase(Store& store) {
+std::optional<CompactedSizes> CompactDatabase(Store& store) {
     const std::string& dataDirectory = store.dataDirectory();
     RemoveStaleTemporaries(dataDirectory);
     if (!ChooseTemporaryName(dataDirectory))
-        return false;
+        return std::nullopt;
     // The file is replaced under the connections of the store: they are closed first and open
     // again on their next use. A connection still in use leaves the file as it is.
     if (!DataUnit([&] { store.CloseAllConnections(); }))
-        return false;
-    return Compact(dataDirectory, DatabasePassword());
+        return std::nullopt;
+    const std::string database = store.databasePath();
+    CompactedSizes sizes;
+    sizes.before = BytesOnDisk(database);
+    if (!Compact(dataDirectory, DatabasePassword()))
+        return std::nullopt;
+    sizes.after = BytesOnDisk(database);
+    return sizes;
 }

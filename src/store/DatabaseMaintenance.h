@@ -3,6 +3,7 @@
 // project runs.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,18 @@ void RemoveStaleTemporaries(const std::string& dataDirectory);
 // connection). Silent on failure: the file then stays as it was.
 void CompactNewDatabase(const std::string& dataDirectory);
 
+// The bytes the database file takes on disk (its write-ahead log included) before and after
+// a compaction.
+struct CompactedSizes {
+    std::uintmax_t before = 0;
+    std::uintmax_t after = 0;
+    bool operator==(const CompactedSizes&) const = default;
+};
+
 // Compact Data: removes stale temporaries in the store's data directory, closes every
 // connection of the store (refused, with nothing changed, while one is in use), writes a
 // compacted encrypted copy and puts it in place of the database file; the connections open
-// again on their next use. Silent on failure. True when the compacted copy replaced the file.
-// The caller holds the run lock, and no thread of a run works on the store.
-bool CompactDatabase(Store& store);
+// again on their next use. Silent on failure. The sizes when the compacted copy replaced the
+// file, nullopt otherwise. The caller holds the run lock, and no thread of a run works on the
+// store.
+std::optional<CompactedSizes> CompactDatabase(Store& store);

@@ -7,6 +7,7 @@
 #include "store/DataUnit.h"
 #include "store/MasterColumns.h"
 #include "store/ProjectTables.h"
+#include "store/ReasonTable.h"
 #include "store/Schema.h"
 #include "store/Store.h"
 
@@ -177,6 +178,9 @@ void CreateProjectTables(Database& db, std::string_view title, std::string_view 
     db.Exec(Format(kCreateFileTable, FileTableName(title)));
     db.Exec("INSERT INTO " + FileTableName(title) +
             "(FileURL, Status, ID) VALUES('first', 'O', 0)");
+    // A reasons table that a failed delete left behind belongs to no project: it starts empty.
+    DropReasonTable(db, title);
+    CreateReasonTable(db, title);
 }
 
 void DropLinkTable(Database& db, std::string_view title) {

@@ -57,8 +57,8 @@ void StoreAsDefaults(Database& db, const ProjectRecord& record);
 // Deletes the master rows whose title equals title.
 void DeleteMasterRows(Database& db, std::string_view title);
 
-// Creates the link table with its start link (ID 1) and the file table with its placeholder
-// row "first" (ID 0).
+// Creates the link table with its start link (ID 1), the file table with its placeholder
+// row "first" (ID 0) and an empty reasons table (ReasonTable.h).
 void CreateProjectTables(Database& db, std::string_view title, std::string_view startUrl);
 void DropLinkTable(Database& db, std::string_view title);
 void DropFileTable(Database& db, std::string_view title);

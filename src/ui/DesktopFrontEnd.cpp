@@ -94,8 +94,8 @@ void DesktopFrontEnd::PostDoneCaption(const std::string& title) {
     if (m_window == nullptr)
         return;
     FrontEndWindow* window = m_window;
-    const QString caption = QStringLiteral("Project %1 is done").arg(QString::fromStdString(title));
+    const QString project = QString::fromStdString(title);
     QMetaObject::invokeMethod(
-        window->Widget(), [window, caption] { window->OnProjectDoneCaption(caption); },
+        window->Widget(), [window, project] { window->OnProjectDoneCaption(project); },
         Qt::QueuedConnection);
 }

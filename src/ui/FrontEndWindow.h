@@ -19,7 +19,8 @@ class FrontEndWindow {
     // "Accomplished!" for the scheduler's wait; closed again when a stop cancels it.
     virtual void ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) = 0;
     virtual void CloseAccomplished() = 0;
-    virtual void OnProjectDoneCaption(const QString& caption) = 0;
+    // The project title finished: the window sets its done caption.
+    virtual void OnProjectDoneCaption(const QString& title) = 0;
 
   protected:
     ~FrontEndWindow() = default;

@@ -252,8 +252,11 @@ void MainWindow::CloseAccomplished() {
         m_accomplishedBox->reject();
 }
 
-void MainWindow::OnProjectDoneCaption(const QString& caption) {
-    setWindowTitle(caption);
+// "Project %s is done", and whether its start page failed.
+void MainWindow::OnProjectDoneCaption(const QString& title) {
+    const std::string project = title.toStdString();
+    setWindowTitle(QString::fromStdString(
+        FinishedCaption(project, ReadFinishSummary(m_workspace.store(), project))));
     // The scheduler has had its answer and ends now; its threads are joined here.
     ProjectFinished(m_workspace);
     RefreshCommandStates();

@@ -39,7 +39,7 @@ class MainWindow final : public QMainWindow, public FrontEndWindow {
     // "Accomplished!" for the scheduler's wait; closed again when a stop cancels it.
     void ShowAccomplished(const std::shared_ptr<AccomplishedRequest>& request) override;
     void CloseAccomplished() override;
-    void OnProjectDoneCaption(const QString& caption) override;
+    void OnProjectDoneCaption(const QString& title) override;
 
     QString FilesPaneText() const;
     QString QueuePaneText() const;

@@ -207,7 +207,10 @@ TEST_F(CliTest, DeleteReportAndCompact) {
     EXPECT_EQ(Cli({"report", "x", File("no/dir/x.txt")}).status, 1);
     EXPECT_EQ(Cli({"report", "nosuch", File("y.txt")}).status, 1);
 
-    EXPECT_EQ(Cli({"compact"}).status, 0);
+    result = Cli({"compact"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    // It says that it ran and how much space it freed.
+    EXPECT_EQ(result.err.rfind("fennwick-cli: Compact Data is done: ", 0), 0U) << result.err;
     EXPECT_EQ(Cli({"list"}).out, "x\n");
     result = Cli({"delete", "x"});
     EXPECT_EQ(result.status, 0) << result.err;

@@ -139,17 +139,36 @@ TEST_F(CliRunTest, AnInvalidCrawlerSettingIsReportedAndTheRunGoesOn) {
     EXPECT_FALSE(Contains(overridden.err, "Crawlers=65")) << overridden.err;
 }
 
-// A run that ends with failed rows is done with failures: status 3, and the counts after
-// "Accomplished!" say what failed. 0 only when nothing failed.
+// A run that ends with failed rows is done with failures: status 3, the counts after
+// "Accomplished!" say what failed, the done caption says when the start page failed, and the
+// report ends with the links and files that failed and the wanted files that were skipped,
+// each with its reason. 0 only when nothing failed.
 struct FinishCase {
     const char* name;
     std::string start;  // the start URL's path; "refused", "tls" and "empty" stand for those
+    std::vector<std::string> options;  // after --flat --no-pictures --type zip --min-kb 0
     int status;
-    const char* counts;  // the lines after "Accomplished!"
+    const char* counts;   // the lines after "Accomplished!"
+    const char* caption;  // what follows "Project t is done"
+    std::string tail;     // the report's sections of reasons; HOST is the server's host:port
 };
 
 void PrintTo(const FinishCase& c, std::ostream* out) {
     *out << c.name;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// The report from its first section of reasons on; "" when it has none.
+std::string ReasonSections(const std::string& report) {
+    std::size_t from = std::string::npos;
+    for (const char* heading :
+         {"\r\nFailed links\r\n", "\r\nFailed files\r\n", "\r\nSkipped files\r\n"})
+        from = std::min(from, report.find(heading));
+    return from == std::string::npos ? std::string() : report.substr(from);
 }
 
 class CliFinishTest : public CliRunTest, public testing::WithParamInterface<FinishCase> {
@@ -166,6 +185,36 @@ class CliFinishTest : public CliRunTest, public testing::WithParamInterface<Fini
         m_server.Page("/mixed.html",
                       "<a href='/f/one.zip'>1</a><a href='/f/gone.zip'>2</a>"
                       "<a href='/503.html'>3</a>");
+        ServeEveryKind();
+    }
+    // A page with a file of each outcome and a wanted file of each kind of skip, for
+    // --picture-filter gallery --type pdf:manual --min-kb 1 --max-kb 4 --depth 1 (which
+    // loads no page but the start page).
+    void ServeEveryKind() {
+        m_server.Page("/all.html",
+                      "<p>the page text</p><img src='/p/pic.jpg'>"
+                      "<a href='/f/one.zip'>ok</a><a href='/f/gone.zip'>404</a>"
+                      "<a href='/f/busy.zip'>503</a><a href='/f/reset.zip'>reset</a>"
+                      "<a href='/f/cut.zip'>cut</a><a href='/f/small.zip'>small</a>"
+                      "<a href='/f/big.zip'>big</a><a href='/f/guide.pdf'>pdf</a>"
+                      "<a href='file:///tmp/local.zip'>local</a>"
+                      "<a href='/f/" +
+                          std::string(240, 'l') +
+                          ".zip'>long</a>"
+                          "<a href=\"/f/it's.zip\">apostrophe</a>");
+        TestRoute busy;
+        busy.status = 503;
+        busy.contentType = "application/octet-stream";
+        m_server.Route("/f/busy.zip", busy);
+        TestRoute reset;
+        reset.resetConnection = true;
+        m_server.Route("/f/reset.zip", reset);
+        TestRoute cut = Bytes(3000);
+        cut.cutAfter = 1000;
+        cut.supportRange = false;
+        m_server.Route("/f/cut.zip", cut);
+        m_server.Route("/f/small.zip", Bytes(100));
+        m_server.Route("/f/big.zip", Bytes(5000));
     }
     std::string StartUrl(const std::string& start) const {
         if (start == "refused")
@@ -176,34 +225,120 @@ class CliFinishTest : public CliRunTest, public testing::WithParamInterface<Fini
             return "";
         return m_server.Url(start);
     }
+    // "HOST" stands for the server's host and port.
+    std::string OnServer(std::string text) const {
+        constexpr std::string_view kHost = "HOST";
+        for (std::size_t at = text.find(kHost); at != std::string::npos; at = text.find(kHost, at))
+            text.replace(at, kHost.size(), m_server.HostPort());
+        return text;
+    }
 };
 
 TEST_P(CliFinishTest, ExitStatusTellsWhetherAnythingFailed) {
     ServeFailures();
     const FinishCase& c = GetParam();
-    const CliResult result = Cli({"new", "t", StartUrl(c.start), "--dir", File("dl"),
-                                  "--no-pictures", "--type", "zip", "--min-kb", "0"});
+    std::vector<std::string> args = {
+        "new",    "t",   StartUrl(c.start), "--dir", File("dl"), "--flat", "--no-pictures",
+        "--type", "zip", "--min-kb",        "0"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const CliResult result = Cli(args);
     EXPECT_EQ(result.status, c.status) << result.err;
     EXPECT_EQ(result.out, std::string("         Accomplished!         \n") + c.counts)
         << result.err;
-    EXPECT_TRUE(Contains(result.err, "Project t is done\n")) << result.err;
+    EXPECT_TRUE(Contains(result.err, "Project t is done" + std::string(c.caption) + "\n"))
+        << result.err;
+    ASSERT_EQ(Cli({"report", "t", File("r.txt")}).status, 0);
+    EXPECT_EQ(ReasonSections(ReadFile(File("r.txt"))), OnServer(c.tail));
 }
+
+const std::vector<std::string> kEveryKind = {
+    "--pictures", "--picture-filter", "gallery", "--type",  "pdf:manual", "--min-kb",
+    "1",          "--max-kb",         "4",       "--depth", "1"};
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, CliFinishTest,
     testing::Values(
-        FinishCase{"everything_downloaded", "/good.html", 0, "2 file(s) downloaded, 0 failed.\n"},
-        FinishCase{"start_url_refused", "refused", 3,
-                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
-        FinishCase{"start_page_503", "/503.html", 3,
-                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
-        FinishCase{"start_page_tls_fails", "tls", 3,
-                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
-        FinishCase{"empty_start_url", "empty", 3,
-                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.\n"},
-        FinishCase{"every_file_fails", "/missing.html", 3, "0 file(s) downloaded, 2 failed.\n"},
-        FinishCase{"a_file_and_a_page_fail", "/mixed.html", 3,
-                   "1 file(s) downloaded, 1 failed.\n1 page(s) could not be loaded.\n"}),
+        FinishCase{"everything_downloaded",
+                   "/good.html",
+                   {},
+                   0,
+                   "2 file(s) downloaded, 0 failed.\n",
+                   "",
+                   ""},
+        FinishCase{"start_url_refused",
+                   "refused",
+                   {},
+                   3,
+                   "0 file(s) downloaded, 0 failed.\n"
+                   "The start page could not be loaded (connection refused).\n",
+                   ": its start page could not be loaded (connection refused)",
+                   "\r\nFailed links\r\n\r\nhttp://127.0.0.1:1/ (connection refused)\r\n"},
+        FinishCase{"start_page_404",
+                   "/nothere.html",
+                   {},
+                   3,
+                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded (404).\n",
+                   ": its start page could not be loaded (404)",
+                   "\r\nFailed links\r\n\r\nhttp://HOST/nothere.html (404)\r\n"},
+        FinishCase{"start_page_503",
+                   "/503.html",
+                   {},
+                   3,
+                   "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded (503).\n",
+                   ": its start page could not be loaded (503)",
+                   "\r\nFailed links\r\n\r\nhttp://HOST/503.html (503)\r\n"},
+        FinishCase{"start_page_tls_fails",
+                   "tls",
+                   {},
+                   3,
+                   "0 file(s) downloaded, 0 failed.\n"
+                   "The start page could not be loaded (TLS error).\n",
+                   ": its start page could not be loaded (TLS error)",
+                   "\r\nFailed links\r\n\r\nhttps://HOST/good.html (TLS error)\r\n"},
+        FinishCase{"empty_start_url",
+                   "empty",
+                   {},
+                   3,
+                   "0 file(s) downloaded, 0 failed.\n"
+                   "The start page could not be loaded (empty URL).\n",
+                   ": its start page could not be loaded (empty URL)",
+                   "\r\nFailed links\r\n\r\n(empty URL)\r\n"},
+        FinishCase{"every_file_fails",
+                   "/missing.html",
+                   {},
+                   3,
+                   "0 file(s) downloaded, 2 failed.\n",
+                   "",
+                   "\r\nFailed links\r\n\r\nhttp://HOST/f/gone.zip (404)\r\nhttp://HOST/f/lost.zip "
+                   "(404)\r\n"
+                   "\r\nFailed files\r\n\r\nhttp://HOST/f/gone.zip (404)\r\nhttp://HOST/f/lost.zip "
+                   "(404)\r\n"},
+        FinishCase{
+            "a_file_and_a_page_fail",
+            "/mixed.html",
+            {},
+            3,
+            "1 file(s) downloaded, 1 failed.\n1 page(s) could not be loaded.\n",
+            "",
+            "\r\nFailed links\r\n\r\nhttp://HOST/f/gone.zip (404)\r\nhttp://HOST/503.html (503)\r\n"
+            "\r\nFailed files\r\n\r\nhttp://HOST/f/gone.zip (404)\r\n"},
+        FinishCase{"every_kind_of_failure_and_skip", "/all.html", kEveryKind, 3,
+                   "1 file(s) downloaded, 4 failed.\n", "",
+                   "\r\nFailed files\r\n\r\n"
+                   "http://HOST/f/gone.zip (404)\r\n"
+                   "http://HOST/f/busy.zip (503)\r\n"
+                   "http://HOST/f/reset.zip (connection lost)\r\n"
+                   "http://HOST/f/cut.zip (cut short)\r\n"
+                   "\r\nSkipped files\r\n\r\n"
+                   "http://HOST/p/pic.jpg (filter text not on the page)\r\n"
+                   "http://HOST/f/small.zip (below the minimum size)\r\n"
+                   "http://HOST/f/big.zip (above the maximum size)\r\n"
+                   "http://HOST/f/guide.pdf (filter text not on the page)\r\n"
+                   "file:///tmp/local.zip (out of scope)\r\n"
+                   "http://HOST/f/" +
+                       std::string(240, 'l') +
+                       ".zip (URL too long)\r\n"
+                       "http://HOST/f/it's.zip (apostrophe in URL)\r\n"}),
     [](const testing::TestParamInfo<FinishCase>& info) { return std::string(info.param.name); });
 
 // Ctrl+C and SIGTERM pause the project exactly as Pause does.
@@ -359,7 +494,7 @@ TEST_F(CliRunTest, RetryFailedDecidesWhetherFailedFilesAreTriedAgain) {
     m_server.Route("/here.jpg", Bytes(100));
     CliResult result = Cli({"new", "r", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"});
     ASSERT_EQ(result.status, 3) << result.err;
-    EXPECT_TRUE(Contains(result.err, "failed    " + m_server.Url("/gone.jpg") + "\n"));
+    EXPECT_TRUE(Contains(result.err, "failed: 404  " + m_server.Url("/gone.jpg") + "\n"));
     const int tried = m_server.RequestCount("/gone.jpg");
     ASSERT_GT(tried, 0);
 

@@ -37,7 +37,7 @@ TEST(FinishSummaryTest, CountsTheRowsAndSeesTheStartPage) {
     AddRows(LinkTableName("p"), "LinkURL", 2, "OFO");
     const std::optional<FinishSummary> summary = ReadFinishSummary(*dir.store(), "p");
     ASSERT_TRUE(summary);
-    EXPECT_EQ(*summary, (FinishSummary{3, 1, 1, false}));
+    EXPECT_EQ(*summary, (FinishSummary{3, 1, 1, false, ""}));
     EXPECT_TRUE(summary->HasFailures());
     EXPECT_EQ(FinishMessage(summary),
               "         Accomplished!         \n3 file(s) downloaded, 1 failed.\n"
@@ -54,14 +54,14 @@ TEST(FinishSummaryTest, AFreshProjectHasNothingAndAFailedStartSaysSo) {
     dir.CreateTestProject("fresh", "http://127.0.0.1/", dir.file("f"));
     std::optional<FinishSummary> summary = ReadFinishSummary(*dir.store(), "fresh");
     ASSERT_TRUE(summary);
-    EXPECT_EQ(*summary, (FinishSummary{0, 0, 0, false}));
+    EXPECT_EQ(*summary, (FinishSummary{0, 0, 0, false, ""}));
     EXPECT_FALSE(summary->HasFailures());
     EXPECT_EQ(FinishMessage(summary),
               "         Accomplished!         \n0 file(s) downloaded, 0 failed.");
 
     SetStartLink("fresh", "F");
     summary = ReadFinishSummary(*dir.store(), "fresh");
-    EXPECT_EQ(*summary, (FinishSummary{0, 0, 1, true}));
+    EXPECT_EQ(*summary, (FinishSummary{0, 0, 1, true, ""}));
     EXPECT_EQ(FinishCounts(*summary),
               "0 file(s) downloaded, 0 failed.\nThe start page could not be loaded.");
 }

@@ -56,6 +56,7 @@ TEST_F(ProjectCommandsTest, NewWhileAnotherRunsOnlyStoresIt) {
     EXPECT_EQ(m_workspace.status().state, RUN_RUNNING);
     EXPECT_TRUE(TableExists("secondL"));
     EXPECT_TRUE(TableExists("secondF"));
+    EXPECT_TRUE(TableExists("secondR"));
     EXPECT_EQ(CountRows(TestDb(), SelectAllOrdered(FileTableName("second"))), 1);
     EXPECT_TRUE(std::filesystem::is_directory(m_dir.file("dl/second")));
 }
@@ -121,7 +122,11 @@ TEST_F(ProjectCommandsTest, OpenCountsAndDeleteDropsWhatExists) {
     DeleteCurrentProject(m_workspace);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
     EXPECT_EQ(m_workspace.status().state, RUN_NONE);
+    // The status bar's counters count nothing once their project is gone.
+    EXPECT_EQ(m_workspace.status().queued, 0);
+    EXPECT_EQ(m_workspace.status().downloaded, 0);
     EXPECT_FALSE(TableExists("pF"));
+    EXPECT_FALSE(TableExists("pR"));
     EXPECT_EQ(MasterRowCount(TestDb()), 3);
     EXPECT_EQ(m_frontEnd.WaitCursorDepth(), 0);
     EXPECT_FALSE(OpenProject(m_workspace, "p"));
@@ -148,12 +153,58 @@ TEST_F(ProjectCommandsTest, EditedSettingsKeepIdAndRefreshTheCurrentRecord) {
     EXPECT_EQ(ReadMasterRowByID(TestDb(), 3).fileTypes[0].extension, "zip");
 }
 
+struct CompactedCase {
+    CompactedSizes sizes;
+    const char* message;
+};
+
+TEST(CompactedMessage, SaysHowMuchSpaceWasFreed) {
+    for (const CompactedCase& c : {
+             CompactedCase{{3 * 1024 * 1024 + 512 * 1024, 1024 * 1024},
+                           "Compact Data is done: 2.5 MB freed (the database went from 3.5 MB to "
+                           "1.0 MB)."},
+             CompactedCase{{40960, 20480},
+                           "Compact Data is done: 20.0 KB freed (the database went from 40.0 KB "
+                           "to 20.0 KB)."},
+             CompactedCase{{2000, 1500},
+                           "Compact Data is done: 500 bytes freed (the database went from 2.0 KB "
+                           "to 1.5 KB)."},
+             CompactedCase{{8192, 8192},
+                           "Compact Data is done: no space was freed (the database takes 8.0 "
+                           "KB)."},
+         })
+        EXPECT_EQ(CompactedMessage(c.sizes), c.message);
+}
+
+TEST_F(ProjectCommandsTest, CompactDataSaysThatItRan) {
+    m_dir.CreateTestProject("big", "http://h/", m_dir.file("dl"));
+    for (int id = 1; id <= 500; ++id) {
+        Statement insert(TestDb(), "INSERT INTO \"bigF\"(FileURL, Status, ID) VALUES(?, 'O', ?)");
+        insert.Bind(1, "http://h/" + std::string(200, 'x') + std::to_string(id)).Bind(2, id);
+        insert.Run();
+    }
+    TestDb().Exec("DELETE FROM \"bigF\" WHERE ID > 0");
+    const std::optional<CompactedSizes> sizes = CompactData(m_workspace);
+    ASSERT_TRUE(sizes);
+    EXPECT_LT(sizes->after, sizes->before);
+    ASSERT_EQ(m_frontEnd.Messages().size(), 1U);
+    EXPECT_EQ(m_frontEnd.Messages().back().text, CompactedMessage(*sizes));
+    EXPECT_EQ(m_frontEnd.Messages().back().icon, MessageIcon::Information);
+}
+
 TEST_F(ProjectCommandsTest, ListedCurrentProjectDeletedLeavesNoProject) {
     ASSERT_EQ(CreateProject(m_workspace, Sheet("cur"), false), NewOutcome::Stored);
+    TestDb().Exec(
+        "INSERT INTO \"curF\"(FileURL, Status, ID) VALUES('http://h/a.jpg', 'O', 1),"
+        "('http://h/b.jpg', 'D', 2)");
     ASSERT_TRUE(OpenProject(m_workspace, "cur"));
+    ASSERT_EQ(m_workspace.status().downloaded, 1);
     EXPECT_EQ(DeleteListedProject(m_workspace, "CUR"), ChangeOutcome::Done);
     EXPECT_EQ(m_workspace.status().state, RUN_NONE);
     EXPECT_EQ(m_frontEnd.LastCaption(), "No project");
+    EXPECT_EQ(m_workspace.status().queued, 0);
+    EXPECT_EQ(m_workspace.status().downloaded, 0);
+    EXPECT_FALSE(TableExists("curR"));
 }
 
 }  // namespace

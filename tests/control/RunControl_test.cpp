@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "RecordingFrontEnd.h"
+#include "control/FinishSummary.h"
 #include "control/ProjectCommands.h"
+#include "control/Report.h"
 #include "control/RunControl.h"
 #include "control/RunLock.h"
 #include "control/Workspace.h"
@@ -19,6 +21,7 @@
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
 #include "store/ProjectTables.h"
+#include "store/ReasonTable.h"
 #include "store/StoreFailure.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
@@ -157,9 +160,13 @@ TEST_F(RunControlTest, CompactAndDeleteRightAfterTheFinishEndTheRunFirst) {
         ASSERT_EQ(CreateProject(m_workspace, NewSheet(title)), NewOutcome::Started);
         ASSERT_TRUE(DeliverEventsUntil(
             [&] { return m_frontEnd.LastCaption() == "Project " + title + " is done"; }));
-        if (compact)
+        if (compact) {
             EXPECT_TRUE(CompactData(m_workspace));
-        else
+            // It says that it ran, and how much it freed.
+            ASSERT_FALSE(m_frontEnd.Messages().empty());
+            EXPECT_TRUE(m_frontEnd.Messages().back().text.starts_with("Compact Data is done: "))
+                << m_frontEnd.Messages().back().text;
+        } else
             EXPECT_EQ(DeleteCurrentProject(m_workspace), ChangeOutcome::Done);
         EXPECT_FALSE(RunThreadsAlive(m_workspace));
         EXPECT_FALSE(m_workspace.runLock.Held());
@@ -180,6 +187,23 @@ TEST_F(RunControlTest, PendingFilesWithoutPendingLinksStartNoCrawler) {
     EXPECT_EQ(StatusOf("files", m_server.Url("/x.jpg")), "O");
     EXPECT_EQ(StatusOf("files", m_server.Url("/y.jpg")), "O");
     EXPECT_EQ(m_workspace.status().state, RUN_DONE);
+}
+
+// A project from before the reasons table reports without it, and gets it at its next run.
+TEST_F(RunControlTest, AProjectWithoutAReasonsTableGetsOneAtItsNextRun) {
+    m_server.Route("/x.jpg", File(1000));
+    OnlyFilesPending("older", {"/x.jpg", "/gone.jpg"});
+    DropReasonTable(TestDb(), "older");
+    const std::string report = m_dir.file("older.txt");
+    ASSERT_TRUE(WriteReport(*m_dir.store(), m_workspace.currentProject, report));
+    ASSERT_TRUE(ReadFinishSummary(*m_dir.store(), "older"));
+
+    ASSERT_TRUE(RunProject(m_workspace));
+    ASSERT_TRUE(m_frontEnd.WaitForDone());
+    EXPECT_TRUE(HasReasonTable(TestDb(), "older"));
+    EXPECT_EQ(FailedFiles(TestDb(), "older"),
+              (std::vector<ReasonLine>{{m_server.Url("/gone.jpg"), "404"}}));
+    EXPECT_EQ(m_frontEnd.LastCaption(), "Project older is done");
 }
 
 TEST_F(RunControlTest, PauseKeepsTheFilePendingAndRunDownloadsItAgain) {

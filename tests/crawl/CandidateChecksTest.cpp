@@ -133,11 +133,11 @@ TEST_P(SizeLimits, AreInclusiveKilobytes) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SizeLimits,
                          testing::Values(SizeCase{100 * 1024, SIZE_WITHIN},
-                                         SizeCase{100 * 1024 + 1, SIZE_OUTSIDE},
+                                         SizeCase{100 * 1024 + 1, SIZE_ABOVE_MAXIMUM},
                                          SizeCase{10 * 1024, SIZE_WITHIN},
-                                         SizeCase{10 * 1024 - 1, SIZE_OUTSIDE},
+                                         SizeCase{10 * 1024 - 1, SIZE_BELOW_MINIMUM},
                                          SizeCase{std::nullopt, SIZE_UNKNOWN},
-                                         SizeCase{0x1'0000'0000ULL, SIZE_OUTSIDE}));
+                                         SizeCase{0x1'0000'0000ULL, SIZE_ABOVE_MAXIMUM}));
 
 TEST(SizeLimits, NoLimitsNeedNoLength) {
     ProjectRecord project;

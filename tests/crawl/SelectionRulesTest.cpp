@@ -1,6 +1,7 @@
 // The rules over a page's elements, against an in-memory stand-in for the tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ class FakeTables : public RuleTables {
     bool KnownLink(const std::string& url) override { return links.contains(url); }
     int CheckFileSize(const std::string& url) override {
         sizeRequests.push_back(url);
-        return url.find("big") != std::string::npos ? 1 : 2;
+        if (url.find("big") != std::string::npos)
+            return SIZE_ABOVE_MAXIMUM;
+        return url.find("small") != std::string::npos ? SIZE_BELOW_MINIMUM : SIZE_WITHIN;
     }
     void AddFileRow(const std::string& url) override {
         files.insert(url);
@@ -28,9 +31,13 @@ class FakeTables : public RuleTables {
         links.insert(url);
         rows.push_back("L " + url + " " + std::to_string(depth) + " " + std::to_string(row));
     }
+    void SkipFile(const std::string& url, std::string_view reason) override {
+        skipped.push_back(url + " (" + std::string(reason) + ")");
+    }
 
     std::set<std::string> files, links;
     std::vector<std::string> rows;
+    std::vector<std::string> skipped;
     std::vector<std::string> sizeRequests;
 };
 
@@ -150,6 +157,44 @@ TEST(SelectionRules, UnfetchableUrlsAreIgnored) {
     EXPECT_TRUE(tables.rows.empty());
 }
 
+// A wanted file that is not recorded is told with its reason; unwanted ones, and wanted ones
+// recorded already, are not.
+TEST(SelectionRules, SkippedWantedFilesSayWhy) {
+    ProjectRecord project = Project();
+    project.pictureFilterText = "gallery";
+    project.fileTypes[1].enabled = 1;
+    project.fileTypes[1].extension = "pdf";
+    project.fileTypes[1].filterText = "manual";
+    project.minimumKb = 1;
+    project.maximumKb = 4;
+    const std::string prefix = "http://site.test/";
+    const std::string tooLong = prefix + std::string(240, 'l') + ".zip";
+    FakeTables tables;
+    tables.files.insert(prefix + "known.jpg");
+    ApplyRules({{Kind::Image, prefix + "p.jpg", ""},
+                {Kind::Image, prefix + "known.jpg", ""},
+                Anchor(prefix + "guide.pdf", "/guide.pdf"),
+                Anchor(prefix + "page.htm", "/page.htm"),
+                Anchor(prefix + "small.zip", "/small.zip"),
+                Anchor(prefix + "big.zip", "/big.zip"),
+                Anchor(prefix + "ok.zip", "/ok.zip"),
+                Anchor("file:///tmp/local.zip", "/tmp/local.zip"),
+                Anchor("file:///tmp/local.htm", "/tmp/local.htm"),
+                Anchor(tooLong, tooLong.substr(16)),
+                Anchor(prefix + "it's.zip", "/it's.zip")},
+               MakeRulePage(project, "the user guide", 0, 0), tables);
+    EXPECT_EQ(tables.skipped, (std::vector<std::string>{
+                                  prefix + "p.jpg (filter text not on the page)",
+                                  prefix + "guide.pdf (filter text not on the page)",
+                                  prefix + "small.zip (below the minimum size)",
+                                  prefix + "big.zip (above the maximum size)",
+                                  "file:///tmp/local.zip (out of scope)",
+                                  tooLong + " (URL too long)",
+                                  prefix + "it's.zip (apostrophe in URL)",
+                              }));
+    EXPECT_EQ(std::count(tables.rows.begin(), tables.rows.end(), "F " + prefix + "ok.zip"), 1);
+}
+
 TEST(SelectionRules, FileUrlsWhenTheStartIsALocalFile) {
     ProjectRecord project = Project();
     project.startUrl = "/tmp/site/index.htm";
@@ -182,6 +227,9 @@ TEST(SelectionRules, DroppingKnownElementsFirstRecordsTheSame) {
         {Kind::Frame, "http://site.test/known-link.htm", ""},
         {Kind::Frame, "http://site.test/known-file.jpg", ""},
         Anchor("http://site.test/a/pack.zip", "/a/pack.zip"),
+        Anchor("file:///tmp/local.zip", "/tmp/local.zip"),
+        {Kind::Image, "file:///tmp/local.jpg", ""},
+        Anchor("http://site.test/a/small.zip", "/a/small.zip"),
     };
     const auto preload = [](FakeTables& tables) {
         for (const char* url :
@@ -197,25 +245,31 @@ TEST(SelectionRules, DroppingKnownElementsFirstRecordsTheSame) {
     for (const int scope : {SCAN_ALL, SCAN_SITE, SCAN_SUBFOLDER}) {
         for (const int pictures : {0, 1}) {
             for (const int minimumKb : {0, 16}) {
-                ProjectRecord project = Project();
-                project.linkScope = scope;
-                project.pictureFilter = pictures;
-                project.minimumKb = minimumKb;
-                const RulePage rules = MakeRulePage(project, "", 1, 3);
-                FakeTables whole;
-                preload(whole);
-                ApplyRules(page, rules, whole);
-                FakeTables dropped;
-                preload(dropped);
-                std::vector<RuleElement> elements = PrepareRuleElements(page, rules);
-                DropKnownElements(elements, rules, dropped);
-                ApplyPreparedRules(elements, rules, dropped);
-                const std::string where = "scope " + std::to_string(scope) + ", pictures " +
-                                          std::to_string(pictures) + ", minimum " +
-                                          std::to_string(minimumKb);
-                EXPECT_EQ(dropped.rows, whole.rows) << where;
-                EXPECT_EQ(dropped.sizeRequests, whole.sizeRequests) << where;
-                EXPECT_FALSE(whole.rows.empty()) << where;
+                for (const char* filter : {"", "not on the page"}) {
+                    ProjectRecord project = Project();
+                    project.linkScope = scope;
+                    project.pictureFilter = pictures;
+                    project.minimumKb = minimumKb;
+                    project.pictureFilterText = filter;
+                    project.fileTypes[0].filterText = filter;
+                    const RulePage rules = MakeRulePage(project, "", 1, 3);
+                    FakeTables whole;
+                    preload(whole);
+                    ApplyRules(page, rules, whole);
+                    FakeTables dropped;
+                    preload(dropped);
+                    std::vector<RuleElement> elements = PrepareRuleElements(page, rules);
+                    DropKnownElements(elements, rules, dropped);
+                    ApplyPreparedRules(elements, rules, dropped);
+                    const std::string where = "scope " + std::to_string(scope) + ", pictures " +
+                                              std::to_string(pictures) + ", minimum " +
+                                              std::to_string(minimumKb) + ", filter " + filter;
+                    EXPECT_EQ(dropped.rows, whole.rows) << where;
+                    EXPECT_EQ(dropped.sizeRequests, whole.sizeRequests) << where;
+                    EXPECT_EQ(dropped.skipped, whole.skipped) << where;
+                    EXPECT_FALSE(whole.rows.empty()) << where;
+                    EXPECT_FALSE(whole.skipped.empty()) << where;
+                }
             }
         }
     }

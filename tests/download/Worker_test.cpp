@@ -181,11 +181,48 @@ TEST_F(WorkerTest, ErrorPageIsNeverSavedAsTheFile) {
     route.body = "<html>no such file</html>";
     m_server.Route("/gone", route);
     EXPECT_EQ(RunWorker("/gone", OVERWRITE), SLOT_FAILED);
-    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    EXPECT_EQ(LastTexts().status, "failed: 404");
     EXPECT_EQ(ReadWholeFile(m_local), "");
     EXPECT_EQ(m_server.RequestCount("/gone"), 3);
     EXPECT_EQ(m_run.status.downloaded.load(), 0);
 }
+
+// A failed slot says why its last attempt failed, in the words of the report.
+struct ReasonCase {
+    const char* label;
+    int status;            // the answer's status; 0: the server is gone (refused)
+    bool resetConnection;  // the connection is closed without an answer
+    const char* slotStatus;
+};
+
+class FailedSlotTest : public WorkerTest, public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(FailedSlotTest, SaysWhy) {
+    const ReasonCase& c = GetParam();
+    std::string url;
+    if (c.status == 0) {
+        TestHttpServer gone;
+        url = gone.Url("/x.zip");
+    } else {
+        TestRoute route;
+        route.status = c.status;
+        route.resetConnection = c.resetConnection;
+        m_server.Route("/x.zip", route);
+        url = m_server.Url("/x.zip");
+    }
+    EXPECT_EQ(RunWorkerOn(url, OVERWRITE), SLOT_FAILED);
+    EXPECT_EQ(LastTexts().status, c.slotStatus);
+    EXPECT_EQ(m_run.slots.texts[0].FailureReason(), std::string(c.slotStatus).substr(8));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reasons, FailedSlotTest,
+    ::testing::Values(ReasonCase{"NotFound", 404, false, "failed: 404"},
+                      ReasonCase{"Unavailable", 503, false, "failed: 503"},
+                      ReasonCase{"Forbidden", 403, false, "failed: 403"},
+                      ReasonCase{"Refused", 0, false, "failed: connection refused"},
+                      ReasonCase{"Reset", 200, true, "failed: connection lost"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
     TestRoute route;
@@ -193,7 +230,7 @@ TEST_F(WorkerTest, MissingDirectoryFailsEveryAttempt) {
     m_server.Route("/f", route);
     m_local = m_scratch.file("no/such/dir/f.bin");
     EXPECT_EQ(RunWorker("/f", OVERWRITE), SLOT_FAILED);
-    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    EXPECT_EQ(LastTexts().status, "failed: local file cannot be written");
 }
 
 // A stop: the flag first, then the running slots' handles, as run control does.
@@ -263,6 +300,9 @@ struct NoFileCase {
     const char* label;
     int status;
     const char* header;  // "name: value" or ""
+    // The slot's status at the end; "" for any failure: a 204 or 304 with a body leaves bytes
+    // on the kept connection, so what the next attempt meets there varies.
+    const char* slotStatus;
 };
 
 class AnswerWithoutFileTest : public WorkerTest,
@@ -280,15 +320,19 @@ TEST_P(AnswerWithoutFileTest, FailsAndWritesNothing) {
     m_server.Route("/a.zip", route);
     EXPECT_EQ(RunWorker("/a.zip", OVERWRITE), SLOT_FAILED);
     EXPECT_FALSE(FileExists(m_local));
-    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    if (*GetParam().slotStatus != '\0') {
+        EXPECT_EQ(LastTexts().status, GetParam().slotStatus);
+    }
+    EXPECT_TRUE(IsFailedStatus(LastTexts().status)) << LastTexts().status;
     EXPECT_EQ(m_run.status.downloaded.load(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnswerWithoutFileTest,
-    ::testing::Values(NoFileCase{"NoContent", 204, ""}, NoFileCase{"NotModified", 304, ""},
-                      NoFileCase{"RedirectWithoutLocation", 302, ""},
-                      NoFileCase{"PartialToAPlainGet", 206, "Content-Range: bytes 0-23/24"}),
+    ::testing::Values(NoFileCase{"NoContent", 204, "", ""}, NoFileCase{"NotModified", 304, "", ""},
+                      NoFileCase{"RedirectWithoutLocation", 302, "", "failed: 302"},
+                      NoFileCase{"PartialToAPlainGet", 206, "Content-Range: bytes 0-23/24",
+                                 "failed: 206"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 struct CutCase {
@@ -309,7 +353,7 @@ TEST_P(CutEveryTimeTest, IsAFailedDownload) {
     route.cutAfter = 300;
     m_server.Route("/cut", route);
     EXPECT_EQ(RunWorker("/cut", OVERWRITE), SLOT_FAILED);
-    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    EXPECT_EQ(LastTexts().status, "failed: cut short");
     EXPECT_EQ(m_run.status.downloaded.load(), 0);
     EXPECT_EQ(ReadWholeFile(m_local), route.body.substr(0, 300));  // kept for a later resume
 }
@@ -326,7 +370,7 @@ TEST_F(WorkerTest, DrippingBodyEndsAsAFailedDownload) {
     route.chunkDelayMs = 1000;
     m_server.Route("/drip", route);
     EXPECT_EQ(RunWorker("/drip", OVERWRITE), SLOT_FAILED);
-    EXPECT_EQ(LastTexts().status, kStatusFailed);
+    EXPECT_EQ(LastTexts().status, "failed: timed out");
 }
 
 TEST_F(WorkerTest, LocalFileUrlIsDownloaded) {
@@ -367,7 +411,7 @@ TEST_P(MaximumSizeTest, HoldsDuringTheTransfer) {
     } else {
         EXPECT_FALSE(FileExists(m_local));
         EXPECT_EQ(m_server.RequestCount("/big"), 1);
-        EXPECT_EQ(LastTexts().status, kStatusFailed);
+        EXPECT_EQ(LastTexts().status, "failed: above the maximum size");
     }
 }
 

@@ -86,8 +86,14 @@ std::optional<ParsedRequest> ParseRequestHead(std::string_view head) {
 }
 
 std::optional<ParsedRequest> ReceiveRequest(int fd, std::string& pending) {
+    constexpr char kTlsHandshakeRecord = 0x16;
     std::size_t headEnd;
     while ((headEnd = pending.find("\r\n\r\n")) == std::string::npos) {
+        // A client that speaks TLS to this plain server fails its handshake at once instead of
+        // waiting for a request head that never comes.
+        if (!pending.empty() && pending.front() == kTlsHandshakeRecord) {
+            return std::nullopt;
+        }
         if (pending.size() > 1 << 20 || !ReceiveAtLeast(fd, pending, pending.size() + 1)) {
             return std::nullopt;
         }

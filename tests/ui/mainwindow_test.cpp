@@ -159,14 +159,35 @@ class MainWindowTest : public QObject {
                                                             "1 page(s) could not be loaded.")});
     }
 
-    void theFinishBoxSaysWhenTheStartPageFailed() {
-        CreateThroughTheSheet("http://127.0.0.1:1/", QStringLiteral("refused"));
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(),
-                                  QStringLiteral("Project refused is done"), kRunTimeoutMs);
-        QCOMPARE(
-            AccomplishedTexts(),
-            QStringList{kAccomplished + QStringLiteral("\n0 file(s) downloaded, 0 failed.\n"
-                                                       "The start page could not be loaded.")});
+    // The caption and the box both say that the start page failed, and why.
+    void theFinishBoxAndTheCaptionSayWhenTheStartPageFailed_data() {
+        QTest::addColumn<QString>("path");  // "" for a refused connection
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("refused") << QString() << QStringLiteral("connection refused");
+        QTest::newRow("404") << QStringLiteral("/nothere.html") << QStringLiteral("404");
+        QTest::newRow("503") << QStringLiteral("/busy.html") << QStringLiteral("503");
+    }
+    void theFinishBoxAndTheCaptionSayWhenTheStartPageFailed() {
+        QFETCH(QString, path);
+        QFETCH(QString, reason);
+        TestHttpServer server;
+        TestRoute busy;
+        busy.status = 503;
+        server.Route("/busy.html", busy);
+        const std::string url =
+            path.isEmpty() ? std::string("http://127.0.0.1:1/") : server.Url(path.toStdString());
+        CreateThroughTheSheet(url, QStringLiteral("failing"));
+        QTRY_VERIFY_WITH_TIMEOUT(AccomplishedCount() == 1, kRunTimeoutMs);
+        QCOMPARE(AccomplishedTexts(),
+                 QStringList{kAccomplished +
+                             QStringLiteral("\n0 file(s) downloaded, 0 failed.\n"
+                                            "The start page could not be loaded (") +
+                             reason + QStringLiteral(").")});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_window->windowTitle(),
+            QStringLiteral("Project failing is done: its start page could not be loaded (") +
+                reason + QLatin1Char(')'),
+            kRunTimeoutMs);
     }
 
     void ctrlRRunsAnOpenedProjectAndCtrlSDoesNothing() {
