@@ -92,6 +92,38 @@ bool HasDotSegment(std::string_view path) {
     return false;
 }
 
+constexpr int HexDigitValue(char c) {
+    if (IsDigit(c))
+        return c - '0';
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;  // lower-case digits are rewritten
+}
+
+// An escape that parsers write back as it is: "%XY" in upper-case hex of a byte that is not
+// unreserved. An escaped letter, digit, '-', '.', '_' or '~' becomes the byte itself, and
+// lower-case hex digits become upper-case ones.
+bool IsPlainEscape(std::string_view text, std::size_t percent) {
+    if (text.size() - percent < 3)
+        return false;
+    const int high = HexDigitValue(text[percent + 1]);
+    const int low = HexDigitValue(text[percent + 2]);
+    if (high < 0 || low < 0)
+        return false;
+    const char byte = static_cast<char>(high * 16 + low);
+    return !(IsAsciiAlnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~');
+}
+
+// True when every byte of part is plain by plainByte, or starts or ends a plain escape.
+bool IsPlainPart(std::string_view part, bool (*plainByte)(char)) {
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (plainByte(part[i]))
+            continue;
+        if (part[i] != '%' || !IsPlainEscape(part, i))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<PlainOrigin> SplitPlainOrigin(std::string_view text) {
@@ -131,19 +163,8 @@ bool SplitPlain(std::string_view text, std::string_view& path, std::string_view&
     const std::size_t question = beforeHash.find('?');
     query = question == std::string_view::npos ? std::string_view() : beforeHash.substr(question);
     path = beforeHash.substr(0, question);
-    for (const char c : path) {
-        if (!IsPlainPathByte(c))
-            return false;
-    }
-    for (const char c : query) {
-        if (!IsPlainQueryByte(c))
-            return false;
-    }
-    for (std::size_t i = 1; i < fragment.size(); ++i) {
-        if (!IsPlainQueryByte(fragment[i]))
-            return false;
-    }
-    return true;
+    return IsPlainPart(path, IsPlainPathByte) && IsPlainPart(query, IsPlainQueryByte) &&
+           IsPlainPart(fragment.substr(fragment.empty() ? 0 : 1), IsPlainQueryByte);
 }
 
 bool IsPlainPath(std::string_view path) {
