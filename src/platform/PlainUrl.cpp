@@ -76,18 +76,16 @@ int CanonicalPort(std::string_view digits) {
     return port <= 65535 ? port : -1;
 }
 
-// True when the path has a "." or ".." segment.
+// True when the path, which starts with '/', has a "." or ".." segment: every segment
+// follows a '/', so only the places where "/." occurs need a look.
 bool HasDotSegment(std::string_view path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::string_view segment =
-            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (segment == "." || segment == "..")
+    for (std::size_t at = path.find("/."); at != std::string_view::npos;
+         at = path.find("/.", at + 2)) {
+        std::size_t end = at + 2;
+        if (end < path.size() && path[end] == '.')
+            ++end;
+        if (end == path.size() || path[end] == '/')
             return true;
-        if (slash == std::string_view::npos)
-            return false;
-        start = slash + 1;
     }
     return false;
 }
@@ -112,10 +110,10 @@ bool IsPlainEscape(std::string_view text, std::size_t percent) {
     return !(IsAsciiAlnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~');
 }
 
-// True when every byte of part is plain by plainByte, or starts or ends a plain escape.
-bool IsPlainPart(std::string_view part, bool (*plainByte)(char)) {
+// True when every byte of part is plain by the table, or starts or ends a plain escape.
+bool IsPlainPart(std::string_view part, const std::array<bool, 256>& plainBytes) {
     for (std::size_t i = 0; i < part.size(); ++i) {
-        if (plainByte(part[i]))
+        if (plainBytes[static_cast<unsigned char>(part[i])])
             continue;
         if (part[i] != '%' || !IsPlainEscape(part, i))
             return false;
@@ -163,8 +161,8 @@ bool SplitPlain(std::string_view text, std::string_view& path, std::string_view&
     const std::size_t question = beforeHash.find('?');
     query = question == std::string_view::npos ? std::string_view() : beforeHash.substr(question);
     path = beforeHash.substr(0, question);
-    return IsPlainPart(path, IsPlainPathByte) && IsPlainPart(query, IsPlainQueryByte) &&
-           IsPlainPart(fragment.substr(fragment.empty() ? 0 : 1), IsPlainQueryByte);
+    return IsPlainPart(path, kPlainPathBytes) && IsPlainPart(query, kPlainQueryBytes) &&
+           IsPlainPart(fragment.substr(fragment.empty() ? 0 : 1), kPlainQueryBytes);
 }
 
 bool IsPlainPath(std::string_view path) {

@@ -32,8 +32,15 @@ constexpr bool IsPlainPathByte(char c) {
     return kPlainPathBytes[static_cast<unsigned char>(c)];
 }
 
+// The same for a query or a fragment, where '?' is kept too.
+inline constexpr std::array<bool, 256> kPlainQueryBytes = [] {
+    std::array<bool, 256> plain = kPlainPathBytes;
+    plain['?'] = true;
+    return plain;
+}();
+
 constexpr bool IsPlainQueryByte(char c) {
-    return IsPlainPathByte(c) || c == '?';
+    return kPlainQueryBytes[static_cast<unsigned char>(c)];
 }
 
 // The start of a plain http or https URL: "http://host" or "http://host:port".
