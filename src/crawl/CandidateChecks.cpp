@@ -26,13 +26,13 @@ bool UsesFilterText(const ProjectRecord& project) {
     return false;
 }
 
-std::string ExtensionOf(std::string_view path) {
+std::string_view ExtensionOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
-        return "";
-    return std::string(name.substr(dot + 1));
+        return {};
+    return name.substr(dot + 1);
 }
 
 std::string DirectoryOf(std::string_view path) {
@@ -44,7 +44,7 @@ std::string DirectoryOf(std::string_view path) {
 
 int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
                      std::string_view pageText) {
-    const std::string extension = ExtensionOf(pathname);
+    const std::string_view extension = ExtensionOf(pathname);
     for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
         if (project.fileTypes[k].enabled == 0 || project.fileTypes[k].extension.empty())
             continue;
