@@ -26,13 +26,13 @@ bool UsesFilterText(const ProjectRecord& project) {
     return false;
 }
 
-std::string ExtensionOf(std::string_view path) {
+std::string_view ExtensionOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
     const std::size_t dot = name.rfind('.');
     if (dot == std::string_view::npos)
-        return "";
-    return std::string(name.substr(dot + 1));
+        return {};
+    return name.substr(dot + 1);
 }
 
 std::string DirectoryOf(std::string_view path) {
@@ -62,7 +62,7 @@ bool InUse(const FileType& type) {
 
 int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
                      const PageFilters& filters) {
-    const std::string extension = ExtensionOf(pathname);
+    const std::string_view extension = ExtensionOf(pathname);
     for (std::size_t k = 0; k < project.fileTypes.size(); ++k) {
         if (!InUse(project.fileTypes[k]) || !filters.fileTypes[k])
             continue;

@@ -24,8 +24,9 @@ bool FilterTextApplies(std::string_view filter, std::string_view pageText);
 bool UsesFilterText(const ProjectRecord& project);
 
 // The extension of a path as a path splitter gives it: the text after the last dot of the
-// last segment ('/' or '\\'), without the dot; "" when the segment has no dot.
-std::string ExtensionOf(std::string_view path);
+// last segment ('/' or '\\'), without the dot; "" when the segment has no dot. A view into
+// path.
+std::string_view ExtensionOf(std::string_view path);
 
 // The directory part of a path: everything up to and including its last '/' or '\\'.
 std::string DirectoryOf(std::string_view path);

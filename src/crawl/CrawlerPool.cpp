@@ -53,9 +53,18 @@ void CrawlerPool::WakeWaiting() {
     const std::unique_lock lock(m_mutex, std::try_to_lock);
     if (!lock.owns_lock())
         return;
-    for (int i = 0; i < MAX_CRAWLERS; ++i) {
-        if (m_threads[i] && m_run.crawlers.IsAlive(i) && m_run.crawlers.IsSeeking(i))
+    // One crawler for each row nobody has examined yet, or every one when nothing is in work
+    // or queued any more, so that all of them see the crawl's end; a crawler already woken
+    // is not woken again before it has looked. Those left asleep look again when their poll
+    // timer runs, so a count read a moment early loses no link.
+    const LinkFrontier& links = m_run.links;
+    const int unexamined = links.count.load() - links.position.load();
+    int wakes = unexamined <= 0 && links.inWork.load() == 0 ? MAX_CRAWLERS : unexamined;
+    for (int i = 0; i < MAX_CRAWLERS && wakes > 0; ++i) {
+        if (m_threads[i] && m_run.crawlers.IsAlive(i) && m_run.crawlers.TakeSeeking(i)) {
             m_threads[i]->Wake();
+            --wakes;
+        }
     }
 }
 

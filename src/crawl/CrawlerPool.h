@@ -30,8 +30,9 @@ class CrawlerPool {
     bool Ended() const;
     // Joins and deletes the crawler threads that have ended. Never blocks on a live crawler.
     void JoinEnded();
-    // The crawlers that poll for links look again at once. Never blocks: while run control
-    // is busy with the pool, the poll timers do it.
+    // As many of the crawlers that poll for links as there are rows to examine look again at
+    // once (all of them when the crawl may be over). Never blocks: while run control is busy
+    // with the pool, the poll timers do it.
     void WakeWaiting();
 
   private:

@@ -78,7 +78,12 @@ void SetFileStatus(Database& db, const std::string& quotedTable, int rowIndex,
 
 void SetFileLocalPath(Database& db, const std::string& quotedTable, int rowIndex,
                       std::string_view localPath) {
-    Statement update = db.Cached("UPDATE " + quotedTable + " SET LocalPath = ? WHERE ID = ?");
+    // OR FAIL: the column is NOT NULL, and under the default ABORT SQLite keeps a statement
+    // journal for every such update inside a transaction (a copy of each page it changes, which
+    // SQLCipher encrypts), only to undo a partial change. One row changes or none, so FAIL
+    // ends the same way, the transaction kept, without that copy.
+    Statement update =
+        db.Cached("UPDATE OR FAIL " + quotedTable + " SET LocalPath = ? WHERE ID = ?");
     update.Bind(1, localPath).Bind(2, rowIndex);
     update.Run();
 }

@@ -6,11 +6,17 @@
 
 #include "platform/AgentName.h"
 #include "platform/FailureReasons.h"
+#include "platform/HeapSettings.h"
 #include "platform/Url.h"
 
 namespace {
 
-constexpr std::size_t kBufferLimit = 64 * 1024;  // unread bytes before the transfer pauses
+// Bytes held for the reader before the transfer pauses. The buffer's room is reserved at this
+// size and never grows past it (libcurl hands over at most 16 KiB at a time), so it stays below
+// the allocator's own-mapping bound (platform/HeapSettings.h): each transfer's buffer is then
+// taken from the heap and given back to it, not mapped, faulted in and unmapped again.
+constexpr std::size_t kHeldBytes = 48 * 1024;
+static_assert(kHeldBytes < kOwnMappingBytes);
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kMaxRedirects = 10;
 constexpr int kPollMilliseconds = 1000;
@@ -143,17 +149,22 @@ std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t cou
 
 std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
+    const std::size_t bytes = size * count;
     transfer->m_headersDone = true;  // schemes without header blocks (ftp) start here
-    if (transfer->Available() >= kBufferLimit) {
+    std::string& body = transfer->m_body;
+    const std::size_t unread = transfer->Available();
+    if (unread > 0 && unread + bytes > kHeldBytes) {
         transfer->m_paused = true;  // libcurl keeps these bytes and offers them again later
         return CURL_WRITEFUNC_PAUSE;
     }
-    if (transfer->m_readPos == transfer->m_body.size()) {
-        transfer->m_body.clear();
+    if (unread == 0) {
+        body.clear();
         transfer->m_readPos = 0;
     }
-    transfer->m_body.append(data, size * count);
-    return size * count;
+    if (body.capacity() < kHeldBytes)
+        body.reserve(kHeldBytes);
+    body.append(data, bytes);
+    return bytes;
 }
 
 void CurlTransfer::HeaderLine(std::string_view line) {

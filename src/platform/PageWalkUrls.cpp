@@ -57,7 +57,8 @@ PageUrlResolver::PageUrlResolver(std::string_view pageUrl,
     if (baseHref)
         base = ResolveUrl(pageUrl, *baseHref);
     m_base = base ? std::move(*base) : std::string(pageUrl);
-    // The fast way needs a base in the form ResolveUrl writes it, and must agree with it.
+    // The fast way needs a base in the form ResolveUrl writes it: a plain one is (the plain
+    // form is what the URL module writes back as it is), with no parse to confirm it.
     const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(m_base);
     if (!plain)
         return;
@@ -65,8 +66,6 @@ PageUrlResolver::PageUrlResolver(std::string_view pageUrl,
     m_path = plain->path;
     m_query = plain->query;
     m_fast = true;
-    const std::optional<std::string> probe = ResolveUrl(m_base, "p.htm?q#f");
-    m_fast = probe && ResolveInto("p.htm?q#f", m_url) && m_url == *probe;
 }
 
 bool PageUrlResolver::ResolveInto(std::string_view reference, std::string& url) const {

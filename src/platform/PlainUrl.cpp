@@ -76,20 +76,50 @@ int CanonicalPort(std::string_view digits) {
     return port <= 65535 ? port : -1;
 }
 
-// True when the path has a "." or ".." segment.
+// True when the path, which starts with '/', has a "." or ".." segment: every segment
+// follows a '/', so only the places where "/." occurs need a look.
 bool HasDotSegment(std::string_view path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t slash = path.find('/', start);
-        const std::string_view segment =
-            path.substr(start, slash == std::string_view::npos ? slash : slash - start);
-        if (segment == "." || segment == "..")
+    for (std::size_t at = path.find("/."); at != std::string_view::npos;
+         at = path.find("/.", at + 2)) {
+        std::size_t end = at + 2;
+        if (end < path.size() && path[end] == '.')
+            ++end;
+        if (end == path.size() || path[end] == '/')
             return true;
-        if (slash == std::string_view::npos)
-            return false;
-        start = slash + 1;
     }
     return false;
+}
+
+constexpr int HexDigitValue(char c) {
+    if (IsDigit(c))
+        return c - '0';
+    return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;  // lower-case digits are rewritten
+}
+
+// An escape that parsers write back as it is: "%XY" in upper-case hex of a byte that is not
+// unreserved. An escaped letter, digit, '-', '.', '_' or '~' becomes the byte itself, and
+// lower-case hex digits become upper-case ones.
+bool IsPlainEscape(std::string_view text, std::size_t percent) {
+    if (text.size() - percent < 3)
+        return false;
+    const int high = HexDigitValue(text[percent + 1]);
+    const int low = HexDigitValue(text[percent + 2]);
+    if (high < 0 || low < 0)
+        return false;
+    const char byte = static_cast<char>(high * 16 + low);
+    return !(IsAsciiAlnum(byte) || byte == '-' || byte == '.' || byte == '_' || byte == '~');
+}
+
+// True when every byte of part is plain by the table, or starts or ends a plain escape.
+bool IsPlainPart(std::string_view part, const std::array<bool, 256>& plainBytes) {
+    for (std::size_t i = 0; i < part.size(); ++i) {
+        if (plainBytes[static_cast<unsigned char>(part[i])])
+            continue;
+        if (part[i] != '%' || !IsPlainEscape(part, i))
+            return false;
+        i += 2;
+    }
+    return true;
 }
 
 }  // namespace
@@ -131,19 +161,8 @@ bool SplitPlain(std::string_view text, std::string_view& path, std::string_view&
     const std::size_t question = beforeHash.find('?');
     query = question == std::string_view::npos ? std::string_view() : beforeHash.substr(question);
     path = beforeHash.substr(0, question);
-    for (const char c : path) {
-        if (!IsPlainPathByte(c))
-            return false;
-    }
-    for (const char c : query) {
-        if (!IsPlainQueryByte(c))
-            return false;
-    }
-    for (std::size_t i = 1; i < fragment.size(); ++i) {
-        if (!IsPlainQueryByte(fragment[i]))
-            return false;
-    }
-    return true;
+    return IsPlainPart(path, kPlainPathBytes) && IsPlainPart(query, kPlainQueryBytes) &&
+           IsPlainPart(fragment.substr(fragment.empty() ? 0 : 1), kPlainQueryBytes);
 }
 
 bool IsPlainPath(std::string_view path) {

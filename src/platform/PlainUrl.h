@@ -2,8 +2,9 @@
 // and the only one that the fast paths of resolving and cracking read by string work alone.
 // A plain URL has a lower-case host of letters, digits, '-' and '.' (or a dotted IPv4 address
 // in canonical form), an optional port written as the URL module writes it, and a path,
-// query and fragment of bytes that every URL parser keeps as they are. Anything else is left
-// to the full parser. Internal to the platform layer.
+// query and fragment of bytes and escapes that every URL parser keeps as they are ("%3D" and
+// "%C3%A9", but not "%41", which becomes "A", nor "%3d"). Anything else is left to the full
+// parser. Internal to the platform layer.
 #pragma once
 
 #include <array>
@@ -16,8 +17,8 @@ constexpr bool IsAsciiAlnum(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// Bytes that a path keeps as they are, in every URL parser: no escapes, blanks, backslashes,
-// '%', '#', '?' or bytes beyond ASCII.
+// Bytes that a path keeps as they are, in every URL parser: no blanks, backslashes, '%', '#',
+// '?' or bytes beyond ASCII (SplitPlain reads the escapes that start with '%' on its own).
 inline constexpr std::array<bool, 256> kPlainPathBytes = [] {
     std::array<bool, 256> plain{};
     for (int c = 0; c < 256; ++c)
@@ -31,8 +32,15 @@ constexpr bool IsPlainPathByte(char c) {
     return kPlainPathBytes[static_cast<unsigned char>(c)];
 }
 
+// The same for a query or a fragment, where '?' is kept too.
+inline constexpr std::array<bool, 256> kPlainQueryBytes = [] {
+    std::array<bool, 256> plain = kPlainPathBytes;
+    plain['?'] = true;
+    return plain;
+}();
+
 constexpr bool IsPlainQueryByte(char c) {
-    return IsPlainPathByte(c) || c == '?';
+    return kPlainQueryBytes[static_cast<unsigned char>(c)];
 }
 
 // The start of a plain http or https URL: "http://host" or "http://host:port".
@@ -50,7 +58,7 @@ struct PlainOrigin {
 std::optional<PlainOrigin> SplitPlainOrigin(std::string_view text);
 
 // Splits what follows an origin (or a relative reference) into path, "?query" and
-// "#fragment"; false when any part holds a byte that is not plain.
+// "#fragment"; false when any part holds a byte or an escape that is not plain.
 bool SplitPlain(std::string_view text, std::string_view& path, std::string_view& query,
                 std::string_view& fragment);
 

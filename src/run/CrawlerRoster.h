@@ -24,7 +24,9 @@ class CrawlerRoster {
     // A crawler seeks from the moment it looks for its next link until it has taken one: only
     // seeking crawlers are woken when links are added or released.
     void MarkSeeking(int index, bool seeking) { m_seeking[Index(index)].store(seeking ? 1 : 0); }
-    bool IsSeeking(int index) const { return m_seeking[Index(index)].load() != 0; }
+    // True for a seeking crawler, which then counts as not seeking until it looks again: the
+    // one wake it is sent makes it look, and more would find it looking already.
+    bool TakeSeeking(int index) { return m_seeking[Index(index)].exchange(0) != 0; }
     // True when every crawler below Count() has ended.
     bool CrawlIsOver() const;
 

@@ -1,5 +1,6 @@
 // The blocking request of the downloads and size checks, against the loopback server.
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <thread>
@@ -72,6 +73,37 @@ TEST_F(NetworkTest, ReadsA600ByteBodyIn512And88) {
     std::vector<std::int64_t> pieces;
     EXPECT_EQ(ReadAll(*request, &pieces), Body(600));
     EXPECT_EQ(pieces, (std::vector<std::int64_t>{512, 88}));
+}
+
+// A body many times the bytes a transfer holds for its reader, read in pieces of uneven
+// sizes by a reader that falls behind, so that the transfer pauses and goes on again many
+// times: every byte arrives once and in order. Each 8-byte group names
+// its own offset, so a lost, repeated or moved piece shows where it happened.
+TEST_F(NetworkTest, ALargeBodyReadSlowlyInUnevenPiecesArrivesWhole) {
+    std::string body;
+    for (std::size_t offset = 0; body.size() < 1200000; offset += 8) {
+        char group[16];
+        std::snprintf(group, sizeof group, "%07zx\n", offset);
+        body.append(group, 8);
+    }
+    server.Route("/large.bin", File(body));
+    auto request = session->OpenUrl(server.Url("/large.bin"));
+    ASSERT_TRUE(request);
+    std::string all;
+    std::vector<char> buffer(40000);
+    const std::size_t sizes[] = {1, 511, 4096, 7001, 16384, 40000, 333};
+    for (std::size_t turn = 0;; ++turn) {
+        const std::int64_t got = request->Read(buffer.data(), sizes[turn % std::size(sizes)]);
+        ASSERT_GE(got, 0);
+        if (got == 0)
+            break;
+        all.append(buffer.data(), static_cast<std::size_t>(got));
+        if (turn % 16 == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(all.size(), body.size());
+    for (std::size_t at = 0; at < body.size(); at += 8)
+        ASSERT_EQ(all.compare(at, 8, body, at, 8), 0) << "at offset " << at;
 }
 
 TEST_F(NetworkTest, NoContentLengthBodyEndsWithTheConnection) {

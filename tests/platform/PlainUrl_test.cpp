@@ -255,6 +255,41 @@ TEST(PlainUrl, ResolvesOnBasesWithPortsAsResolveUrl) {
     }
 }
 
+// Every escape "%XY" of every byte, in upper- and lower-case hex, in each part of a
+// reference and of the page's own URL: the resolver writes what ResolveUrl writes, and the
+// URLs crack as the full parser has them.
+TEST(PlainUrl, EscapesOfEveryByteResolveAndCrackAsTheFullParser) {
+    constexpr std::string_view kHex = "0123456789ABCDEF0123456789abcdef";
+    std::vector<std::string> escapes;
+    for (int byte = 0; byte < 256; ++byte) {
+        for (const std::size_t digits : {0u, 16u}) {
+            std::string escape = "%";
+            escape += kHex[digits + byte / 16];
+            escape += kHex[digits + byte % 16];
+            if (digits == 0 || escape != escapes.back())
+                escapes.push_back(escape);
+        }
+    }
+    escapes.insert(escapes.end(), {"%", "%4", "%G1", "%%41", "%C3%A9", "%E2%82%AC", "%C3"});
+    const PageUrlResolver plainBase("http://site.test/a/b.htm", std::nullopt);
+    for (const std::string& e : escapes) {
+        for (const std::string& reference : {"p" + e + ".htm", "../" + e + "/p.htm", "/x" + e,
+                                             "p.htm?q=" + e + "&r", "p.htm#f" + e, e + e}) {
+            ExpectResolvesAsResolveUrl(plainBase, "http://site.test/a/b.htm", reference);
+        }
+        for (const std::string& base :
+             {"http://site.test/a" + e + "/b.htm", "http://site.test:8080/a/b" + e,
+              "http://site.test/a/b.htm?q" + e, "http://site.test/a/b.htm#" + e}) {
+            ExpectCracksAsTheFullParser(base);
+            const PageUrlResolver resolver(base, std::nullopt);
+            for (const std::string_view reference : {"p.htm", "../p.htm", "?q", "#f", ""})
+                ExpectResolvesAsResolveUrl(resolver, base, reference);
+        }
+        if (::testing::Test::HasFailure())
+            return;  // the first escape's differences are enough to read
+    }
+}
+
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
