@@ -61,9 +61,11 @@ class ForegroundRun {
         const std::optional<FinishSummary> summary =
             ReadFinishSummary(m_workspace.store(), m_workspace.currentProject.title);
         if (summary) {
-            m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
+            m_frontEnd.display().PrintLine(FinishCounts(*summary), LineKind::Result);
         } else {
-            PrintError("the outcome of the run cannot be read from the database");
+            m_frontEnd.display().PrintLine(
+                "fennwick-cli: the outcome of the run cannot be read from the database",
+                LineKind::Error);
         }
         End({RunEnd::Finished, summary});
     }
