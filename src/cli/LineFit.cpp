@@ -8,8 +8,7 @@ namespace {
 
 constexpr std::string_view kEllipsis = "...";
 constexpr std::size_t kStatusColumns = 11;  // "downloading"
-constexpr std::size_t kProgressColumns = 30;
-constexpr std::size_t kMinUrlColumns = 12;
+constexpr std::size_t kMinUrlColumns = 10;
 constexpr std::size_t kGap = 2;
 
 bool StartsCharacter(char c) {
@@ -77,20 +76,25 @@ std::string CutUrl(std::string_view url, int width) {
            std::string(Tail(url, keepTail));
 }
 
-std::string SlotLine(const SlotTexts& texts, int width) {
+std::string SlotLine(const SlotTexts& texts, int width, std::size_t progressColumns) {
     std::string_view progress = texts.progress;
     while (!progress.empty() && progress.back() == ' ')
         progress.remove_suffix(1);
-    const std::size_t fixed = kGap + std::max(kStatusColumns, Columns(texts.status)) + kGap +
-                              std::max(kProgressColumns, Columns(progress));
-    const int usable = width - kSpareColumns;
-    const std::size_t urlColumns = std::max(
-        kMinUrlColumns, usable > static_cast<int>(fixed) ? static_cast<std::size_t>(usable) - fixed
-                                                         : std::size_t{0});
-    std::string line = Padded(CutUrl(texts.url, static_cast<int>(urlColumns)), urlColumns) +
-                       std::string(kGap, ' ') + Padded(texts.status, kStatusColumns) +
-                       std::string(kGap, ' ') + std::string(progress);
-    return line;
+    progressColumns = std::max(progressColumns, Columns(progress));
+    const std::size_t usable = static_cast<std::size_t>(std::max(width - kSpareColumns, 0));
+    const std::size_t withStatus = kGap + kStatusColumns + kGap + progressColumns;
+    if (usable >= withStatus + kMinUrlColumns) {
+        const std::size_t urlColumns = usable - withStatus;
+        return Padded(CutUrl(texts.url, static_cast<int>(urlColumns)), urlColumns) +
+               std::string(kGap, ' ') + Padded(texts.status, kStatusColumns) +
+               std::string(kGap, ' ') + std::string(progress);
+    }
+    // Every slot of the block is downloading: its status is the first to go.
+    const std::size_t withoutStatus = kGap + progressColumns;
+    const std::size_t urlColumns =
+        std::max(kMinUrlColumns, usable > withoutStatus ? usable - withoutStatus : 0);
+    return Padded(CutUrl(texts.url, static_cast<int>(urlColumns)), urlColumns) +
+           std::string(kGap, ' ') + std::string(progress);
 }
 
 int RowsOf(std::string_view line, int width) {

@@ -19,9 +19,11 @@ std::size_t Columns(std::string_view text);
 // the end being the last path segment (the file name) whenever that leaves room for "...".
 std::string CutUrl(std::string_view url, int width);
 
-// A running slot's line for a terminal width columns wide: URL, status and progress. The URL
-// is cut to fit; when even a short URL leaves no room, the line is longer than the width.
-std::string SlotLine(const SlotTexts& texts, int width);
+// A running slot's line for a terminal width columns wide: URL, status and progress, the
+// progress in a column of progressColumns (the block's widest, so its lines align). The URL
+// is cut to fit; on a narrow terminal the status goes first; when even a short URL leaves no
+// room beside the progress, the line is longer than the width and wraps.
+std::string SlotLine(const SlotTexts& texts, int width, std::size_t progressColumns = 0);
 
 // The terminal rows a line takes on a terminal width columns wide (at least one).
 int RowsOf(std::string_view line, int width);

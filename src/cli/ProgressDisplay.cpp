@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -147,20 +148,26 @@ int ProgressDisplay::TerminalWidth() const {
 }
 
 std::vector<std::string> ProgressDisplay::BlockLines(int width) const {
-    std::vector<std::string> lines;
+    std::vector<SlotTexts> running;
     int hidden = 0;
     for (int slot = 0; slot < MAX_SLOTS; ++slot) {
         if (!m_shown[slot])
             continue;
-        const SlotTexts texts = m_slots.texts[slot].Snapshot();
+        SlotTexts texts = m_slots.texts[slot].Snapshot();
         if (texts.url.empty() || IsFinished(texts))
             continue;
-        if (static_cast<int>(lines.size()) < kMaxSlotLines) {
-            lines.push_back(SlotLine(texts, width));
+        if (static_cast<int>(running.size()) < kMaxSlotLines) {
+            running.push_back(std::move(texts));
         } else {
             ++hidden;
         }
     }
+    std::size_t progressColumns = 0;
+    for (const SlotTexts& texts : running)
+        progressColumns = std::max(progressColumns, Columns(texts.progress));
+    std::vector<std::string> lines;
+    for (const SlotTexts& texts : running)
+        lines.push_back(SlotLine(texts, width, progressColumns));
     if (hidden > 0)
         lines.push_back("... and " + std::to_string(hidden) + " more");
     lines.push_back(CounterLine(m_status));

@@ -50,6 +50,7 @@ struct LineCase {
     int width;
     const char* url;
     const char* progress;
+    bool status;  // whether the status column stays
 };
 
 class SlotLineTest : public testing::TestWithParam<LineCase> {};
@@ -64,7 +65,8 @@ TEST_P(SlotLineTest, FitsAndKeepsTheNumbers) {
     std::string progress = c.progress;
     while (!progress.empty() && progress.back() == ' ')
         progress.pop_back();
-    EXPECT_TRUE(line.ends_with("  downloading  " + progress)) << line;
+    EXPECT_TRUE(line.ends_with((c.status ? "  downloading  " : "  ") + progress)) << line;
+    EXPECT_EQ(line.find("downloading") != std::string::npos, c.status) << line;
     EXPECT_NE(line.find("/p3.jpg"), std::string::npos) << line;
     // A line leaves the cursor's column and room for an echoed "^C", so it never wraps.
     EXPECT_LE(Columns(line), static_cast<size_t>(c.width - kSpareColumns)) << line;
@@ -73,12 +75,15 @@ TEST_P(SlotLineTest, FitsAndKeepsTheNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Widths, SlotLineTest,
-    testing::Values(LineCase{200, "http://127.0.0.1:8080/pics/p3.jpg", "3000 bytes of 7000 "},
+    testing::Values(LineCase{200, "http://127.0.0.1:8080/pics/p3.jpg", "3000 bytes of 7000 ", true},
                     LineCase{80, "http://127.0.0.1:8080/some/deep/folder/of/pictures/p3.jpg",
-                             "3000 bytes of 7000 "},
+                             "3000 bytes of 7000 ", true},
                     LineCase{64, "http://127.0.0.1:8080/some/deep/folder/of/pictures/p3.jpg",
-                             "123456789 bytes of 987654321 "},
-                    LineCase{70, "http://127.0.0.1:8080/pics/p3.jpg", ""}));
+                             "123456789 bytes of 987654321 ", true},
+                    LineCase{70, "http://127.0.0.1:8080/pics/p3.jpg", "", true},
+                    LineCase{40, "http://127.0.0.1:8080/some/deep/folder/of/pictures/p3.jpg",
+                             "12288 bytes of 60000 ", false},
+                    LineCase{30, "http://127.0.0.1:8080/pics/p3.jpg", "1 bytes of 7000 ", false}));
 
 // Too narrow even for a short URL beside the numbers: the line is longer than the terminal
 // (the block counts the rows it takes), and the numbers are still whole.
@@ -88,7 +93,7 @@ TEST(SlotLineTest, ANarrowTerminalStillShowsTheNumbers) {
     texts.status = std::string(kStatusDownloading);
     texts.progress = "123456789 bytes of 987654321 ";
     const std::string line = SlotLine(texts, 30);
-    EXPECT_TRUE(line.ends_with("downloading  123456789 bytes of 987654321")) << line;
+    EXPECT_TRUE(line.ends_with("  123456789 bytes of 987654321")) << line;
     EXPECT_NE(line.find("/p3.jpg"), std::string::npos) << line;
     EXPECT_EQ(RowsOf(line, 30), static_cast<int>((Columns(line) + 29) / 30));
     EXPECT_GE(RowsOf(line, 30), 2);
@@ -104,6 +109,18 @@ class RowsOfTest : public testing::TestWithParam<RowsCase> {};
 
 TEST_P(RowsOfTest, CountsWrappedRows) {
     EXPECT_EQ(RowsOf(GetParam().line, GetParam().width), GetParam().rows);
+}
+
+// The block's lines share the widest progress column, so their URLs and statuses align.
+TEST(SlotLineTest, LinesOfOneBlockAlign) {
+    SlotTexts a{"http://h/a.jpg", "jpg", std::string(kStatusDownloading), "1 bytes of 9 "};
+    SlotTexts b{"http://h/b.jpg", "jpg", std::string(kStatusDownloading),
+                "123456 bytes of 9999999 "};
+    const size_t widest = Columns("123456 bytes of 9999999");
+    const std::string lineA = SlotLine(a, 80, widest);
+    const std::string lineB = SlotLine(b, 80, widest);
+    EXPECT_EQ(lineA.find("downloading"), lineB.find("downloading"));
+    EXPECT_EQ(Columns(lineB), static_cast<size_t>(80 - kSpareColumns));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RowsOfTest,
