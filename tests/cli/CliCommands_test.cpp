@@ -197,6 +197,9 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand) {
     }
     EXPECT_NE(RunCli({"new", "-h"}, Home()).out.find("--password-file FILE"), std::string::npos);
     EXPECT_NE(RunCli({"--help"}, Home()).out.find("  3    done, with failures"), std::string::npos);
+    // The default minimum size drops small files silently; the help says so.
+    EXPECT_NE(RunCli({"--help"}, Home()).out.find("smaller than 16 KB"), std::string::npos);
+    EXPECT_NE(RunCli({"new", "--help"}, Home()).out.find("minimum is 16 KB"), std::string::npos);
 }
 
 TEST_F(CliTest, WithoutPathOrDataDirItSaysWhatIsMissing) {
@@ -296,6 +299,7 @@ TEST_F(CliTest, MakeDefaultCarriesTheOptionsToTheNextProject) {
     EXPECT_EQ(b.depth, 5);
     EXPECT_EQ(b.maxDownloads, 3);
     EXPECT_EQ(b.mirrorDirectories, 0);
+    EXPECT_EQ(b.minimumKb, 16);  // the default minimum that the help names
 }
 
 TEST_F(CliTest, DeleteReportAndCompact) {
