@@ -49,6 +49,10 @@ bool UseDataDirectory(const std::string& directory) {
     const std::string absolute = AbsoluteDirectory(directory);
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(absolute, error);
+    if (status.type() == std::filesystem::file_type::none) {  // it cannot be looked at
+        PrintError("--data-dir: " + absolute + ": " + error.message());
+        return false;
+    }
     if (!std::filesystem::exists(status)) {
         PrintError("--data-dir: the directory " + absolute + " does not exist");
         return false;

@@ -40,16 +40,17 @@ TEST_P(CliUsageTest, WrongUsageExitsWithTwo) {
     EXPECT_EQ(result.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliUsageTest,
-                         testing::Values(Args{}, Args{"frobnicate"}, Args{"new", "only-a-title"},
-                                         Args{"list", "extra"}, Args{"run", "t", "--depth", "3"},
-                                         Args{"new", "t", "http://h/", "--scope", "far"},
-                                         Args{"new", "t", "http://h/", "--existing", "skip"},
-                                         Args{"new", "t", "http://h/", "--downloads"},
-                                         Args{"settings", "t", "--no-run"},
-                                         Args{"settings", "t", "--crawlers", "3"},
-                                         Args{"list", "--crawlers", "3"},
-                                         Args{"list", "--pictures=1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsageTest,
+    testing::Values(Args{}, Args{"frobnicate"}, Args{"new", "only-a-title"}, Args{"list", "extra"},
+                    Args{"run", "t", "--depth", "3"},
+                    Args{"new", "t", "http://h/", "--scope", "far"},
+                    Args{"new", "t", "http://h/", "--existing", "skip"},
+                    Args{"new", "t", "http://h/", "--downloads"}, Args{"settings", "t", "--no-run"},
+                    Args{"settings", "t", "--crawlers", "3"}, Args{"list", "--crawlers", "3"},
+                    Args{"list", "--pictures=1"}, Args{"report", "t", "f", "--depth", "3"},
+                    Args{"delete", "t", "--type", "zip"}, Args{"compact", "--no-run"},
+                    Args{"run", "t", "--no-run"}, Args{"new", "t", "http://h/", "--pictures=yes"}));
 
 // A value an option does not take is wrong usage: status 2, a message that names the option
 // and what it takes, the "Try" line, and nothing stored.
@@ -137,8 +138,17 @@ std::vector<ValueCase> OptionValueCases() {
     cases.push_back({{"settings", "p", "--type", "a", "--type", "b", "--type", "c", "--type", "d",
                       "--type", "e", "--type", "f"},
                      "--type: expected at most five file types (Type 1 to Type 5)"});
-    for (const char* command : {"list", "compact"})
-        cases.push_back({{command, "--data-dir="}, "--data-dir: expected a directory path"});
+    for (const Args& command : std::vector<Args>{{"list"},
+                                                 {"new", "q", "http://h/"},
+                                                 {"run", "p"},
+                                                 {"report", "p", "r.txt"},
+                                                 {"settings", "p"},
+                                                 {"delete", "p"},
+                                                 {"compact"}}) {
+        Args args = command;
+        args.push_back("--data-dir=");
+        cases.push_back({args, "--data-dir: expected a directory path"});
+    }
     return cases;
 }
 
