@@ -20,13 +20,11 @@ CliTerminal::CliTerminal(int columns, int rows) : m_columns(columns) {
     size.ws_col = static_cast<unsigned short>(columns);
     size.ws_row = static_cast<unsigned short>(rows);
     ioctl(m_master, TIOCSWINSZ, &size);
-    m_reader = std::jthread([this] { Read(); });
+    m_reader = std::jthread([this](std::stop_token stop) { Read(stop); });
 }
 
 CliTerminal::~CliTerminal() {
-    m_reader.request_stop();
-    if (m_reader.joinable())
-        m_reader.join();
+    m_reader = {};  // stops and joins the reader
     if (m_slave >= 0)
         close(m_slave);
     close(m_master);
@@ -55,8 +53,7 @@ std::string CliTerminal::SettledTranscript() const {
     return last;
 }
 
-void CliTerminal::Read() {
-    const std::stop_token stop = m_reader.get_stop_token();
+void CliTerminal::Read(std::stop_token stop) {
     char buffer[4096];
     while (!stop.stop_requested()) {
         pollfd ready{m_master, POLLIN, 0};

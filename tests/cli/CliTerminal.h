@@ -4,6 +4,7 @@
 #pragma once
 
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -26,7 +27,7 @@ class CliTerminal {
     std::string SettledTranscript() const;
 
   private:
-    void Read();
+    void Read(std::stop_token stop);
 
     int m_master = -1;
     int m_slave = -1;  // held open, so the master never hangs up between children
