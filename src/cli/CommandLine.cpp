@@ -1,9 +1,9 @@
 #include "cli/CommandLine.h"
 
-#include <algorithm>
 #include <array>
 #include <string_view>
 
+#include "cli/OptionTable.h"
 #include "platform/Settings.h"
 
 namespace {
@@ -11,29 +11,15 @@ namespace {
 struct CommandSpec {
     std::string_view name;
     int arguments;
-    bool sheetOptions;
+    std::string_view argumentNames;  // for the message of missing arguments
 };
 
 constexpr std::array kCommands = {
-    CommandSpec{"list", 0, false},    CommandSpec{"new", 2, true},
-    CommandSpec{"run", 1, false},     CommandSpec{"report", 2, false},
-    CommandSpec{"settings", 1, true}, CommandSpec{"delete", 1, false},
-    CommandSpec{"compact", 0, false},
+    CommandSpec{"list", 0, ""},          CommandSpec{"new", 2, "TITLE URL"},
+    CommandSpec{"run", 1, "TITLE"},      CommandSpec{"report", 2, "TITLE FILE"},
+    CommandSpec{"settings", 1, "TITLE"}, CommandSpec{"delete", 1, "TITLE"},
+    CommandSpec{"compact", 0, ""},
 };
-
-constexpr std::array<std::string_view, 7> kSheetFlags = {
-    "--pictures",     "--no-pictures",     "--restore-dirs", "--flat",
-    "--retry-failed", "--no-retry-failed", "--make-default",
-};
-constexpr std::array<std::string_view, 11> kSheetValues = {
-    "--dir",   "--picture-filter", "--type",     "--min-kb", "--max-kb",        "--downloads",
-    "--depth", "--scope",          "--existing", "--user",   "--password-file",
-};
-
-template <class List>
-bool Contains(const List& list, std::string_view name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
-}
 
 const CommandSpec* FindCommand(std::string_view name) {
     for (const CommandSpec& spec : kCommands) {
@@ -41,26 +27,6 @@ const CommandSpec* FindCommand(std::string_view name) {
             return &spec;
     }
     return nullptr;
-}
-
-enum class OptionKind { Unknown, Flag, Value };
-
-OptionKind KindOf(const CommandSpec* spec, std::string_view name) {
-    if (name == "--help" || name == "-h")
-        return OptionKind::Flag;
-    if (name == "--data-dir")
-        return OptionKind::Value;
-    if (name == "--crawlers" && spec != nullptr && (spec->name == "new" || spec->name == "run"))
-        return OptionKind::Value;
-    if (spec == nullptr || !spec->sheetOptions)
-        return OptionKind::Unknown;
-    if (Contains(kSheetFlags, name))
-        return OptionKind::Flag;
-    if (Contains(kSheetValues, name))
-        return OptionKind::Value;
-    if (name == "--no-run" && spec->name == "new")
-        return OptionKind::Flag;
-    return OptionKind::Unknown;
 }
 
 class Parser {
@@ -101,32 +67,30 @@ class Parser {
     std::optional<UsageError> TakeOption(const std::string& arg) {
         const size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        const OptionKind kind = KindOf(m_spec, name);
-        if (kind == OptionKind::Unknown)
+        const OptionSpec* option = FindOption(m_invocation.command, name);
+        if (option == nullptr)
             return Error("unrecognized option '" + name + "'");
+        if (!option->takesValue()) {
+            if (equals != std::string::npos)
+                return Error("option '" + name + "' doesn't allow an argument");
+            Store(name, "");
+            return std::nullopt;
+        }
         std::string value;
-        if (kind == OptionKind::Flag && equals != std::string::npos) {
-            return Error("option '" + name + "' doesn't allow an argument");
+        if (equals != std::string::npos) {
+            value = arg.substr(equals + 1);
+        } else if (m_index + 1 < m_args.size()) {
+            value = m_args[++m_index];
+        } else {
+            return Error(name + ": missing value, expected " + std::string(option->expected));
         }
-        if (kind == OptionKind::Value) {
-            if (equals != std::string::npos) {
-                value = arg.substr(equals + 1);
-            } else if (m_index + 1 < m_args.size()) {
-                value = m_args[++m_index];
-            } else {
-                return Error("option '" + name + "' requires an argument");
-            }
-        }
+        if (!option->accepts(value))
+            return Error(ExpectedMessage(*option));
+        if (name == "--type" && ++m_types > kMaxTypeOptions)
+            return Error("--type: expected at most five file types (Type 1 to Type 5)");
         if (name == "--crawlers")
-            return TakeCrawlers(value);
+            m_invocation.crawlers = ParseCrawlerCount(value);
         Store(name, value);
-        return std::nullopt;
-    }
-
-    std::optional<UsageError> TakeCrawlers(const std::string& value) {
-        m_invocation.crawlers = ParseCrawlerCount(value);
-        if (!m_invocation.crawlers)
-            return Error("invalid value '" + value + "' for --crawlers (a number from 1 to 64)");
         return std::nullopt;
     }
 
@@ -150,8 +114,10 @@ class Parser {
         if (m_spec == nullptr)
             return UsageError{"missing command", ""};
         const int given = static_cast<int>(m_invocation.arguments.size());
-        if (given < m_spec->arguments)
-            return Error("missing arguments");
+        if (given < m_spec->arguments) {
+            return Error("missing arguments: fennwick-cli " + m_invocation.command + " " +
+                         std::string(m_spec->argumentNames));
+        }
         if (given > m_spec->arguments) {
             return Error("unexpected argument '" + m_invocation.arguments[m_spec->arguments] + "'");
         }
@@ -162,6 +128,7 @@ class Parser {
     size_t m_index = 0;
     const CommandSpec* m_spec = nullptr;
     bool m_onlyArguments = false;
+    int m_types = 0;  // --type options so far
     Invocation m_invocation;
 };
 

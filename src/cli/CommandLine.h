@@ -1,5 +1,7 @@
 // Parsing fennwick-cli's command line: the global options, the subcommand, its arguments
-// and its options (in the order given, since later ones win and --type rows count).
+// and its options (in the order given, since later ones win and --type rows count). Every
+// option's value is checked here against the option table, so what reaches a command is
+// usable; what is left to check is the data (titles, projects, files).
 #pragma once
 
 #include <optional>

@@ -55,17 +55,19 @@ class ForegroundRun {
         m_loop.quit();
     }
 
-    // The done caption says whether the start page failed; the counts follow "Accomplished!"
-    // on standard output; failed rows make the status 3.
+    // The counts follow "Accomplished!"; the done caption, which says whether the start page
+    // failed, ends the log; failed rows make the status 3.
     void OnFinished(const std::string& title) {
         ProjectFinished(m_workspace);
         const std::optional<FinishSummary> summary = ReadFinishSummary(m_workspace.store(), title);
-        m_frontEnd.SetCaption(FinishedCaption(title, summary));
         if (summary) {
-            m_frontEnd.display().PrintLine(FinishCounts(*summary), true);
+            m_frontEnd.display().PrintLine(FinishCounts(*summary), LineKind::Result);
         } else {
-            PrintError("the outcome of the run cannot be read from the database");
+            m_frontEnd.display().PrintLine(
+                "fennwick-cli: the outcome of the run cannot be read from the database",
+                LineKind::Error);
         }
+        m_frontEnd.SetCaption(FinishedCaption(title, summary));
         End({RunEnd::Finished, summary});
     }
 

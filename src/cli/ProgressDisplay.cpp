@@ -4,29 +4,26 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
 
+#include "cli/LineFit.h"
 #include "run/RunStatus.h"
 
 namespace {
 
 constexpr int kMaxSlotLines = 12;
+constexpr int kDefaultWidth = 80;
 
-int TerminalWidth() {
-    winsize size{};
-    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 20)
-        return size.ws_col;
-    return 80;
-}
-
-std::string Fit(const std::string& text, size_t width) {
-    if (text.size() <= width)
-        return text + std::string(width - text.size(), ' ');
-    return "..." + text.substr(text.size() - (width - 3));
-}
-
-std::string SlotLine(const SlotTexts& texts, int width) {
-    const int urlWidth = std::max(20, width - 46);
-    return Fit(texts.url, urlWidth) + "  " + Fit(texts.status, 11) + "  " + texts.progress;
+int ColumnsVariable() {
+    const char* text = std::getenv("COLUMNS");
+    if (text == nullptr)
+        return kDefaultWidth;
+    int columns = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, columns);
+    return error == std::errc() && stop == end && columns > 0 ? columns : kDefaultWidth;
 }
 
 std::string CounterLine(const RunStatus& status) {
@@ -40,8 +37,13 @@ bool IsFinished(const SlotTexts& texts) {
 
 }  // namespace
 
-ProgressDisplay::ProgressDisplay(bool live, const RunStatus& status, const SlotTable& slots)
-    : m_live(live), m_status(status), m_slots(slots) {}
+ProgressDisplay::ProgressDisplay(bool live, std::FILE* log, const RunStatus& status,
+                                 const SlotTable& slots)
+    : m_live(live),
+      m_log(log),
+      m_fallbackWidth(ColumnsVariable()),
+      m_status(status),
+      m_slots(slots) {}
 
 void ProgressDisplay::SlotChanged(int slot) {
     if (slot < 0 || slot >= MAX_SLOTS)
@@ -73,69 +75,101 @@ void ProgressDisplay::Clear() {
         shown = false;
 }
 
-void ProgressDisplay::PrintLine(const std::string& line, bool toStdout) {
+void ProgressDisplay::PrintLine(const std::string& line, LineKind kind) {
+    std::FILE* const out = kind == LineKind::Log     ? m_log
+                           : kind == LineKind::Error ? stderr
+                                                     : stdout;
     const std::lock_guard lock(m_outputMutex);
-    std::string text = EraseAndFinishedLocked();
-    if (toStdout) {
-        Write(stderr, text);
-        Write(stdout, line + "\n");
-    } else {
-        Write(stderr, text + line + "\n");
-    }
+    Output output;
+    EraseAndFinishedLocked(output);
+    output.Add(out, line + "\n");
+    output.Write();
 }
 
 void ProgressDisplay::Refresh() {
-    const std::vector<std::string> block = m_live ? BlockLines() : std::vector<std::string>{};
+    const int width = TerminalWidth();
+    const std::vector<std::string> block = m_live ? BlockLines(width) : std::vector<std::string>{};
     const std::lock_guard lock(m_outputMutex);
-    std::string text = EraseAndFinishedLocked();
-    for (const std::string& line : block)
+    Output output;
+    EraseAndFinishedLocked(output);
+    std::string text;
+    for (const std::string& line : block) {
         text += line + "\n";
-    m_blockLines = static_cast<int>(block.size());
-    Write(stderr, text);
+        m_blockRows += RowsOf(line, width);
+    }
+    output.Add(stderr, std::move(text));
+    output.Write();
 }
 
 void ProgressDisplay::Finish() {
     const std::lock_guard lock(m_outputMutex);
-    Write(stderr, EraseAndFinishedLocked());
+    Output output;
+    EraseAndFinishedLocked(output);
+    output.Write();
 }
 
-std::string ProgressDisplay::EraseAndFinishedLocked() {
-    std::string text;
-    if (m_blockLines != 0)
-        text = "\033[" + std::to_string(m_blockLines) + "A\033[J";
-    m_blockLines = 0;
+// The cursor goes back to the first column first: the terminal may have echoed "^C" after
+// the block, and an erase from there would leave the first columns of the block's top row.
+void ProgressDisplay::EraseAndFinishedLocked(Output& output) {
+    if (m_blockRows != 0)
+        output.Add(stderr, "\r\033[" + std::to_string(m_blockRows) + "A\033[J");
+    m_blockRows = 0;
     std::deque<std::string> finished;
     {
         const std::lock_guard lock(m_recordMutex);
         finished.swap(m_finished);
     }
+    std::string text;
     for (const std::string& line : finished)
         text += line + "\n";
-    return text;
+    output.Add(m_log, std::move(text));
 }
 
-void ProgressDisplay::Write(std::FILE* out, const std::string& text) {
-    if (!text.empty())
+void ProgressDisplay::Output::Add(std::FILE* out, std::string text) {
+    if (text.empty())
+        return;
+    if (!m_pieces.empty() && m_pieces.back().first == out) {
+        m_pieces.back().second += text;
+    } else {
+        m_pieces.emplace_back(out, std::move(text));
+    }
+}
+
+void ProgressDisplay::Output::Write() const {
+    for (const auto& [out, text] : m_pieces) {
         std::fwrite(text.data(), 1, text.size(), out);
-    std::fflush(out);
+        std::fflush(out);
+    }
 }
 
-std::vector<std::string> ProgressDisplay::BlockLines() const {
-    const int width = TerminalWidth();
-    std::vector<std::string> lines;
+int ProgressDisplay::TerminalWidth() const {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
+        return size.ws_col;
+    return m_fallbackWidth;
+}
+
+std::vector<std::string> ProgressDisplay::BlockLines(int width) const {
+    std::vector<SlotTexts> running;
     int hidden = 0;
     for (int slot = 0; slot < MAX_SLOTS; ++slot) {
         if (!m_shown[slot])
             continue;
-        const SlotTexts texts = m_slots.texts[slot].Snapshot();
+        SlotTexts texts = m_slots.texts[slot].Snapshot();
         if (texts.url.empty() || IsFinished(texts))
             continue;
-        if (static_cast<int>(lines.size()) < kMaxSlotLines) {
-            lines.push_back(SlotLine(texts, width).substr(0, width - 1));
+        if (static_cast<int>(running.size()) < kMaxSlotLines) {
+            running.push_back(std::move(texts));
         } else {
             ++hidden;
         }
     }
+    std::size_t progressColumns = 0;
+    for (const SlotTexts& texts : running)
+        progressColumns = std::max(progressColumns, Columns(texts.progress));
+    std::vector<std::string> lines;
+    for (const SlotTexts& texts : running)
+        lines.push_back(SlotLine(texts, width, progressColumns));
     if (hidden > 0)
         lines.push_back("... and " + std::to_string(hidden) + " more");
     lines.push_back(CounterLine(m_status));

@@ -18,6 +18,6 @@ struct RunOutcome {
     std::optional<FinishSummary> summary;  // Finished: the rows it left (nullopt: unreadable)
 };
 
-// NotStarted and StoreFailed 1; Interrupted 130; Finished 0 when no link or file row failed, 3 when some
-// did, 1 when the rows could not be read.
+// NotStarted and StoreFailed 1; Interrupted 130; Finished 0 when no link or file row failed, 3 when
+// some did, 1 when the rows could not be read.
 int ExitStatusFor(const RunOutcome& outcome);

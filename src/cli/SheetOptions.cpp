@@ -4,13 +4,13 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
-#include <sstream>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "cli/ExitCodes.h"
+#include "cli/OptionTable.h"
 
 namespace {
 
@@ -34,31 +34,12 @@ class FileDescriptor {
     int m_fd;
 };
 
-OptionFailure Usage(std::string message) {
-    return OptionFailure{std::move(message), EXIT_USAGE};
-}
-
-std::optional<int> ChoiceOf(const std::string& value, const std::map<std::string, int>& choices) {
-    const auto found = choices.find(value);
-    if (found == choices.end())
-        return std::nullopt;
-    return found->second;
-}
-
-std::optional<OptionFailure> ApplyChoice(const ParsedOption& option, SheetState& sheet) {
-    static const std::map<std::string, int> scopes = {
-        {"all", SCAN_ALL}, {"site", SCAN_SITE}, {"subfolder", SCAN_SUBFOLDER}};
-    static const std::map<std::string, int> existing = {
-        {"rename", SAVE_AS_OTHER}, {"overwrite", OVERWRITE}, {"resume", RESUME}};
-    const bool isScope = option.name == "--scope";
-    const std::optional<int> choice = ChoiceOf(option.value, isScope ? scopes : existing);
-    if (!choice) {
-        const char* allowed = isScope ? "all, site, subfolder" : "rename, overwrite, resume";
-        return Usage("invalid value '" + option.value + "' for " + option.name + " (one of " +
-                     allowed + ")");
+void ApplyChoice(const ParsedOption& option, SheetState& sheet) {
+    if (option.name == "--scope") {
+        sheet.linkScope = ScopeChoice(option.value).value_or(sheet.linkScope);
+    } else {
+        sheet.existingFiles = ExistingChoice(option.value).value_or(sheet.existingFiles);
     }
-    (isScope ? sheet.linkScope : sheet.existingFiles) = *choice;
-    return std::nullopt;
 }
 
 // "0" (or anything that reads as 0) unticks the box; anything else is left to the check.
@@ -69,18 +50,17 @@ void ApplySize(const std::string& value, bool& ticked, std::string& text) {
 
 class TypeRows {
   public:
-    std::optional<OptionFailure> Add(const std::string& value, SheetState& sheet) {
+    void Add(const std::string& value, SheetState& sheet) {
         if (m_next == 0)
             Reset(sheet);
         if (m_next == kSheetTypeRows)
-            return Usage("at most five --type options");
-        const size_t colon = value.find(':');
+            return;
+        const TypeValue type = SplitTypeValue(value);
         sheet.typeTicked[m_next] = true;
-        sheet.extension[m_next] = value.substr(0, colon);
-        sheet.filterText[m_next] = colon == std::string::npos ? "" : value.substr(colon + 1);
+        sheet.extension[m_next] = type.extension;
+        sheet.filterText[m_next] = type.filter;
         sheet.otherTypes = true;
         ++m_next;
-        return std::nullopt;
     }
 
   private:
@@ -131,13 +111,43 @@ bool ApplyText(const ParsedOption& option, SheetState& sheet) {
     return true;
 }
 
-std::optional<OptionFailure> ApplyPassword(const std::string& path, SheetState& sheet) {
+std::optional<std::string> ApplyPassword(const std::string& path, SheetState& sheet) {
     std::string error;
     const std::optional<std::string> password = ReadPasswordFile(path, error);
     if (!password)
-        return OptionFailure{path + ": " + error, EXIT_FAILED};
+        return "--password-file: " + path + ": " + error;
     sheet.password = *password;
     return std::nullopt;
+}
+
+// What set the edit a check is about: an argument or an option.
+std::string_view SourceOf(SheetField field) {
+    switch (field) {
+        case SheetField::StartUrl:
+            return "URL";
+        case SheetField::DestinationPath:
+            return "--dir";
+        case SheetField::Title:
+            return "TITLE";
+        case SheetField::PictureFilterText:
+            return "--picture-filter";
+        case SheetField::Extension:
+        case SheetField::FilterText:
+            return "--type";
+        case SheetField::MaxKb:
+            return "--max-kb";
+        case SheetField::MinKb:
+            return "--min-kb";
+        case SheetField::SimulDownload:
+            return "--downloads";
+        case SheetField::Depth:
+            return "--depth";
+        case SheetField::UserName:
+            return "--user";
+        case SheetField::Password:
+            return "--password-file";
+    }
+    return {};
 }
 
 }  // namespace
@@ -184,22 +194,26 @@ std::string AbsoluteDirectory(const std::string& path) {
     return absolute.empty() ? path : absolute.lexically_normal().string();
 }
 
-std::optional<OptionFailure> ApplySheetOptions(const std::vector<ParsedOption>& options,
-                                               SheetState& sheet) {
+std::optional<std::string> ApplySheetOptions(const std::vector<ParsedOption>& options,
+                                             SheetState& sheet) {
     TypeRows types;
     for (const ParsedOption& option : options) {
         if (ApplyFlag(option.name, sheet) || ApplyText(option, sheet))
             continue;
-        std::optional<OptionFailure> failure;
         if (option.name == "--scope" || option.name == "--existing") {
-            failure = ApplyChoice(option, sheet);
+            ApplyChoice(option, sheet);
         } else if (option.name == "--type") {
-            failure = types.Add(option.value, sheet);
+            types.Add(option.value, sheet);
         } else if (option.name == "--password-file") {
-            failure = ApplyPassword(option.value, sheet);
+            if (auto failure = ApplyPassword(option.value, sheet))
+                return failure;
         }
-        if (failure)
-            return failure;
     }
     return std::nullopt;
+}
+
+std::string SheetFailureMessage(const SheetFailure& failure) {
+    if (!failure.message.starts_with("Please enter"))
+        return failure.message;
+    return std::string(SourceOf(failure.field)) + ": " + failure.message;
 }

@@ -9,7 +9,6 @@
 #include "cli/ForegroundRun.h"
 #include "cli/SheetOptions.h"
 #include "cli/TerminalFrontEnd.h"
-#include "cli/Usage.h"
 #include "control/ProjectCommands.h"
 #include "control/Report.h"
 #include "control/RunControl.h"
@@ -48,17 +47,16 @@ bool HasOption(const Invocation& invocation, std::string_view name) {
                        [&](const ParsedOption& option) { return option.name == name; });
 }
 
-// The sheet's options and page checks; the exit status when they fail.
+// The sheet's options (their values are checked already) and page checks: the exit status
+// when they fail, which is a failed check on the data.
 std::optional<int> PrepareSheet(const Workspace& workspace, const Invocation& invocation,
                                 SheetState& sheet, bool editMode) {
     if (auto failure = ApplySheetOptions(invocation.options, sheet)) {
-        PrintError(failure->message);
-        if (failure->exitCode == EXIT_USAGE)
-            std::fputs(TryHelpLine(invocation.command).c_str(), stderr);
-        return failure->exitCode;
+        PrintError(*failure);
+        return EXIT_FAILED;
     }
     if (auto failure = CheckSheetPages(workspace, sheet, editMode)) {
-        PrintError(failure->message);
+        PrintError(SheetFailureMessage(*failure));
         return EXIT_FAILED;
     }
     return std::nullopt;

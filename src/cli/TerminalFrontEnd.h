@@ -1,7 +1,9 @@
-// fennwick-cli's front-end: messages and captions on standard error, the progress display,
-// "Accomplished!" on standard output, and the finish handed to the main thread.
+// fennwick-cli's front-end: the captions in the run's log, messages on standard error,
+// "Accomplished!" on standard output (all through the progress display), and the finish
+// handed to the main thread.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 
 #include "cli/ProgressDisplay.h"
@@ -10,8 +12,10 @@
 
 class TerminalFrontEnd final : public FrontEnd {
   public:
-    // status and slots (run control's) are what the progress display shows.
-    TerminalFrontEnd(bool liveDisplay, const RunStatus& status, const SlotTable& slots);
+    // The progress display's streams (ProgressDisplay.h) and what it shows: status and slots,
+    // run control's.
+    TerminalFrontEnd(bool liveDisplay, std::FILE* log, const RunStatus& status,
+                     const SlotTable& slots);
 
     // Called on the main thread with the finished project's title, instead of setting its
     // done caption here: the handler sets it.

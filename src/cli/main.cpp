@@ -43,12 +43,22 @@ int ShowHelp(const Invocation& invocation) {
     return EXIT_DONE;
 }
 
-// --data-dir stands in for "Path"; the directory is created when it is missing.
+// --data-dir stands in for "Path". The directory must exist: a mistyped one would otherwise
+// become a new, empty database.
 bool UseDataDirectory(const std::string& directory) {
     const std::string absolute = AbsoluteDirectory(directory);
-    const std::error_code error = CreateDataDirectory(absolute);
-    if (error) {
-        PrintError(absolute + ": " + error.message());
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(absolute, error);
+    if (status.type() == std::filesystem::file_type::none) {  // it cannot be looked at
+        PrintError("--data-dir: " + absolute + ": " + error.message());
+        return false;
+    }
+    if (!std::filesystem::exists(status)) {
+        PrintError("--data-dir: the directory " + absolute + " does not exist");
+        return false;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        PrintError("--data-dir: " + absolute + " is not a directory");
         return false;
     }
     OverrideDataPath(absolute);
@@ -93,7 +103,11 @@ int RunWithStore(const Invocation& invocation) {
     Workspace workspace;
     workspace.crawlerCount =
         invocation.crawlers ? *invocation.crawlers : ReadCrawlerCount(DEFAULT_CRAWLERS);
-    TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0, workspace.status(), workspace.slots());
+    // The live block needs a terminal; the run's log goes to standard output unless that is
+    // one too, where the block's lines and the log's share standard error.
+    std::FILE* const log = isatty(STDOUT_FILENO) != 0 ? stderr : stdout;
+    TerminalFrontEnd frontEnd(isatty(STDERR_FILENO) != 0, log, workspace.status(),
+                              workspace.slots());
     workspace.SetFrontEnd(&frontEnd);
     int status = EXIT_FAILED;
     std::unique_ptr<Store> store = StartStore();

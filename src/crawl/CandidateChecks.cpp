@@ -78,7 +78,7 @@ int MatchingFileType(const ProjectRecord& project, std::string_view pathname,
 }
 
 bool HasWantedExtension(const ProjectRecord& project, std::string_view pathname) {
-    const std::string extension = ExtensionOf(pathname);
+    const std::string_view extension = ExtensionOf(pathname);
     for (const FileType& type : project.fileTypes) {
         if (InUse(type) && extension == type.extension)
             return true;

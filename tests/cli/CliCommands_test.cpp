@@ -40,40 +40,153 @@ TEST_P(CliUsageTest, WrongUsageExitsWithTwo) {
     EXPECT_EQ(result.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CliUsageTest,
-                         testing::Values(Args{}, Args{"frobnicate"}, Args{"new", "only-a-title"},
-                                         Args{"list", "extra"}, Args{"run", "t", "--depth", "3"},
-                                         Args{"new", "t", "http://h/", "--scope", "far"},
-                                         Args{"new", "t", "http://h/", "--existing", "skip"},
-                                         Args{"new", "t", "http://h/", "--downloads"},
-                                         Args{"settings", "t", "--no-run"},
-                                         Args{"settings", "t", "--crawlers", "3"},
-                                         Args{"list", "--crawlers", "3"},
-                                         Args{"list", "--pictures=1"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsageTest,
+    testing::Values(Args{}, Args{"frobnicate"}, Args{"new", "only-a-title"}, Args{"list", "extra"},
+                    Args{"run", "t", "--depth", "3"},
+                    Args{"new", "t", "http://h/", "--scope", "far"},
+                    Args{"new", "t", "http://h/", "--existing", "skip"},
+                    Args{"new", "t", "http://h/", "--downloads"}, Args{"settings", "t", "--no-run"},
+                    Args{"settings", "t", "--crawlers", "3"}, Args{"list", "--crawlers", "3"},
+                    Args{"list", "--pictures=1"}, Args{"report", "t", "f", "--depth", "3"},
+                    Args{"delete", "t", "--type", "zip"}, Args{"compact", "--no-run"},
+                    Args{"run", "t", "--no-run"}, Args{"new", "t", "http://h/", "--pictures=yes"}));
 
-// --crawlers takes 1 to 64 for new and run; anything else is wrong usage, named in the message.
-struct CrawlersCase {
+// A value an option does not take is wrong usage: status 2, a message that names the option
+// and what it takes, the "Try" line, and nothing stored.
+struct ValueCase {
     Args args;
-    const char* value;
+    std::string message;
 };
 
-class CliCrawlersTest : public CliTest, public testing::WithParamInterface<CrawlersCase> {};
+void PrintTo(const ValueCase& c, std::ostream* out) {
+    *out << Joined(c.args);
+}
 
-TEST_P(CliCrawlersTest, OutOfRangeIsWrongUsage) {
-    const CliResult result = Cli(GetParam().args);
+class CliOptionValueTest : public CliTest, public testing::WithParamInterface<ValueCase> {};
+
+TEST_P(CliOptionValueTest, IsWrongUsageNamingTheOptionAndItsRange) {
+    ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    const ValueCase& c = GetParam();
+    const CliResult result = Cli(c.args);
     EXPECT_EQ(result.status, 2) << result.err;
-    EXPECT_EQ(result.err, std::string("fennwick-cli: invalid value '") + GetParam().value +
-                              "' for --crawlers (a number from 1 to 64)\nTry 'fennwick-cli " +
-                              GetParam().args[0] + " --help' for more information.\n");
+    EXPECT_EQ(result.err, "fennwick-cli: " + c.message + "\nTry 'fennwick-cli " + c.args[0] +
+                              " --help' for more information.\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(Cli({"list"}).out, "p\n");
+    StoreView store(Data());
+    EXPECT_EQ(store.Project("p").depth, 2);
+}
+
+// Each sheet option with the values it refuses, for both commands that take it.
+std::vector<ValueCase> OptionValueCases() {
+    const std::string longText(256, 'x');
+    struct Refusal {
+        Args option;
+        const char* expected;
+    };
+    const std::vector<Refusal> sheet = {
+        {{"--downloads", "0"}, "an integer from 1 to 200"},
+        {{"--downloads", "201"}, "an integer from 1 to 200"},
+        {{"--downloads", "99999999999999999999"}, "an integer from 1 to 200"},
+        {{"--downloads", "-1"}, "an integer from 1 to 200"},
+        {{"--downloads", ""}, "an integer from 1 to 200"},
+        {{"--depth", "x"}, "an integer from 0 to 20000"},
+        {{"--depth", "20001"}, "an integer from 0 to 20000"},
+        {{"--depth", " "}, "an integer from 0 to 20000"},
+        {{"--min-kb", "-1"}, "an integer from 0 to 2147483647 (0: no limit)"},
+        {{"--min-kb", "2147483648"}, "an integer from 0 to 2147483647 (0: no limit)"},
+        {{"--max-kb", "1e9"}, "an integer from 0 to 2147483647 (0: no limit)"},
+        {{"--scope", "far"}, "one of all, site, subfolder"},
+        {{"--scope", ""}, "one of all, site, subfolder"},
+        {{"--existing", "skip"}, "one of rename, overwrite, resume"},
+        {{"--dir", ""}, "a directory path, at most 260 characters in its absolute form"},
+        {{"--dir", "/" + std::string(260, 'd')},
+         "a directory path, at most 260 characters in its absolute form"},
+        {{"--picture-filter", std::string(251, 'f')}, "a text of up to 250 characters"},
+        {{"--type", ""},
+         "EXT or EXT:FILTER, an extension of 1 to 10 characters and a filter text of up to 255"},
+        {{"--type", ":manual"},
+         "EXT or EXT:FILTER, an extension of 1 to 10 characters and a filter text of up to 255"},
+        {{"--type", "abcdefghijk"},
+         "EXT or EXT:FILTER, an extension of 1 to 10 characters and a filter text of up to 255"},
+        {{"--type", "zip:" + longText},
+         "EXT or EXT:FILTER, an extension of 1 to 10 characters and a filter text of up to 255"},
+        {{"--user", longText}, "a name of up to 255 characters"},
+        {{"--password-file", ""}, "the path of a file"},
+    };
+    std::vector<ValueCase> cases;
+    for (const Refusal& refusal : sheet) {
+        const std::string message = refusal.option[0] + ": expected " + refusal.expected;
+        Args created = {"new", "q", "http://h/", "--no-run"};
+        created.insert(created.end(), refusal.option.begin(), refusal.option.end());
+        cases.push_back({created, message});
+        Args changed = {"settings", "p"};
+        changed.insert(changed.end(), refusal.option.begin(), refusal.option.end());
+        cases.push_back({changed, message});
+    }
+    const std::string crawlers = "--crawlers: expected an integer from 1 to 64";
+    for (const Args& args : std::vector<Args>{{"new", "q", "http://h/", "--crawlers", "0"},
+                                              {"new", "q", "http://h/", "--crawlers", "65"},
+                                              {"new", "q", "http://h/", "--crawlers", ""},
+                                              {"run", "p", "--crawlers", "abc"},
+                                              {"run", "p", "--crawlers=-1"}}) {
+        cases.push_back({args, crawlers});
+    }
+    cases.push_back({{"new", "q", "http://h/", "--downloads"},
+                     "--downloads: missing value, expected an integer from 1 to 200"});
+    cases.push_back({{"settings", "p", "--type", "a", "--type", "b", "--type", "c", "--type", "d",
+                      "--type", "e", "--type", "f"},
+                     "--type: expected at most five file types (Type 1 to Type 5)"});
+    for (const Args& command : std::vector<Args>{{"list"},
+                                                 {"new", "q", "http://h/"},
+                                                 {"run", "p"},
+                                                 {"report", "p", "r.txt"},
+                                                 {"settings", "p"},
+                                                 {"delete", "p"},
+                                                 {"compact"}}) {
+        Args args = command;
+        args.push_back("--data-dir=");
+        cases.push_back({args, "--data-dir: expected a directory path"});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CliOptionValueTest, testing::ValuesIn(OptionValueCases()));
+
+// The values at the ends of each range are taken, and stored: the command line's ranges are
+// the sheet's.
+struct EdgeCase {
+    Args option;
+    int depth;  // what the project's depth is afterwards
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* out) {
+    *out << Joined(c.option).substr(0, 60);
+}
+
+class CliOptionEdgeTest : public CliTest, public testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(CliOptionEdgeTest, TheEndsOfTheRangeAreTaken) {
+    ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    Args args = {"settings", "p"};
+    args.insert(args.end(), GetParam().option.begin(), GetParam().option.end());
+    const CliResult result = Cli(args);
+    EXPECT_EQ(result.status, 0) << result.err;
+    StoreView store(Data());
+    EXPECT_EQ(store.Project("p").depth, GetParam().depth);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, CliCrawlersTest,
-    testing::Values(CrawlersCase{{"new", "t", "http://h/", "--crawlers", "0"}, "0"},
-                    CrawlersCase{{"new", "t", "http://h/", "--crawlers", "65"}, "65"},
-                    CrawlersCase{{"run", "t", "--crawlers", "abc"}, "abc"},
-                    CrawlersCase{{"run", "t", "--crawlers=-1"}, "-1"},
-                    CrawlersCase{{"new", "t", "http://h/", "--crawlers", ""}, ""}));
+    Cases, CliOptionEdgeTest,
+    testing::Values(EdgeCase{{"--downloads", "1"}, 2}, EdgeCase{{"--downloads", "200"}, 2},
+                    EdgeCase{{"--depth", "0"}, 0}, EdgeCase{{"--depth", "20000"}, 20000},
+                    EdgeCase{{"--min-kb", "2147483647"}, 2},
+                    EdgeCase{{"--max-kb", "2147483647"}, 2},
+                    EdgeCase{{"--dir", "/" + std::string(259, 'd')}, 2},
+                    EdgeCase{{"--picture-filter", std::string(250, 'f')}, 2},
+                    EdgeCase{{"--type", "abcdefghij:" + std::string(255, 'f')}, 2},
+                    EdgeCase{{"--user", std::string(255, 'u')}, 2}));
 
 TEST_F(CliTest, TheCrawlerOptionIsInTheHelpOfNewAndRun) {
     for (const char* command : {"new", "run"}) {
@@ -94,6 +207,9 @@ TEST_F(CliTest, HelpForTheProgramAndEachCommand) {
     }
     EXPECT_NE(RunCli({"new", "-h"}, Home()).out.find("--password-file FILE"), std::string::npos);
     EXPECT_NE(RunCli({"--help"}, Home()).out.find("  3    done, with failures"), std::string::npos);
+    // The default minimum size drops small files silently; the help says so.
+    EXPECT_NE(RunCli({"--help"}, Home()).out.find("smaller than 16 KB"), std::string::npos);
+    EXPECT_NE(RunCli({"new", "--help"}, Home()).out.find("minimum is 16 KB"), std::string::npos);
 }
 
 TEST_F(CliTest, WithoutPathOrDataDirItSaysWhatIsMissing) {
@@ -134,12 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
         Rejection{{"", "http://h/"}, "Project title should not be empty!"},
         Rejection{{"sqlite_x", "http://h/"}, "Project title should not begin with \"sqlite_\"!"},
         Rejection{{"t", "http://h/", "--no-pictures"}, "At least one file type choiced!"},
-        Rejection{{"t", "http://h/", "--no-pictures", "--type", ""},
-                  "Extension should not be empty!"},
-        Rejection{{"t", "http://h/", "--downloads", "0"},
-                  "Please enter an integer between 1 and 200."},
-        Rejection{{"t", "http://h/", "--depth", "x"}, "Please enter a positive integer."},
-        Rejection{{"t", "http://h/", "--dir", ""}, "Empty path is invalid!"}));
+        Rejection{{std::string(101, 't'), "http://h/"},
+                  "TITLE: Please enter no more than 100 characters."},
+        Rejection{{"t", "http://h/" + std::string(246, 'u')},
+                  "URL: Please enter no more than 254 characters."}));
 
 TEST_F(CliTest, ListShowsTitlesAlphabetically) {
     EXPECT_EQ(Cli({"list"}).out, "");
@@ -160,10 +274,13 @@ TEST_F(CliTest, SettingsChangeOnlyWhatIsGiven) {
     CliResult result = Cli({"settings", "p", "--depth", "9", "--password-file", File("pw"),
                             "--no-pictures", "--user", "me", "--scope", "subfolder"});
     ASSERT_EQ(result.status, 0) << result.err;
-    result = Cli({"settings", "p", "--type", ""});
+    result = Cli({"settings", "p", "--no-pictures", "--type", ""});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_TRUE(result.err.starts_with("fennwick-cli: --type: expected EXT or EXT:FILTER"))
+        << result.err;
+    result = Cli({"settings", "nosuch", "--depth", "1"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "fennwick-cli: Extension should not be empty!\n");
-    EXPECT_EQ(Cli({"settings", "nosuch", "--depth", "1"}).status, 1);
+    EXPECT_EQ(result.err, "fennwick-cli: no project has the title \"nosuch\"\n");
 
     StoreView store(Data());
     const ProjectRecord p = store.Project("p");
@@ -192,6 +309,7 @@ TEST_F(CliTest, MakeDefaultCarriesTheOptionsToTheNextProject) {
     EXPECT_EQ(b.depth, 5);
     EXPECT_EQ(b.maxDownloads, 3);
     EXPECT_EQ(b.mirrorDirectories, 0);
+    EXPECT_EQ(b.minimumKb, 16);  // the default minimum that the help names
 }
 
 TEST_F(CliTest, DeleteReportAndCompact) {
@@ -280,16 +398,14 @@ INSTANTIATE_TEST_SUITE_P(
         InputError{{"--data-dir", "@/data", "report", "p", "@/afile/r.txt"}, 1, "Not a directory"},
         InputError{{"--data-dir", "@/data", "report", "p", ""}, 1, ": "},
         InputError{{"--data-dir", "@/data", "settings", "p", "--downloads", "99999999999999999999"},
-                   1,
-                   "between 1 and 200"},
-        InputError{
-            {"--data-dir", "@/data", "settings", "p", "--min-kb", "-1"}, 1, "positive integer"},
-        InputError{
-            {"--data-dir", "@/data", "settings", "p", "--max-kb", "1e9"}, 1, "positive integer"},
-        InputError{
-            {"--data-dir", "@/data", "settings", "p", "--depth", " "}, 1, "positive integer"},
+                   2,
+                   "--downloads: expected an integer from 1 to 200"},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--min-kb", "-1"}, 2, "--min-kb: "},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--max-kb", "1e9"}, 2, "--max-kb: "},
+        InputError{{"--data-dir", "@/data", "settings", "p", "--depth", " "}, 2, "--depth: "},
         InputError{{"--data-dir", "@/data", "settings", "p", "--scope", ""}, 2, "--scope"},
-        InputError{{"--data-dir", "@/afile", "list"}, 1, "afile"},
+        InputError{{"--data-dir", "@/afile", "list"}, 1, "afile is not a directory"},
+        InputError{{"--data-dir", "@/missing", "list"}, 1, "missing does not exist"},
         InputError{{"--data-dir", "@/data", "run", "nosuch"}, 1, "nosuch"}));
 
 }  // namespace

@@ -20,6 +20,12 @@ const bool kOwnConfig = [] {
 
 }  // namespace
 
+std::string CliTest::NewDataDir(const std::string& name) const {
+    const std::string path = m_home.file(name);
+    std::filesystem::create_directories(path);
+    return path;
+}
+
 std::vector<std::string> CliTest::WithData(std::vector<std::string> args) const {
     args.insert(args.begin(), {"--data-dir", Data()});
     return args;

@@ -1,5 +1,6 @@
 // The fixture of the command-line tests: a home of its own for the children, a data
-// directory passed with --data-dir, and a look into the database the children wrote.
+// directory (made here, since --data-dir takes only an existing one) passed with --data-dir,
+// and a look into the database the children wrote.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,7 +15,11 @@
 
 class CliTest : public testing::Test {
   protected:
+    CliTest() { NewDataDir("data"); }
+
     std::string Data() const { return m_home.file("data"); }
+    // Another data directory in the home, made now.
+    std::string NewDataDir(const std::string& name) const;
     std::string Home() const { return m_home.path(); }
     std::string File(const std::string& name) const { return m_home.file(name); }
     std::vector<std::string> WithData(std::vector<std::string> args) const;

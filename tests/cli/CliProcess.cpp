@@ -1,5 +1,7 @@
 #include "CliProcess.h"
 
+#include "CliTerminal.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,7 +48,8 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& home) {
+CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& home,
+                       const TerminalStreams& terminal) {
     static int counter = 0;
     const std::string base =
         home + "/cli-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
@@ -58,10 +61,17 @@ CliProcess::CliProcess(const std::vector<std::string>& args, const std::string& 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, m_outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    posix_spawn_file_actions_addopen(&actions, 2, m_errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
+    const auto addOutput = [&](int fd, const std::string& path, bool onTerminal) {
+        if (onTerminal && terminal.terminal != nullptr) {
+            posix_spawn_file_actions_addopen(&actions, fd, terminal.terminal->slavePath().c_str(),
+                                             O_RDWR | O_NOCTTY, 0);
+        } else {
+            posix_spawn_file_actions_addopen(&actions, fd, path.c_str(),
+                                             O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        }
+    };
+    addOutput(1, m_outPath, terminal.out);
+    addOutput(2, m_errPath, terminal.err);
     const int failed = posix_spawn(&m_pid, argv[0].c_str(), &actions, nullptr,
                                    Pointers(argv).data(), Pointers(env).data());
     posix_spawn_file_actions_destroy(&actions);
@@ -109,7 +119,8 @@ std::string CliProcess::ErrorSoFar() const {
     return ReadAll(m_errPath);
 }
 
-CliResult RunCli(const std::vector<std::string>& args, const std::string& home) {
-    CliProcess process(args, home);
+CliResult RunCli(const std::vector<std::string>& args, const std::string& home,
+                 const TerminalStreams& terminal) {
+    CliProcess process(args, home, terminal);
     return process.Wait();
 }

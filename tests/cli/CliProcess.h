@@ -14,10 +14,20 @@ struct CliResult {
     std::string err;
 };
 
+class CliTerminal;
+
+// Which of the child's output streams write to a terminal instead of a file.
+struct TerminalStreams {
+    const CliTerminal* terminal = nullptr;
+    bool out = false;
+    bool err = false;
+};
+
 class CliProcess {
   public:
     // Starts fennwick-cli with args; home is the child's HOME (and XDG_CONFIG_HOME parent).
-    CliProcess(const std::vector<std::string>& args, const std::string& home);
+    CliProcess(const std::vector<std::string>& args, const std::string& home,
+               const TerminalStreams& terminal = {});
     ~CliProcess();  // kills a child that is still running
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -35,4 +45,5 @@ class CliProcess {
 };
 
 // Runs fennwick-cli to its end.
-CliResult RunCli(const std::vector<std::string>& args, const std::string& home);
+CliResult RunCli(const std::vector<std::string>& args, const std::string& home,
+                 const TerminalStreams& terminal = {});

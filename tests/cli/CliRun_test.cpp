@@ -40,6 +40,11 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// The end of a finished run's standard output: "Accomplished!", the counts, the caption.
+std::string Finish(const std::string& title, const std::string& counts) {
+    return "Accomplished!\n" + counts + "Project " + title + " is done\n";
+}
+
 class CliRunTest : public CliTest {
   protected:
     // Three pages in two folders, five files (one slow), one of them shared by two pages.
@@ -70,10 +75,15 @@ TEST_F(CliRunTest, NewRunsToAccomplished) {
     ServeSite(0);
     const CliResult result = RunCli(NewArgs(Data(), File("dl")), Home());
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "         Accomplished!         \n5 file(s) downloaded, 0 failed.\n");
-    EXPECT_TRUE(Contains(result.err, "Project s is running\n"));
-    EXPECT_TRUE(Contains(result.err, "Project s is done\n"));
-    EXPECT_TRUE(Contains(result.err, "Complete  " + m_server.Url("/get/slow.zip") + "\n"));
+    // Standard output is no terminal: the whole run's log is there, and nothing else is on
+    // standard error.
+    EXPECT_TRUE(result.out.starts_with("Project s is running\n")) << result.out;
+    EXPECT_TRUE(result.out.ends_with(Finish("s", "5 file(s) downloaded, 0 failed.\n")))
+        << result.out;
+    for (const char* file :
+         {"/pics/p1.jpg", "/pics/p2.jpg", "/pics/p3.jpg", "/get/pack.zip", "/get/slow.zip"})
+        EXPECT_TRUE(Contains(result.out, "Complete  " + m_server.Url(file) + "\n")) << file;
+    EXPECT_EQ(result.err, "");
     const std::map<std::string, std::uintmax_t> expected = {{"pics/p1.jpg", 3000},
                                                             {"pics/p2.jpg", 5000},
                                                             {"pics/p3.jpg", 7000},
@@ -98,7 +108,7 @@ TEST_F(CliRunTest, TheCrawlerCountChangesNoRow) {
     std::map<std::string, std::string> links;
     std::map<std::string, std::string> files;
     for (const std::string count : {"", "1", "20"}) {
-        const std::string data = File("data" + count);
+        const std::string data = NewDataDir("data" + count);
         std::vector<std::string> args = NewArgs(data, File("dl" + count));
         if (!count.empty())
             args.insert(args.end(), {"--crawlers", count});
@@ -243,10 +253,10 @@ TEST_P(CliFinishTest, ExitStatusTellsWhetherAnythingFailed) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     const CliResult result = Cli(args);
     EXPECT_EQ(result.status, c.status) << result.err;
-    EXPECT_EQ(result.out, std::string("         Accomplished!         \n") + c.counts)
-        << result.err;
-    EXPECT_TRUE(Contains(result.err, "Project t is done" + std::string(c.caption) + "\n"))
-        << result.err;
+    EXPECT_TRUE(result.out.ends_with("Accomplished!\n" + std::string(c.counts) +
+                                     "Project t is done" + std::string(c.caption) + "\n"))
+        << result.out;
+    EXPECT_EQ(result.err, "");
     ASSERT_EQ(Cli({"report", "t", File("r.txt")}).status, 0);
     EXPECT_EQ(ReasonSections(ReadFile(File("r.txt"))), OnServer(c.tail));
 }
@@ -351,8 +361,8 @@ TEST_P(CliSignalTest, SignalPausesAndRunContinues) {
     first.Signal(GetParam());
     CliResult result = first.Wait();
     ASSERT_EQ(result.status, 130) << result.err;
-    EXPECT_TRUE(Contains(result.err, "Project s is paused\n")) << result.err;
-    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.out.ends_with("Project s is paused\n")) << result.out;
+    EXPECT_FALSE(Contains(result.out, "Accomplished!")) << result.out;
     {
         StoreView store(Data());
         EXPECT_EQ(store.Rows(FileTableName("s"), false)[m_server.Url("/get/slow.zip")], "D");
@@ -360,7 +370,8 @@ TEST_P(CliSignalTest, SignalPausesAndRunContinues) {
     m_server.Route("/get/slow.zip", Bytes(60000));
     result = Cli({"run", "s"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out, "         Accomplished!         \n5 file(s) downloaded, 0 failed.\n");
+    EXPECT_TRUE(result.out.ends_with(Finish("s", "5 file(s) downloaded, 0 failed.\n")))
+        << result.out;
     EXPECT_EQ(FilesUnder(File("dl"))["get/slow.zip"], 60000u);
 }
 
@@ -380,7 +391,7 @@ class CliResumeTest : public CliRunTest {
             all.insert(all.end(), options.begin(), options.end());
             return all;
         };
-        const CliResult reference = RunCli(args(File("ref-data"), File("ref-dl")), Home());
+        const CliResult reference = RunCli(args(NewDataDir("ref-data"), File("ref-dl")), Home());
         ASSERT_EQ(reference.status, 0) << reference.err;
         const int requestsBefore = static_cast<int>(m_server.Requests().size());
 
@@ -494,7 +505,7 @@ TEST_F(CliRunTest, RetryFailedDecidesWhetherFailedFilesAreTriedAgain) {
     m_server.Route("/here.jpg", Bytes(100));
     CliResult result = Cli({"new", "r", m_server.Url("/"), "--dir", File("dl"), "--min-kb", "0"});
     ASSERT_EQ(result.status, 3) << result.err;
-    EXPECT_TRUE(Contains(result.err, "failed: 404  " + m_server.Url("/gone.jpg") + "\n"));
+    EXPECT_TRUE(Contains(result.out, "failed: 404  " + m_server.Url("/gone.jpg") + "\n"));
     const int tried = m_server.RequestCount("/gone.jpg");
     ASSERT_GT(tried, 0);
 

@@ -20,6 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+using Args = std::vector<std::string>;
+
 bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
@@ -119,7 +121,7 @@ TEST_F(CliStoreFailureTest, AFullDiskPausesTheRunAndExitsOne) {
     ASSERT_EQ(result.status, 1) << result.err;
     EXPECT_TRUE(Contains(result.err, "the database " + Database() + " cannot be written ("))
         << result.err;
-    EXPECT_TRUE(Contains(result.err, "Project s is paused")) << result.err;
+    EXPECT_TRUE(Contains(result.out, "Project s is paused\n")) << result.out;
     EXPECT_FALSE(Contains(result.out, "Accomplished!"));
     std::map<std::string, int> statuses = FileStatuses();
     EXPECT_GT(statuses["D"], 0);
@@ -165,15 +167,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values("ALTER TABLE $F RENAME TO elsewhere", "DROP TABLE $L",
                     "ALTER TABLE $L RENAME TO elsewhere; CREATE TABLE $L(x int)"));
 
-// Whatever the umask, the data directory that --data-dir creates and the database in it
-// are the user's alone.
-TEST_F(CliStoreFailureTest, ANewDataDirectoryAndItsDatabaseAreOwnerOnly) {
+// Whatever the umask, the database that a first use of --data-dir creates in its directory is
+// the user's alone.
+TEST_F(CliStoreFailureTest, ANewDatabaseIsOwnerOnly) {
     const mode_t previous = ::umask(0);
     const CliResult result = Cli({"list"});
     ::umask(previous);
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(ModeOf(Data()), 0700);
     EXPECT_EQ(ModeOf(Database()), 0600);
+}
+
+// A data directory that does not exist is refused, instead of becoming a new, empty database.
+TEST_F(CliStoreFailureTest, AMissingDataDirectoryIsRefused) {
+    ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run"}).status, 0);
+    const std::string missing = File("dta");
+    for (const Args& args : std::vector<Args>{
+             {"list"}, {"new", "q", "http://127.0.0.1:9/"}, {"run", "p"}, {"compact"}}) {
+        Args all = {"--data-dir", missing};
+        all.insert(all.end(), args.begin(), args.end());
+        const CliResult result = RunCli(all, Home());
+        EXPECT_EQ(result.status, 1) << result.err;
+        EXPECT_EQ(result.err,
+                  "fennwick-cli: --data-dir: the directory " + missing + " does not exist\n");
+        EXPECT_EQ(result.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+    EXPECT_EQ(Cli({"list"}).out, "p\n");
 }
 
 }  // namespace
