@@ -3,10 +3,13 @@
 // program, through the same project control.
 #include <QCoreApplication>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -44,14 +47,23 @@ int ShowHelp(const Invocation& invocation) {
 }
 
 // --data-dir stands in for "Path". The directory must exist: a mistyped one would otherwise
-// become a new, empty database.
-bool UseDataDirectory(const std::string& directory) {
+// become a new, empty database. Only `new`, which puts a project into it at once, makes a
+// missing one, and only inside a directory that exists (owner-only, as the database is).
+bool UseDataDirectory(const std::string& directory, bool makeMissing) {
     const std::string absolute = AbsoluteDirectory(directory);
     std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(absolute, error);
+    std::filesystem::file_status status = std::filesystem::status(absolute, error);
     if (status.type() == std::filesystem::file_type::none) {  // it cannot be looked at
         PrintError("--data-dir: " + absolute + ": " + error.message());
         return false;
+    }
+    if (!std::filesystem::exists(status) && makeMissing) {
+        constexpr mode_t kOwnerOnly = 0700;
+        if (::mkdir(absolute.c_str(), kOwnerOnly) != 0 && errno != ENOENT && errno != EEXIST) {
+            PrintError("--data-dir: " + absolute + ": " + std::strerror(errno));
+            return false;
+        }
+        status = std::filesystem::status(absolute, error);
     }
     if (!std::filesystem::exists(status)) {
         PrintError("--data-dir: the directory " + absolute + " does not exist");
@@ -142,7 +154,7 @@ int main(int argc, char** argv) {
     const Invocation& invocation = std::get<Invocation>(parsed);
     if (invocation.help)
         return ShowHelp(invocation);
-    if (invocation.dataDir && !UseDataDirectory(*invocation.dataDir))
+    if (invocation.dataDir && !UseDataDirectory(*invocation.dataDir, invocation.command == "new"))
         return EXIT_FAILED;
     return RunWithStore(invocation);
 }

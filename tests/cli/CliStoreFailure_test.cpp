@@ -177,12 +177,16 @@ TEST_F(CliStoreFailureTest, ANewDatabaseIsOwnerOnly) {
     EXPECT_EQ(ModeOf(Database()), 0600);
 }
 
-// A data directory that does not exist is refused, instead of becoming a new, empty database.
+// A data directory that does not exist is refused, instead of becoming a new, empty database;
+// `new` alone makes one, and only inside a directory that exists.
 TEST_F(CliStoreFailureTest, AMissingDataDirectoryIsRefused) {
     ASSERT_EQ(Cli({"new", "p", "http://127.0.0.1:9/", "--no-run"}).status, 0);
     const std::string missing = File("dta");
-    for (const Args& args : std::vector<Args>{
-             {"list"}, {"new", "q", "http://127.0.0.1:9/"}, {"run", "p"}, {"compact"}}) {
+    for (const Args& args : std::vector<Args>{{"list"},
+                                              {"run", "p"},
+                                              {"compact"},
+                                              {"report", "p", File("r.txt")},
+                                              {"delete", "p"}}) {
         Args all = {"--data-dir", missing};
         all.insert(all.end(), args.begin(), args.end());
         const CliResult result = RunCli(all, Home());
@@ -193,6 +197,23 @@ TEST_F(CliStoreFailureTest, AMissingDataDirectoryIsRefused) {
     }
     EXPECT_FALSE(std::filesystem::exists(missing));
     EXPECT_EQ(Cli({"list"}).out, "p\n");
+
+    const std::string underMissing = File("dta/inner");
+    const CliResult refused =
+        RunCli({"--data-dir", underMissing, "new", "q", "http://127.0.0.1:9/", "--no-run"}, Home());
+    EXPECT_EQ(refused.status, 1) << refused.err;
+    EXPECT_EQ(refused.err,
+              "fennwick-cli: --data-dir: the directory " + underMissing + " does not exist\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(CliStoreFailureTest, NewMakesAMissingDataDirectoryInAnExistingOne) {
+    const std::string made = File("made");
+    const CliResult created =
+        RunCli({"--data-dir", made, "new", "q", "http://127.0.0.1:9/", "--no-run"}, Home());
+    ASSERT_EQ(created.status, 0) << created.err;
+    EXPECT_EQ(ModeOf(made) & 0777, 0700);
+    EXPECT_EQ(RunCli({"--data-dir", made, "list"}, Home()).out, "q\n");
 }
 
 }  // namespace
