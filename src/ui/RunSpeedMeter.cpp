@@ -115,6 +115,10 @@ QString RunSpeedMeter::Text() const {
         QStringLiteral("%1 so far").arg(Size(static_cast<double>(m_samples.back().run.bytes)));
     if (const std::optional<double> speed = BytesPerSecond())
         text += QStringLiteral(", %1/s").arg(Size(*speed));
+    // Nothing queued, crawled or downloading: the run has nothing left to estimate.
+    const RunSample& now = m_samples.back().run;
+    if (now.queued <= 0 && now.pagesInWork == 0 && now.slotsRunning == 0)
+        return text;
     const std::optional<std::chrono::seconds> left = TimeLeft();
     text += left ? QStringLiteral(", %1 left").arg(Duration(*left))
                  : QStringLiteral(", time left unknown");

@@ -82,6 +82,9 @@ class StatusPanesTest : public QObject {
         QTest::newRow("an hour and more")
             << std::vector<Step>{{0, Bytes(0, 4000)}, {10, Bytes(1024, 3990)}}
             << "1.0 KB so far, 102 bytes/s, 1:06:30 left";
+        QTest::newRow("nothing is left")
+            << std::vector<Step>{{0, Bytes(0, 3)}, {4, Bytes(4096, 0, 0)}}
+            << "4.0 KB so far, 1.0 KB/s";
         QTest::newRow("a new run starts from zero")
             << std::vector<Step>{{0, Bytes(5000, 9)}, {5, Bytes(9000, 5)}, {6, Bytes(100, 30)}}
             << "100 bytes so far, time left unknown";
