@@ -76,6 +76,11 @@ int NewCommand(const Invocation& invocation, Workspace& workspace, TerminalFront
     sheet.startUrl = invocation.arguments[1];
     if (auto status = PrepareSheet(workspace, invocation, sheet, false))
         return *status;
+    // As the desktop sheet: a start URL the crawl can load, or nothing is stored.
+    if (auto failure = CheckStartUrl(sheet.startUrl)) {
+        PrintError(SheetFailureMessage(*failure));
+        return EXIT_FAILED;
+    }
     if (HasOption(invocation, "--no-run")) {
         return CreateProject(workspace, sheet, false) == NewOutcome::Rejected ? EXIT_FAILED
                                                                               : EXIT_DONE;

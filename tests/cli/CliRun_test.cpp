@@ -155,7 +155,7 @@ TEST_F(CliRunTest, AnInvalidCrawlerSettingIsReportedAndTheRunGoesOn) {
 // each with its reason. 0 only when nothing failed.
 struct FinishCase {
     const char* name;
-    std::string start;  // the start URL's path; "refused", "tls" and "empty" stand for those
+    std::string start;                 // the start URL's path; "refused" and "tls" stand for those
     std::vector<std::string> options;  // after --flat --no-pictures --type zip --min-kb 0
     int status;
     const char* counts;   // the lines after "Accomplished!"
@@ -231,8 +231,6 @@ class CliFinishTest : public CliRunTest, public testing::WithParamInterface<Fini
             return "http://127.0.0.1:1/";
         if (start == "tls")
             return "https://" + m_server.HostPort() + "/good.html";
-        if (start == "empty")
-            return "";
         return m_server.Url(start);
     }
     // "HOST" stands for the server's host and port.
@@ -305,14 +303,6 @@ INSTANTIATE_TEST_SUITE_P(
                    "The start page could not be loaded (TLS error).\n",
                    ": its start page could not be loaded (TLS error)",
                    "\r\nFailed links\r\n\r\nhttps://HOST/good.html (TLS error)\r\n"},
-        FinishCase{"empty_start_url",
-                   "empty",
-                   {},
-                   3,
-                   "0 file(s) downloaded, 0 failed.\n"
-                   "The start page could not be loaded (empty URL).\n",
-                   ": its start page could not be loaded (empty URL)",
-                   "\r\nFailed links\r\n\r\n(empty URL)\r\n"},
         FinishCase{"every_file_fails",
                    "/missing.html",
                    {},
