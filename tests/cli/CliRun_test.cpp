@@ -12,6 +12,7 @@
 #include "CliFixture.h"
 #include "store/ProjectTables.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -24,16 +25,6 @@ TestRoute Bytes(std::size_t size, int chunkDelayMs = 0) {
     route.chunkDelayMs = chunkDelayMs;
     route.chunkSize = 1024;
     return route;
-}
-
-bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 20s) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
 }
 
 bool Contains(const std::string& text, const std::string& part) {

@@ -9,6 +9,7 @@
 #include "CliFixture.h"
 #include "CliTerminal.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -44,16 +45,6 @@ class CliTerminalTest : public CliTest {
 
     TestHttpServer m_server;
 };
-
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 // 40 columns: the slot's line keeps the file name and the byte counts and does not wrap;
 // Ctrl+C (the echoed "^C" and SIGINT) pauses the run, and the screen is left empty: the

@@ -8,20 +8,11 @@
 #include "CrawlHarness.h"
 #include "run/RunContext.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitFor(const std::function<bool()>& condition) {
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > until)
-            return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 }  // namespace
 

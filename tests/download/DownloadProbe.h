@@ -2,6 +2,8 @@
 // a scratch directory, file helpers and a bounded wait.
 #pragma once
 
+#include "support/WaitFor.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -70,7 +72,3 @@ std::string OriginAttribute(const std::string& path);
 void SetOriginAttribute(const std::string& path, const std::string& origin);
 // A body of n bytes that differ from position to position.
 std::string PatternBytes(std::size_t n);
-
-// Polls condition until it holds or the time runs out; true when it holds.
-bool WaitFor(const std::function<bool()>& condition,
-             std::chrono::milliseconds limit = std::chrono::seconds(20));

@@ -11,20 +11,11 @@
 #include <thread>
 
 #include "platform/JobThreads.h"
+#include "support/WaitFor.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-bool WaitUntil(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 TEST(JobThreads, JobsOneAfterAnotherShareOneThread) {
     JobThreads threads(10s);
@@ -34,7 +25,7 @@ TEST(JobThreads, JobsOneAfterAnotherShareOneThread) {
         std::future<std::thread::id> id = ran.get_future();
         ASSERT_TRUE(threads.Run([&] { ran.set_value(std::this_thread::get_id()); }));
         seen.insert(id.get());
-        ASSERT_TRUE(WaitUntil([&] { return threads.IdleCount() == 1; }));
+        ASSERT_TRUE(WaitFor([&] { return threads.IdleCount() == 1; }));
     }
     EXPECT_EQ(seen.size(), 1U);
     EXPECT_EQ(threads.ThreadCount(), 1);
@@ -55,10 +46,10 @@ TEST(JobThreads, JobsAtTheSameTimeNeverWaitForEachOther) {
             }
             ++waiting;
             // Each job ends only once all have started: with a shared thread this never ends.
-            WaitUntil([&] { return waiting.load() == kJobs; });
+            WaitFor([&] { return waiting.load() == kJobs; });
         }));
     }
-    ASSERT_TRUE(WaitUntil([&] { return waiting.load() == kJobs; }));
+    ASSERT_TRUE(WaitFor([&] { return waiting.load() == kJobs; }));
     EXPECT_EQ(threads.ThreadCount(), kJobs);
     const std::lock_guard lock(mutex);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(kJobs));
@@ -69,7 +60,7 @@ TEST(JobThreads, AnIdleThreadEndsAfterItsLimit) {
     std::promise<void> ran;
     ASSERT_TRUE(threads.Run([&] { ran.set_value(); }));
     ran.get_future().wait();
-    EXPECT_TRUE(WaitUntil([&] { return threads.ThreadCount() == 0; }));
+    EXPECT_TRUE(WaitFor([&] { return threads.ThreadCount() == 0; }));
     // A job after that starts a thread again.
     std::promise<void> again;
     ASSERT_TRUE(threads.Run([&] { again.set_value(); }));
