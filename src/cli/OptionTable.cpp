@@ -5,8 +5,8 @@
 #include <climits>
 #include <utility>
 
+#include "cli/AbsoluteDirectory.h"
 #include "cli/LineFit.h"
-#include "cli/SheetOptions.h"
 #include "control/SheetState.h"
 #include "platform/Settings.h"
 #include "store/ProjectRecord.h"

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "cli/AbsoluteDirectory.h"
 #include "cli/OptionTable.h"
 
 namespace {
@@ -186,12 +187,6 @@ std::optional<std::string> ReadPasswordFile(const std::string& path, std::string
     if (!content.empty() && content.back() == '\n')
         content.pop_back();
     return content;
-}
-
-std::string AbsoluteDirectory(const std::string& path) {
-    std::error_code ignored;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
-    return absolute.empty() ? path : absolute.lexically_normal().string();
 }
 
 std::optional<std::string> ApplySheetOptions(const std::vector<ParsedOption>& options,

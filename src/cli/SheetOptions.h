@@ -21,6 +21,3 @@ std::string SheetFailureMessage(const SheetFailure& failure);
 
 // The content of a password file, less one trailing newline.
 std::optional<std::string> ReadPasswordFile(const std::string& path, std::string& error);
-
-// An absolute form of a directory given on the command line.
-std::string AbsoluteDirectory(const std::string& path);

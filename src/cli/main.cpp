@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/AbsoluteDirectory.h"
 #include "cli/CommandLine.h"
 #include "cli/ExitCodes.h"
 #include "cli/ForegroundRun.h"

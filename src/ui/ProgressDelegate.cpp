@@ -6,8 +6,6 @@
 
 #include <algorithm>
 
-#include "ui/SlotListModel.h"
-
 namespace {
 
 constexpr int kCellMargin = 2;

@@ -9,6 +9,11 @@
 
 #include "run/SlotTable.h"
 
+Q_DECLARE_METATYPE(SlotBytes)
+
+// The model's role for a progress cell's byte counts (a SlotBytes), which the bar is drawn from.
+inline constexpr int kSlotBytesRole = Qt::UserRole + 1;
+
 // 0 to 100, or -1 when the size is unknown or nothing has come yet.
 int ProgressPercent(const SlotBytes& bytes);
 // "45%  12,345 of 27,000 bytes", "12,345 bytes" for an unknown size, "" before the transfer.

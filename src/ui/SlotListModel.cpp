@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "ui/ProgressDelegate.h"
-
 namespace {
 
 const char* const kHeaders[] = {"url", "type", "status", "progress"};

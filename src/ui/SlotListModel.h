@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "run/SlotTable.h"
-
-Q_DECLARE_METATYPE(SlotBytes)
+#include "ui/ProgressDelegate.h"
 
 // The columns of the list, in order.
 enum SlotColumn : int { kUrlColumn = 0, kTypeColumn, kStatusColumn, kProgressColumn };
 inline constexpr int kSlotColumnCount = 4;
-
-// The progress column's byte counts (a SlotBytes), for its bar.
-inline constexpr int kSlotBytesRole = Qt::UserRole + 1;
 
 class SlotListModel final : public QAbstractTableModel {
     Q_OBJECT
