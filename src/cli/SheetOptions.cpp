@@ -130,6 +130,8 @@ std::string_view SourceOf(SheetField field) {
             return "--dir";
         case SheetField::Title:
             return "TITLE";
+        case SheetField::FileTypes:
+            return "--pictures";
         case SheetField::PictureFilterText:
             return "--picture-filter";
         case SheetField::Extension:
