@@ -97,6 +97,8 @@ class Parser {
     void Store(const std::string& name, const std::string& value) {
         if (name == "--help" || name == "-h") {
             m_invocation.help = true;
+        } else if (name == "--version") {
+            m_invocation.version = true;
         } else if (name == "--data-dir") {
             m_invocation.dataDir = value;
         } else {
@@ -109,7 +111,7 @@ class Parser {
     }
 
     std::variant<Invocation, UsageError> Finish() {
-        if (m_invocation.help)
+        if (m_invocation.help || m_invocation.version)
             return m_invocation;
         if (m_spec == nullptr)
             return UsageError{"missing command", ""};

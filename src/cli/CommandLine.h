@@ -16,8 +16,9 @@ struct ParsedOption {
 
 struct Invocation {
     std::optional<std::string> dataDir;
-    bool help = false;    // --help for the program (no command) or for the command
-    std::string command;  // "" with --help alone
+    bool help = false;     // --help for the program (no command) or for the command
+    bool version = false;  // --version, before any command
+    std::string command;   // "" with --help alone
     std::vector<std::string> arguments;
     std::vector<ParsedOption> options;
     std::optional<int> crawlers;  // --crawlers of new and run: 1 to 64

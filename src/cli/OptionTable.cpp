@@ -88,6 +88,7 @@ using enum OptionScope;
 constexpr std::array kOptions = {
     OptionSpec{"--help", AnyCommand, "", nullptr},
     OptionSpec{"-h", AnyCommand, "", nullptr},
+    OptionSpec{"--version", BeforeCommand, "", nullptr},
     OptionSpec{"--data-dir", AnyCommand, "a directory path", NotEmpty},
     OptionSpec{"--crawlers", NewAndRun, "an integer from 1 to 64", Crawlers},
     OptionSpec{"--no-run", NewOnly, "", nullptr},
@@ -119,6 +120,8 @@ bool InScope(OptionScope scope, std::string_view command) {
     switch (scope) {
         case AnyCommand:
             return true;
+        case BeforeCommand:
+            return command.empty();
         case NewAndRun:
             return command == "new" || command == "run";
         case NewAndSettings:

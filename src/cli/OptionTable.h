@@ -10,6 +10,7 @@
 
 enum class OptionScope {
     AnyCommand,      // --help, --data-dir: also before the command
+    BeforeCommand,   // --version
     NewAndRun,       // --crawlers
     NewAndSettings,  // the settings sheet's options
     NewOnly,         // --no-run

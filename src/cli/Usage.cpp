@@ -1,9 +1,12 @@
 #include "cli/Usage.h"
 
+#include "platform/ProgramVersion.h"
+
 namespace {
 
 constexpr std::string_view kProgramHelp =
     "Usage: fennwick-cli [--data-dir DIR] COMMAND [ARGS]\n"
+    "       fennwick-cli --version\n"
     "Harvests web sites into the projects of 1st Fennwick, without a window.\n"
     "\n"
     "Commands:\n"
@@ -20,6 +23,7 @@ constexpr std::string_view kProgramHelp =
     "                  must exist, except that 'new' makes it inside an existing\n"
     "                  directory (the database is created in it on first use)\n"
     "  -h, --help      show this help; 'fennwick-cli COMMAND --help' shows a command's\n"
+    "  --version       show the version of 1st Fennwick\n"
     "\n"
     "New projects skip files smaller than 16 KB unless --min-kb says otherwise (the\n"
     "default minimum size; 'fennwick-cli new --help' lists the options of a project).\n"
@@ -123,6 +127,10 @@ std::string CommandHelp(std::string_view command) {
         return "Usage: fennwick-cli compact\nCompacts the database file.\n";
     }
     return {};
+}
+
+std::string VersionLine() {
+    return "fennwick-cli (1st Fennwick) " + std::string(kProgramVersion) + "\n";
 }
 
 std::string TryHelpLine(std::string_view command) {

@@ -155,6 +155,10 @@ int main(int argc, char** argv) {
     const Invocation& invocation = std::get<Invocation>(parsed);
     if (invocation.help)
         return ShowHelp(invocation);
+    if (invocation.version) {
+        std::fputs(VersionLine().c_str(), stdout);
+        return EXIT_DONE;
+    }
     if (invocation.dataDir && !UseDataDirectory(*invocation.dataDir, invocation.command == "new"))
         return EXIT_FAILED;
     return RunWithStore(invocation);

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <mutex>
 
+#include "platform/DataPathExpansion.h"
 #include "platform/LogCategories.h"
 
 namespace {
@@ -34,7 +35,12 @@ std::optional<std::string> ReadDataPath() {
     const QString path = value.toString();
     if (path.isEmpty())
         return std::nullopt;
-    return path.toStdString();
+    return ExpandDataPath(path.toStdString());
+}
+
+bool DataPathOverridden() {
+    std::lock_guard lock(g_overrideLock);
+    return g_overridePath.has_value();
 }
 
 std::string DatabasePassword() {

@@ -7,8 +7,12 @@
 #include <optional>
 #include <string>
 
-// The value "Path": the data directory that holds the database. Empty when missing.
+// The value "Path": the data directory that holds the database, with "~", $HOME and
+// $XDG_DATA_HOME expanded (DataPathExpansion.h). Empty when missing. While the command line's
+// --data-dir stands in for it (OverrideDataPath), that directory as it was given.
 std::optional<std::string> ReadDataPath();
+// Whether --data-dir stands in for "Path" now.
+bool DataPathOverridden();
 
 // The value "DatabasePassword", 271543 when missing. Never logged or shown.
 std::string DatabasePassword();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Database.h"
+#include "platform/LogCategories.h"
 #include "platform/Settings.h"
 #include "store/DataUnit.h"
 #include "store/DatabaseMaintenance.h"
@@ -42,6 +43,15 @@ std::unique_ptr<Store> StartStore() {
     if (!path)
         return nullptr;
     const std::string& dataDirectory = *path;
+    // The settings' data directory is made on the first start (a system-wide settings file
+    // names one in each user's home); --data-dir names one that exists.
+    if (!DataPathOverridden()) {
+        if (const std::error_code error = CreateDataDirectory(dataDirectory)) {
+            qCWarning(lcStore).noquote()
+                << "the data directory" << QString::fromStdString(dataDirectory)
+                << "cannot be created:" << QString::fromStdString(error.message());
+        }
+    }
 
     const int check = CheckDatabase(dataDirectory);
     {

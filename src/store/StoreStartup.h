@@ -8,12 +8,12 @@
 
 #include "store/Store.h"
 
-// Reads "Path", makes sure the database file exists (creating and encrypting a new one),
-// opens this thread's connection and creates the schema in a new database. The program's
-// main owns the store it returns, for as long as the program works on the database; nullptr
-// when the settings have no "Path" (the program must end). A database that cannot be
-// created or opened leaves the program running with a store whose every use fails, as the
-// data units expect.
+// Reads "Path", creates that directory when it is missing (CreateDataDirectory; never the
+// command line's --data-dir), makes sure the database file exists (creating and encrypting a new
+// one), opens this thread's connection and creates the schema in a new database. The program's main
+// owns the store it returns, for as long as the program works on the database; nullptr when the
+// settings have no "Path" (the program must end). A database that cannot be created or opened
+// leaves the program running with a store whose every use fails, as the data units expect.
 std::unique_ptr<Store> StartStore();
 
 // The line a program prints when "Path" is missing: names the settings file and the key.

@@ -8,17 +8,24 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "platform/ProgramVersion.h"
 #include "ui/Icons.h"
 
 namespace {
 
+// Follows the line with the name and version.
 const char* const kAboutText =
-    "1st Fennwick 1.0\n\n"
     "A web-site harvester: it follows the links of a site from a start URL and downloads "
     "the pictures and file types you choose into a folder of your own.\n\n"
     "All projects live in one encrypted database.";
 
 }  // namespace
+
+QString AboutText() {
+    return QStringLiteral("1st Fennwick ") +
+           QString::fromLatin1(kProgramVersion.data(), qsizetype(kProgramVersion.size())) +
+           QStringLiteral("\n\n") + QString::fromLatin1(kAboutText);
+}
 
 void ShowAboutBox(QWidget* parent) {
     LoadProgramResources();
@@ -29,7 +36,7 @@ void ShowAboutBox(QWidget* parent) {
     auto* picture = new QLabel(&dialog);
     picture->setPixmap(QIcon(QStringLiteral(":/about.svg")).pixmap(QSize(96, 96)));
     picture->setAlignment(Qt::AlignTop);
-    auto* text = new QPlainTextEdit(QString::fromLatin1(kAboutText), &dialog);
+    auto* text = new QPlainTextEdit(AboutText(), &dialog);
     text->setReadOnly(true);
     text->setMinimumSize(320, 140);
     text->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));

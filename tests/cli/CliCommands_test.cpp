@@ -218,6 +218,18 @@ TEST_F(CliTest, WithoutPathOrDataDirItSaysWhatIsMissing) {
     EXPECT_NE(result.err.find("\"Path\""), std::string::npos) << result.err;
 }
 
+// A settings file whose "Path" names a directory in the home that is not there yet (as the
+// package's system-wide file does): the first command makes it and the database in it.
+TEST_F(CliTest, AFirstStartMakesTheDataDirectoryThePathNames) {
+    const std::filesystem::path config = std::filesystem::path(Home()) / ".config" / "QJ fennwick";
+    std::filesystem::create_directories(config);
+    std::ofstream(config / "QJ fennwick.conf") << "[Settings]\nPath=~/share/qjfennwick\n";
+    const CliResult result = RunCli({"list"}, Home());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(std::filesystem::exists(File("share/qjfennwick/QJfenn.qjf")));
+}
+
 struct Rejection {
     Args args;
     const char* message;

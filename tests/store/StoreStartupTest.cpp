@@ -145,3 +145,43 @@ TEST(StoreStartup, TrailingSlashInPathStillFindsTheDatabase) {
     ASSERT_TRUE(dir.StartStore());
     EXPECT_EQ(MasterRowCount(TestDb()), 3);
 }
+
+// A system-wide settings file names a directory in each user's home ("~", $XDG_DATA_HOME):
+// the first start makes it, with every missing level, for its owner only, and creates the
+// database in it.
+TEST(StoreStartup, FirstStartMakesTheMissingDataDirectoryOfThePath) {
+    TempDataDir home(false);
+    ClearDataPathOverride();
+    const fs::path config = fs::path(home.path()) / "config";
+    fs::create_directories(config / "QJ fennwick");
+    {
+        std::ofstream out(config / "QJ fennwick" / "QJ fennwick.conf");
+        out << "[Settings]\nPath=~/share/qjfennwick\n";
+    }
+    UseSettingsDirectory(config.string());
+    const char* const oldHome = std::getenv("HOME");
+    const std::string keptHome = oldHome != nullptr ? oldHome : "";
+    ::setenv("HOME", home.path().c_str(), 1);
+
+    std::unique_ptr<Store> store = StartStore();
+    ASSERT_NE(store, nullptr);
+    const fs::path data = fs::path(home.path()) / "share" / "qjfennwick";
+    EXPECT_TRUE(fs::exists(data / "QJfenn.qjf"));
+    EXPECT_EQ(fs::status(data).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(data.parent_path()).permissions(), fs::perms::owner_all);
+    store.reset();
+
+    if (oldHome != nullptr)
+        ::setenv("HOME", keptHome.c_str(), 1);
+    else
+        ::unsetenv("HOME");
+}
+
+// --data-dir names a directory that exists; start-up never makes one for it.
+TEST(StoreStartup, AnOverriddenPathIsNeverMade) {
+    TempDataDir dir(false);
+    const std::string missing = dir.file("not-there");
+    OverrideDataPath(missing);
+    std::unique_ptr<Store> store = StartStore();
+    EXPECT_FALSE(fs::exists(missing));
+}
