@@ -30,11 +30,14 @@ class Store {
     Database& ThisThreadsConnection();
 
     // Runs write on the store's writing connection, in the writers' turn (the other
-    // connections' writes wait meanwhile), from any thread. The crawlers' page commits go
-    // this way: as one connection writes them all, its page cache stays valid from one commit
-    // to the next, where a connection of its own would read (and decrypt) the pages again
-    // after every other thread's commit. Throws what write throws, and DbError when the
-    // connection cannot be opened (the next call tries again).
+    // connections' writes wait meanwhile), from any thread, and commits it; the writes that
+    // callers on other threads hand over meanwhile are committed with it (CommitGroups), so
+    // write does only database work and may run on one of their threads. The crawlers' page
+    // commits go this way: as one connection writes them all, its page cache stays valid from
+    // one commit to the next, where a connection of its own would read (and decrypt) the pages
+    // again after every other thread's commit. Throws what write throws, DbError when the
+    // group's commit fails, and DbError when the connection cannot be opened (the next call
+    // tries again).
     void Write(const std::function<void(Database&)>& write);
 
     // Closes every thread's connection (compaction replaces the file under them); each opens
