@@ -6,9 +6,11 @@
 
 #include "platform/Database.h"
 
-void CommitGroups::Run(const Write& write, const Turn& turn) {
+void CommitGroups::Run(const Write& write, const std::function<void()>& afterCommit,
+                       const Turn& turn) {
     Pending pending;
     pending.write = &write;
+    pending.afterCommit = &afterCommit;
     std::unique_lock lock(m_mutex);
     m_queue.push_back(&pending);
     while (!pending.finished) {
@@ -21,6 +23,15 @@ void CommitGroups::Run(const Write& write, const Turn& turn) {
         const std::vector<Pending*> group = std::exchange(m_queue, {});
         lock.unlock();
         Commit(group, turn);
+        for (Pending* member : group) {
+            if (member->error || !*member->afterCommit)
+                continue;
+            try {
+                (*member->afterCommit)();
+            } catch (...) {
+                member->error = std::current_exception();
+            }
+        }
         lock.lock();
         for (Pending* member : group)
             member->finished = true;

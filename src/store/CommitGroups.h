@@ -25,12 +25,17 @@ class CommitGroups {
 
     // Runs write in the next group and returns when that group is committed. write does only
     // database work (it may run on another caller's thread) and must not write through
-    // another connection of the file.
-    void Run(const Write& write, const Turn& turn);
+    // another connection of the file. afterCommit, when given, runs once the group is
+    // committed without a failure of write, in the order the writes ran, before the next group
+    // begins: what a caller counts of its write is counted in the order of the table's rows.
+    // It may run on another caller's thread too, and must not hand a write to CommitGroups; a
+    // lock it takes must not be held by a caller of Run.
+    void Run(const Write& write, const std::function<void()>& afterCommit, const Turn& turn);
 
   private:
     struct Pending {
         const Write* write = nullptr;
+        const std::function<void()>* afterCommit = nullptr;
         std::exception_ptr error;
         bool finished = false;
     };

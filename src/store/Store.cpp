@@ -157,9 +157,10 @@ Database& Store::ThisThreadsConnection() {
     return *connection->database;
 }
 
-void Store::Write(const std::function<void(Database&)>& write) {
+void Store::Write(const std::function<void(Database&)>& write,
+                  const std::function<void()>& afterCommit) {
     Connections& connections = *m_connections;
-    connections.groups.Run(write, [&connections](const CommitGroups::Write& group) {
+    connections.groups.Run(write, afterCommit, [&connections](const CommitGroups::Write& group) {
         const std::lock_guard turn(*connections.writerLock);
         ThreadConnection& writing = connections.writing;
         const std::lock_guard lock(writing.mutex);

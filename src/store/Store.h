@@ -37,8 +37,10 @@ class Store {
     // one commit to the next, where a connection of its own would read (and decrypt) the pages
     // again after every other thread's commit. Throws what write throws, DbError when the
     // group's commit fails, and DbError when the connection cannot be opened (the next call
-    // tries again).
-    void Write(const std::function<void(Database&)>& write);
+    // tries again). afterCommit, when given, runs once write is committed, in the order of the
+    // writes (CommitGroups::Run); it may run on another caller's thread.
+    void Write(const std::function<void(Database&)>& write,
+               const std::function<void()>& afterCommit = {});
 
     // Closes every thread's connection (compaction replaces the file under them); each opens
     // again on its thread's next use. Only while no other thread works on the store: a
