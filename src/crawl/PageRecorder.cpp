@@ -94,28 +94,57 @@ class RowRecorder : public RuleTables {
 };
 
 // The run counts what the page's transaction committed, and only that: IDs and row indexes
-// stay those of the table. A page with new rows is counted under the link frontier's lock.
-void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& committed) {
-    LinkFrontier& links = run.links;
-    const int filesBefore = run.files.lastFileID.load();
+// stay those of the table. Run in the order of the commits, so that the rows are counted (and
+// the added links held) in the table's order; a page with new rows is counted under the link
+// frontier's lock.
+void CountCommitted(RunContext& run, const PageRows& page, const CommittedPage& committed,
+                    RowNumbers from) {
     int queued = committed.walkedMarked ? -1 : 0;
-    for (std::size_t i = 0; i < page.rows().size(); ++i) {
-        if (!committed.written[i])
-            continue;
-        const PendingRow& row = page.rows()[i];
-        if (row.table == PendingRow::Table::Link) {
-            ++links.lastLinkID;
-            links.HoldAdded(links.count++, row.url, row.depth);
-            links.known.AddLink(row.url);
-        } else {
-            ++run.files.lastFileID;
-            links.known.AddFile(row.url);
+    if (!page.empty()) {
+        LinkFrontier& links = run.links;
+        const std::lock_guard lock(links.mutex);
+        RowNumbers next = from;
+        for (std::size_t i = 0; i < page.rows().size(); ++i) {
+            if (!committed.written[i])
+                continue;
+            const PendingRow& row = page.rows()[i];
+            if (row.table == PendingRow::Table::Link) {
+                ++next.lastLinkID;
+                links.HoldAdded(next.linkCount++, row.url, row.depth);
+            } else {
+                ++next.lastFileID;
+            }
+            ++queued;
         }
-        ++queued;
+        links.lastLinkID = next.lastLinkID;
+        links.count = next.linkCount;
+        run.files.lastFileID = next.lastFileID;
+        if (next.lastFileID != from.lastFileID)
+            run.WakeScheduler();  // the new files start now, not at the scheduler's next tick
     }
     run.status.queued += queued;
-    if (run.files.lastFileID.load() != filesBefore)
-        run.WakeScheduler();  // the new files start now, not at the scheduler's next tick
+}
+
+// The page's new URLs count as known from now on, though their rows are written later, so
+// that no other page records them too. Under the link frontier's lock.
+void ReserveUrls(RunContext& run, const PageRows& page) {
+    for (const PendingRow& row : page.rows()) {
+        if (row.table == PendingRow::Table::Link)
+            run.links.known.AddLink(row.url);
+        else
+            run.links.known.AddFile(row.url);
+    }
+}
+
+// The page's rows could not be written (which stops the run): its URLs are unknown again.
+void ForgetUrls(RunContext& run, const PageRows& page) {
+    const std::lock_guard lock(run.links.mutex);
+    for (const PendingRow& row : page.rows()) {
+        if (row.table == PendingRow::Table::Link)
+            run.links.known.ForgetLink(row.url);
+        else
+            run.links.known.ForgetFile(row.url);
+    }
 }
 
 std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
@@ -149,28 +178,33 @@ void RecordPage(RunContext& run, WalkedPage page, int depth, int row,
     if (run.StopRequested())
         return;
     RowRecorder recorder(run, std::move(sizes));
-    std::unique_lock lock(run.links.mutex);
-    ApplyPreparedRules(elements, rules, recorder);
+    {
+        const std::lock_guard lock(run.links.mutex);
+        ApplyPreparedRules(elements, rules, recorder);
+        ReserveUrls(run, recorder.rows());
+    }
     // A stop during the walk keeps what was recorded and leaves the link queued: the next run
     // walks the page again.
     std::optional<int> walked;
     if (!run.StopRequested())
         walked = row;
-    if (recorder.rows().empty()) {
-        // Nothing numbered: the link's "O" and the reasons need no turn of the frontier.
-        lock.unlock();
-        if (!walked && recorder.rows().skipped().empty())
-            return;
-    }
-    const RowNumbers from{run.links.lastLinkID.load(), run.links.count.load(),
-                          run.files.lastFileID.load()};
+    if (!walked && recorder.rows().empty() && recorder.rows().skipped().empty())
+        return;
+    // The rows are numbered in the page's transaction, after the rows committed before it, and
+    // counted in the order of the commits; the frontier is not held meanwhile.
     const PageReasons reasons{run.keepsReasons, pageFailure};
+    RowNumbers from;
     CommittedPage committed;
-    if (RunWriteUnit(run.failure, [&] {
-            run.store.Write([&](Database& db) {
+    const bool written = RunWriteUnit(run.failure, [&] {
+        run.store.Write(
+            [&](Database& db) {
+                if (!recorder.rows().empty())
+                    from = TableNumbers(db, project.title);
                 committed =
                     CommitPageRows(db, project.title, recorder.rows(), from, walked, reasons);
-            });
-        }))
-        CountCommitted(run, recorder.rows(), committed);
+            },
+            [&] { CountCommitted(run, recorder.rows(), committed, from); });
+    });
+    if (!written)
+        ForgetUrls(run, recorder.rows());
 }

@@ -1,9 +1,10 @@
 // Records what one walked page holds: the rules run over its elements in document order and
 // give the new link and file rows. The size checks the page needs run first, outside the link
 // frontier's lock; the look-ups and the rows then come under it, so the rows of one page stay
-// in document order and no URL is recorded twice. The page's rows and its link's "O" are
-// written in one transaction, still under the lock, so the IDs stay gapless, and the run counts
-// them only once committed; a page without new rows writes its "O" after the lock.
+// in document order and no URL is recorded twice: the page's new URLs count as known from
+// then on. The page's rows and its link's "O" are written in one transaction after the lock,
+// numbered there after the rows committed before them, so the IDs stay gapless, and the run
+// counts them only once committed, in the order of the commits.
 #pragma once
 
 #include <string_view>

@@ -5,6 +5,7 @@
 #include "crawl/ProjectRows.h"
 #include "platform/Database.h"
 #include "store/DataUnit.h"
+#include "store/ProjectTables.h"
 #include "store/ReasonTable.h"
 
 void PageRows::AddLink(const std::string& url, int depth, int head) {
@@ -19,6 +20,16 @@ void PageRows::AddFile(const std::string& url) {
 
 void PageRows::AddSkipped(const std::string& url, std::string_view reason) {
     m_skipped.push_back(SkippedFile{url, reason});
+}
+
+RowNumbers TableNumbers(Database& db, std::string_view title) {
+    // max() of an indexed column is read from the end of its index, not by a scan.
+    auto largestID = [&db](const std::string& table, int none) {
+        Statement query = db.Cached("SELECT max(ID) FROM " + table);
+        return query.Step() && !query.ColumnIsNull(0) ? static_cast<int>(query.ColumnInt(0)) : none;
+    };
+    const int lastLinkID = largestID(LinkTableName(title), 0);
+    return RowNumbers{lastLinkID, lastLinkID, largestID(FileTableName(title), -1)};
 }
 
 namespace {

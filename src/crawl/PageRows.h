@@ -1,7 +1,7 @@
 // The rows one walked page adds to the project's tables, held in document order until they
 // are written together, in one transaction with the walked link's "O" and the page's reasons
-// (CommitPageRows). What the run counts (IDs, row count, known URLs, the queue) moves only once
-// they are committed.
+// (CommitPageRows). What the run counts (IDs, row count, the queue) moves only once they are
+// committed.
 #pragma once
 
 #include <cstddef>
@@ -54,6 +54,11 @@ struct RowNumbers {
     int linkCount = 0;
     int lastFileID = 0;
 };
+
+// The numbers the next rows go on from, read in the transaction that inserts them, so that
+// they follow the rows committed before whoever wrote them: the link rows are numbered 1..n
+// and the file rows 0..n-1, so the largest IDs give the counts too.
+RowNumbers TableNumbers(Database& db, std::string_view title);
 
 struct CommittedPage {
     std::vector<bool> written;  // per pending row: inserted (false: its URL was there already)

@@ -294,9 +294,15 @@ bool Statement::ColumnIsNull(int column) const {
 }
 
 Transaction::Transaction(Database& db) : m_db(db) {
-    if (std::mutex* writerLock = db.writerLock())
-        m_turn = std::unique_lock(*writerLock);
-    db.ExecPrepared("BEGIN IMMEDIATE");
+    if (sqlite3_get_autocommit(db.handle()) == 0) {
+        // Inside another transaction of this connection, which holds the writers' turn.
+        m_nested = true;
+        db.ExecPrepared("SAVEPOINT unit");
+    } else {
+        if (std::mutex* writerLock = db.writerLock())
+            m_turn = std::unique_lock(*writerLock);
+        db.ExecPrepared("BEGIN IMMEDIATE");
+    }
     m_open = true;
     ++db.m_users;
 }
@@ -304,14 +310,19 @@ Transaction::Transaction(Database& db) : m_db(db) {
 Transaction::~Transaction() {
     if (!m_open)
         return;
-    // A COMMIT that failed may have ended the transaction already; then there is nothing
-    // left to roll back.
-    sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    // A COMMIT that failed may have ended the transaction already, and a failed statement may
+    // have rolled back the outer one; then there is nothing left to roll back.
+    if (m_nested) {
+        sqlite3_exec(m_db.handle(), "ROLLBACK TO unit", nullptr, nullptr, nullptr);
+        sqlite3_exec(m_db.handle(), "RELEASE unit", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(m_db.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     --m_db.m_users;
 }
 
 void Transaction::Commit() {
-    m_db.ExecPrepared("COMMIT");
+    m_db.ExecPrepared(m_nested ? "RELEASE unit" : "COMMIT");
     m_open = false;
     --m_db.m_users;
     if (m_turn.owns_lock())

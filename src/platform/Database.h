@@ -163,7 +163,9 @@ class Statement {
 // writer up to the busy timeout), so it never has to upgrade a read, which could only fail.
 // Rolled back at its end unless committed. On a connection that shares a writer lock it holds
 // that lock from its begin to its end, so the writes of the other connections wait their turn
-// on it instead of in SQLite's busy handler; its own statements then step without it.
+// on it instead of in SQLite's busy handler; its own statements then step without it. Begun
+// inside another transaction of the connection it is a savepoint of that one: its end without
+// a commit undoes only its own writes, and its commit keeps them for the outer commit.
 class Transaction {
   public:
     explicit Transaction(Database& db);
@@ -176,6 +178,7 @@ class Transaction {
   private:
     Database& m_db;
     std::unique_lock<std::mutex> m_turn;
+    bool m_nested = false;
     bool m_open = false;
 };
 

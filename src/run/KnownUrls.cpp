@@ -49,3 +49,13 @@ void KnownUrls::AddFile(const std::string& url) {
     const std::lock_guard lock(m_mutex);
     m_files.Insert(url);
 }
+
+void KnownUrls::ForgetLink(const std::string& url) {
+    const std::lock_guard lock(m_mutex);
+    m_links.Erase(url);
+}
+
+void KnownUrls::ForgetFile(const std::string& url) {
+    const std::lock_guard lock(m_mutex);
+    m_files.Erase(url);
+}

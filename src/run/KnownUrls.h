@@ -36,6 +36,8 @@ class KnownUrls {
     bool HasFile(const std::string& url) const;
     void AddLink(const std::string& url);
     void AddFile(const std::string& url);
+    void ForgetLink(const std::string& url);
+    void ForgetFile(const std::string& url);
 
   private:
     mutable std::mutex m_mutex;

@@ -42,6 +42,30 @@ bool UrlSet::Insert(std::string_view url) {
     return true;
 }
 
+bool UrlSet::Erase(std::string_view url) {
+    if (m_slots.empty())
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = Find(url, HashOf(url));
+    if (m_slots[hole].text == nullptr)
+        return false;
+    m_slots[hole] = Slot{};
+    --m_size;
+    // The entries after the hole that could not have their own slot move back into it, so
+    // that a look-up never stops at the hole before reaching them.
+    for (std::size_t at = (hole + 1) & mask; m_slots[at].text != nullptr; at = (at + 1) & mask) {
+        const std::size_t home = m_slots[at].hash & mask;
+        const bool homeAfterHole =
+            hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (homeAfterHole)
+            continue;
+        m_slots[hole] = m_slots[at];
+        m_slots[at] = Slot{};
+        hole = at;
+    }
+    return true;
+}
+
 void UrlSet::Clear() {
     *this = UrlSet();  // the memory goes too
 }

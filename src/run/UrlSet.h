@@ -2,7 +2,7 @@
 // open-addressing table of 16-byte slots points at them. An entry costs its bytes plus about
 // 24 bytes, where a std::unordered_set<std::string> costs some 130 bytes for a URL of 45
 // (a node, a string of its own, a bucket): the run's known URLs grow with every row of a
-// site's tables. Entries are only added, until Clear. Not thread-safe.
+// site's tables. An erased entry's bytes stay in their block until Clear. Not thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,8 @@ class UrlSet {
     bool Contains(std::string_view url) const;
     // False when the URL was in the set already.
     bool Insert(std::string_view url);
+    // False when the URL was not in the set.
+    bool Erase(std::string_view url);
     void Clear();
     std::size_t Size() const { return m_size; }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Database.h"
+#include "store/CommitGroups.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ struct Store::Connections {
     const std::shared_ptr<std::mutex> writerLock = std::make_shared<std::mutex>();
     // The connection of Write, used only in the writers' turn.
     ThreadConnection writing;
+    CommitGroups groups;
 };
 
 namespace {
@@ -155,13 +157,17 @@ Database& Store::ThisThreadsConnection() {
     return *connection->database;
 }
 
-void Store::Write(const std::function<void(Database&)>& write) {
-    const std::lock_guard turn(*m_connections->writerLock);
-    ThreadConnection& writing = m_connections->writing;
-    const std::lock_guard lock(writing.mutex);
-    if (!writing.database)
-        writing.database = OpenWritingDatabase(*m_connections);
-    write(*writing.database);
+void Store::Write(const std::function<void(Database&)>& write,
+                  const std::function<void()>& afterCommit) {
+    Connections& connections = *m_connections;
+    connections.groups.Run(write, afterCommit, [&connections](const CommitGroups::Write& group) {
+        const std::lock_guard turn(*connections.writerLock);
+        ThreadConnection& writing = connections.writing;
+        const std::lock_guard lock(writing.mutex);
+        if (!writing.database)
+            writing.database = OpenWritingDatabase(connections);
+        group(*writing.database);
+    });
 }
 
 void Store::CloseAllConnections() {

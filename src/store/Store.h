@@ -30,12 +30,17 @@ class Store {
     Database& ThisThreadsConnection();
 
     // Runs write on the store's writing connection, in the writers' turn (the other
-    // connections' writes wait meanwhile), from any thread. The crawlers' page commits go
-    // this way: as one connection writes them all, its page cache stays valid from one commit
-    // to the next, where a connection of its own would read (and decrypt) the pages again
-    // after every other thread's commit. Throws what write throws, and DbError when the
-    // connection cannot be opened (the next call tries again).
-    void Write(const std::function<void(Database&)>& write);
+    // connections' writes wait meanwhile), from any thread, and commits it; the writes that
+    // callers on other threads hand over meanwhile are committed with it (CommitGroups), so
+    // write does only database work and may run on one of their threads. The crawlers' page
+    // commits go this way: as one connection writes them all, its page cache stays valid from
+    // one commit to the next, where a connection of its own would read (and decrypt) the pages
+    // again after every other thread's commit. Throws what write throws, DbError when the
+    // group's commit fails, and DbError when the connection cannot be opened (the next call
+    // tries again). afterCommit, when given, runs once write is committed, in the order of the
+    // writes (CommitGroups::Run); it may run on another caller's thread.
+    void Write(const std::function<void(Database&)>& write,
+               const std::function<void()>& afterCommit = {});
 
     // Closes every thread's connection (compaction replaces the file under them); each opens
     // again on its thread's next use. Only while no other thread works on the store: a

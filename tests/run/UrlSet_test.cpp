@@ -1,8 +1,9 @@
 // The compact URL set answers as a set of strings does: across its growth, across the ends of
 // its text blocks, for texts that differ only at their end, the empty text and texts longer
-// than a block, after a move and after Clear.
+// than a block, after a move and after Clear, and after entries are erased.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <utility>
 
@@ -59,6 +60,31 @@ TEST(UrlSet, ManyUrlsStayFoundThroughGrowthMoveAndClear) {
     EXPECT_FALSE(moved.Contains(Url(0)));
     EXPECT_TRUE(moved.Insert(Url(0)));
     EXPECT_TRUE(moved.Contains(Url(0)));
+}
+
+// Erasing from a table of long probe runs (it is filled to three quarters before each growth)
+// must keep every other entry reachable: a std::set that gets the same steps says what is in.
+TEST(UrlSet, ErasedEntriesGoAndTheRestStayFound) {
+    constexpr int kUrls = 3000;
+    UrlSet set;
+    std::set<std::string> expected;
+    for (int n = 0; n < kUrls; ++n) {
+        set.Insert(Url(n));
+        expected.insert(Url(n));
+    }
+    for (int n = 0; n < kUrls; n += 3) {
+        ASSERT_TRUE(set.Erase(Url(n))) << n;
+        expected.erase(Url(n));
+    }
+    EXPECT_FALSE(set.Erase(Url(0)));
+    EXPECT_FALSE(set.Erase(Url(kUrls)));
+    EXPECT_EQ(set.Size(), expected.size());
+    for (int n = 0; n < kUrls + 100; ++n)
+        ASSERT_EQ(set.Contains(Url(n)), expected.contains(Url(n))) << n;
+    for (int n = 0; n < kUrls; n += 3)
+        EXPECT_TRUE(set.Insert(Url(n))) << n;
+    for (int n = 0; n < kUrls; ++n)
+        ASSERT_TRUE(set.Contains(Url(n))) << n;
 }
 
 }  // namespace
