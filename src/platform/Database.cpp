@@ -204,6 +204,41 @@ void Database::Checkpoint() {
     Exec("PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
+void Database::CallWhenLogGrows(int pages, std::function<void()> grown) {
+    m_logGrownPages = pages;
+    m_logGrown = std::move(grown);
+    // Replaces SQLite's own hook, the one that checkpoints every 1000 pages in the commit.
+    sqlite3_wal_hook(
+        m_sqlite,
+        [](void* self, sqlite3*, const char*, int pagesInLog) {
+            auto& db = *static_cast<Database*>(self);
+            // Once more for every further `pages` of log: the log starts again at its
+            // beginning only when a commit finds it all checkpointed and no reader in it.
+            const bool restarted = pagesInLog < db.m_logPagesAsked;
+            if (pagesInLog >= db.m_logGrownPages &&
+                (restarted || pagesInLog >= db.m_logPagesAsked + db.m_logGrownPages)) {
+                db.m_logPagesAsked = pagesInLog;
+                try {
+                    db.m_logGrown();
+                } catch (...) {
+                    // Nothing may leave through SQLite.
+                }
+            } else if (restarted) {
+                db.m_logPagesAsked = 0;
+            }
+            return SQLITE_OK;
+        },
+        this);
+}
+
+void Database::CheckpointPassive() {
+    const int rc =
+        sqlite3_wal_checkpoint_v2(m_sqlite, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    // Busy: another checkpoint runs; the next request copies what this one would have.
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+        throw DbError(rc, sqlite3_errmsg(m_sqlite));
+}
+
 Statement::Statement(Database& db, std::string_view sql) : m_db(&db) {
     const int rc =
         sqlite3_prepare_v2(db.handle(), sql.data(), static_cast<int>(sql.size()), &m_stmt, nullptr);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -63,6 +64,14 @@ class Database {
     void UseWriteAheadLog();
     // Moves everything of the write-ahead log into the database file.
     void Checkpoint();
+    // Takes this connection's commits off checkpoints: after a commit that leaves `pages` or
+    // more pages in the write-ahead log, and again after each further `pages`, grown is called
+    // instead (on the committing thread, inside the commit, so it only asks someone else to
+    // CheckpointPassive).
+    void CallWhenLogGrows(int pages, std::function<void()> grown);
+    // Copies what it can of the write-ahead log into the database file, without waiting for
+    // the readers or the writer of the other connections.
+    void CheckpointPassive();
 
     // The statement of this SQL text, prepared once per connection and kept: it comes reset,
     // with its bindings cleared, and goes back to the connection when the handle ends. A
@@ -114,6 +123,9 @@ class Database {
     // Open statements and transactions; read by other threads (InUse), changed by the owner.
     std::atomic<int> m_users{0};
     std::shared_ptr<std::mutex> m_writerLock;
+    int m_logGrownPages = 0;
+    int m_logPagesAsked = 0;  // the log's pages when grown was called last
+    std::function<void()> m_logGrown;
 };
 
 // A prepared statement; bind indexes are 1-based, column indexes 0-based. Either its own

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Database.h"
+#include "platform/JobThreads.h"
 #include "store/CommitGroups.h"
 
 namespace {
@@ -52,6 +53,8 @@ struct Store::Connections {
     // The connection of Write, used only in the writers' turn.
     ThreadConnection writing;
     CommitGroups groups;
+    // A checkpoint of the write-ahead log is asked for and not yet done.
+    std::atomic<bool> checkpointAsked{false};
 };
 
 namespace {
@@ -101,10 +104,53 @@ std::unique_ptr<Database> OpenDatabase(const Store::Connections& connections) {
     return db;
 }
 
+// The write-ahead log is checkpointed once it holds this many pages (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
+Database& ConnectionOfThisThread(const std::shared_ptr<Store::Connections>& connections) {
+    ThreadConnection* connection = t_stores.Find(connections->serial);
+    if (connection == nullptr) {
+        auto created = std::make_unique<ThreadConnection>();
+        connection = created.get();
+        {
+            const std::lock_guard lock(connections->mutex);
+            connections->byThread[std::this_thread::get_id()] = std::move(created);
+        }
+        t_stores.Add(connections, connection);
+    }
+    const std::lock_guard lock(connection->mutex);
+    if (!connection->database)
+        connection->database = OpenDatabase(*connections);
+    return *connection->database;
+}
+
+// A checkpoint syncs the log and the database file, which takes milliseconds: the writing
+// connection leaves it to a job thread's connection, which copies the log while the writers
+// go on, instead of doing it in a commit that every writer waits for.
+void AskForCheckpoint(const std::weak_ptr<Store::Connections>& of) {
+    const auto connections = of.lock();
+    if (!connections || connections->checkpointAsked.exchange(true))
+        return;
+    const bool queued = JobThreads::Shared().Run([of] {
+        const auto connections = of.lock();
+        if (!connections)
+            return;
+        try {
+            ConnectionOfThisThread(connections).CheckpointPassive();
+        } catch (const DbError&) {
+            // Left for the next request; the log only grows meanwhile.
+        }
+        connections->checkpointAsked = false;
+    });
+    if (!queued)
+        connections->checkpointAsked = false;
+}
+
 // The writing connection does not take the writers' turn itself: Write holds it throughout.
-std::unique_ptr<Database> OpenWritingDatabase(const Store::Connections& connections) {
-    auto db = Database::Open(DatabasePath(connections.dataDirectory), connections.key);
+std::unique_ptr<Database> OpenWritingDatabase(const std::shared_ptr<Store::Connections>& of) {
+    auto db = Database::Open(DatabasePath(of->dataDirectory), of->key);
     db->UseWriteAheadLog();
+    db->CallWhenLogGrows(kCheckpointPages, [weak = std::weak_ptr(of)] { AskForCheckpoint(weak); });
     return db;
 }
 
@@ -141,31 +187,17 @@ std::string Store::databasePath() const {
 }
 
 Database& Store::ThisThreadsConnection() {
-    ThreadConnection* connection = t_stores.Find(m_connections->serial);
-    if (connection == nullptr) {
-        auto created = std::make_unique<ThreadConnection>();
-        connection = created.get();
-        {
-            const std::lock_guard lock(m_connections->mutex);
-            m_connections->byThread[std::this_thread::get_id()] = std::move(created);
-        }
-        t_stores.Add(m_connections, connection);
-    }
-    const std::lock_guard lock(connection->mutex);
-    if (!connection->database)
-        connection->database = OpenDatabase(*m_connections);
-    return *connection->database;
+    return ConnectionOfThisThread(m_connections);
 }
 
 void Store::Write(const std::function<void(Database&)>& write,
                   const std::function<void()>& afterCommit) {
-    Connections& connections = *m_connections;
-    connections.groups.Run(write, afterCommit, [&connections](const CommitGroups::Write& group) {
-        const std::lock_guard turn(*connections.writerLock);
-        ThreadConnection& writing = connections.writing;
+    m_connections->groups.Run(write, afterCommit, [this](const CommitGroups::Write& group) {
+        const std::lock_guard turn(*m_connections->writerLock);
+        ThreadConnection& writing = m_connections->writing;
         const std::lock_guard lock(writing.mutex);
         if (!writing.database)
-            writing.database = OpenWritingDatabase(connections);
+            writing.database = OpenWritingDatabase(m_connections);
         group(*writing.database);
     });
 }
