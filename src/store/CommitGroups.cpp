@@ -15,7 +15,7 @@ void CommitGroups::Run(const Write& write, const std::function<void()>& afterCom
     m_queue.push_back(&pending);
     while (!pending.finished) {
         if (m_committing) {
-            m_finished.wait(lock);
+            pending.woken.wait(lock);
             continue;
         }
         // The queue holds this write too: it is committed in this group.
@@ -33,10 +33,17 @@ void CommitGroups::Run(const Write& write, const std::function<void()>& afterCom
             }
         }
         lock.lock();
-        for (Pending* member : group)
+        // Each member is woken by its own signal, under the lock: once it sees its write
+        // finished it may return, and its signal goes with it. Of the writes that queued
+        // meanwhile, the first is woken to commit the next group; the others sleep on.
+        for (Pending* member : group) {
             member->finished = true;
+            if (member != &pending)
+                member->woken.notify_one();
+        }
         m_committing = false;
-        m_finished.notify_all();
+        if (!m_queue.empty())
+            m_queue.front()->woken.notify_one();
     }
     if (pending.error)
         std::rethrow_exception(pending.error);

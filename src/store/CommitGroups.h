@@ -37,13 +37,13 @@ class CommitGroups {
         const Write* write = nullptr;
         const std::function<void()>* afterCommit = nullptr;
         std::exception_ptr error;
-        bool finished = false;
+        bool finished = false;          // under m_mutex
+        std::condition_variable woken;  // with m_mutex
     };
 
     static void Commit(const std::vector<Pending*>& group, const Turn& turn);
 
     std::mutex m_mutex;
-    std::condition_variable m_finished;
     std::vector<Pending*> m_queue;  // under m_mutex
     bool m_committing = false;      // under m_mutex: a group is being committed
 };
