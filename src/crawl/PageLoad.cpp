@@ -62,9 +62,11 @@ LoadResult PageLoad::Walk(int depth, int row) {
             // Not redirected: the stored address, so no credentials reach the resolved URLs.
             const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
             // A stop or pause ends even the parse of a big page at once.
-            walked = WalkPage(
-                m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
-                WalkLimits{.stop = &m_run.stop.Flag(), .withText = UsesFilterText(m_run.project)});
+            walked =
+                WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
+                         WalkLimits{.stop = &m_run.stop.Flag(),
+                                    .withText = UsesFilterText(m_run.project),
+                                    .responsivePictures = WantsResponsivePictures(m_run.project)});
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }
