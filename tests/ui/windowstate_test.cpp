@@ -76,7 +76,8 @@ class WindowStateTest : public QObject {
 
     void aBrokenFileGivesNothingToRestore_data() {
         QTest::addColumn<QByteArray>("contents");
-        QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe[[[\x01=\x02\n", 12);
+        static constexpr char kJunk[] = "\x00\xff\xfe[[[\x01=\x02\n";
+        QTest::newRow("binary junk") << QByteArray(kJunk, sizeof kJunk - 1);
         QTest::newRow("wrong types")
             << QByteArray("[window]\ngeometry=plain text\ncolumnWidths=wide, 3\n");
         QTest::newRow("empty") << QByteArray();
