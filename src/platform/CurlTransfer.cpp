@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/AgentName.h"
 #include "platform/FailureReasons.h"
 #include "platform/HeapSettings.h"
+#include "platform/RequestIdentity.h"
 #include "platform/Url.h"
 
 namespace {
@@ -103,10 +103,12 @@ CurlTransfer::~CurlTransfer() {
 }
 
 void CurlTransfer::Configure(const TransferOptions& options) {
-    const std::string agent(kAgentName);
+    const RequestIdentity identity = CurrentRequestIdentity();
     const std::string url = RequestUrl(options.url);
-    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());          // copied by libcurl
-    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());                       // copied by libcurl
+    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, identity.userAgent.c_str());  // copied
+    if (!identity.proxy.empty())
+        curl_easy_setopt(m_easy, CURLOPT_PROXY, identity.proxy.c_str());  // copied
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(m_easy, CURLOPT_SHARE, CurlShare());
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);

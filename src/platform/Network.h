@@ -128,7 +128,7 @@ struct PageResult {
 class PageFetch {
   public:
     using Callback = std::function<void(PageResult)>;
-    // Starts loading url: http, https and ftp through libcurl (agent kAgentName, redirects
+    // Starts loading url: http, https and ftp through libcurl (agent and proxy of RequestIdentity.h, redirects
     // followed, compressed answers accepted), file URLs and anything else as a local path.
     static std::unique_ptr<PageFetch> Start(std::string url, Callback done);
     ~PageFetch();
