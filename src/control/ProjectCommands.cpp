@@ -77,9 +77,7 @@ void ForgetCurrentProject(Workspace& workspace) {
     status.state.exchange(RUN_NONE);
     status.queued = 0;
     status.downloaded = 0;
-    status.pagesInWork = 0;
-    status.pagesWalked = 0;
-    status.bytesReceived = 0;
+    status.BeginRunCounts();
     workspace.frontEnd().SetCaption(std::string(kNoProject));
 }
 

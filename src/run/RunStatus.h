@@ -26,7 +26,7 @@ struct RunStatus {
     // True from the moment run control begins to stop a run until its threads have ended.
     std::atomic<bool> stopping{false};
 
-    // A new run counts its crawl and its bytes from zero.
+    // A new run (and a deleted project) counts its crawl and its bytes from zero.
     void BeginRunCounts() {
         pagesInWork.store(0);
         pagesWalked.store(0);

@@ -192,7 +192,8 @@ class WindowStateTest : public QObject {
         TempDataDir data(false);
         const QString path = StatePath(m_dir);
         QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
-        WriteBytes(path, QByteArray("\x00\x01[window]\ngeometry=@ByteArray(zz)\n\xff", 40));
+        static constexpr char kCorrupt[] = "\x00\x01[window]\ngeometry=@ByteArray(zz)\n\xff";
+        WriteBytes(path, QByteArray(kCorrupt, sizeof kCorrupt - 1));
         DesktopApp app(path);
         QVERIFY(app.Start());
         QVERIFY(app.Window()->isVisible());
