@@ -6,6 +6,7 @@
 #include "crawl/PageRecorder.h"
 #include "platform/FailureReasons.h"
 #include "platform/PageWalk.h"
+#include "platform/RetryAfter.h"
 #include "platform/Url.h"
 #include "run/RunContext.h"
 
@@ -37,9 +38,20 @@ LoadResult PageLoad::Start() {
 
 // Runs on the fetch's thread.
 void PageLoad::OnPageFetched(PageResult result) {
+    const std::optional<std::chrono::seconds> serverWait =
+        m_waitForSlowServers
+            ? SlowDownWait(result.status, result.retryAfter, std::chrono::system_clock::now())
+            : std::nullopt;
+    if (serverWait) {
+        if (const std::optional<CrackedUrl> cracked = CrackUrl(m_url))
+            m_run.hosts.SlowDown(cracked->host);
+        result.outcome = PageResult::Outcome::Failed;
+        result.body.clear();
+    }
     const bool failed = result.outcome == PageResult::Outcome::Failed;
     {
         const std::lock_guard lock(m_mutex);
+        m_serverWait = serverWait;
         m_page = std::move(result);
         if (m_page.outcome == PageResult::Outcome::NotHtml)
             m_page.body.clear();
@@ -72,6 +84,11 @@ LoadResult PageLoad::Walk(int depth, int row) {
     }
     RecordPage(m_run, std::move(walked), depth, row, failure);
     return LoadResult::Ok;
+}
+
+std::optional<std::chrono::seconds> PageLoad::ServerWait() const {
+    const std::lock_guard lock(m_mutex);
+    return m_serverWait;
 }
 
 std::string PageLoad::FailureReason() const {

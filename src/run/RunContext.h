@@ -13,6 +13,7 @@
 #include "run/CrawlerRoster.h"
 #include "run/EngineEvents.h"
 #include "run/FileQueue.h"
+#include "run/HostLimiter.h"
 #include "run/LinkFrontier.h"
 #include "run/RunStatus.h"
 #include "run/RunStop.h"
@@ -41,6 +42,8 @@ class RunContext {
     FileQueue files;
     CrawlerRoster crawlers;
     SizeAnswers sizes;  // the size verdict of every URL asked for in this run
+    // Connections per host; the workers that share a const context take places in it too.
+    mutable HostLimiter hosts;
     StoreFailureRecord failure;
     // The project has its reasons table, so failures and skipped files are written there. Set
     // by run control before the run's threads start; a run without it writes no reasons.

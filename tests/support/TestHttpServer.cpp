@@ -331,7 +331,8 @@ bool TestHttpServer::Impl::AnswerOne(int fd, std::string& pending) {
     }
     {
         std::lock_guard lock(mutex);
-        requests.push_back({request->method, request->target, request->headers});
+        requests.push_back(
+            {request->method, request->target, request->headers, std::chrono::steady_clock::now()});
     }
     const std::optional<TestRoute> route = FindRoute(request->target);
     if (route && route->resetConnection) {

@@ -2,6 +2,7 @@
 // with status, headers, body and behaviour, then checks what was asked for.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -34,6 +35,7 @@ struct RecordedRequest {
     std::string method;
     std::string target;                          // as sent: path and query
     std::map<std::string, std::string> headers;  // names in lower case
+    std::chrono::steady_clock::time_point at;    // when the request had come in whole
 };
 
 class TestHttpServer {
