@@ -185,6 +185,18 @@ void Crawler::TakeNextLink() {
         return;
     switch (choice) {
         case LinkChoice::Take:
+            // Outside the frontier's lock: the first question about a site fetches its
+            // robots.txt.
+            if (!m_run.robots.Allows(m_linkUrl)) {
+                if (m_run.StopRequested())
+                    return;
+                EndLinkUnloaded(m_row, "O", kReasonRobots);
+                ReleaseLink();
+                PostToSelf(CrawlerEvent::TakeNext);
+                break;
+            }
+            if (m_run.StopRequested())
+                return;
             m_timeout = kFirstTimeLimitMs;
             m_retries = m_row == 0 ? kStartLinkReloads : kLinkReloads;
             m_serverWaits = kServerWaits;
@@ -340,13 +352,17 @@ void Crawler::HandleTimeout() {
     PostToSelf(CrawlerEvent::TakeNext);
 }
 
-// The "F" and the reason of the last attempt are committed together.
 void Crawler::MarkLinkFailed(int row, std::string_view reason) {
+    EndLinkUnloaded(row, "F", reason);
+}
+
+// The status and the reason are committed together.
+void Crawler::EndLinkUnloaded(int row, const char* status, std::string_view reason) {
     const std::lock_guard lock(m_run.links.mutex);
     if (RunWriteUnit(m_run.failure, [&] {
             Database& db = m_run.ThisThreadsConnection();
             Transaction transaction(db);
-            SetLinkStatus(db, m_run.project.title, row, "F");
+            SetLinkStatus(db, m_run.project.title, row, status);
             if (m_run.keepsReasons && !reason.empty())
                 RecordLinkFailure(db, m_run.project.title, row, reason);
             transaction.Commit();

@@ -29,6 +29,8 @@ struct TestRoute {
     bool honourIfRange = true;
     int headStatus = 0;             // not 0: a HEAD is answered with this status instead
     bool headContentLength = true;  // false: the answer to a HEAD names no Content-Length
+    // Not empty ("name=value"): a request whose Cookie header does not hold it gets a 403.
+    std::string requiredCookie;
 };
 
 struct RecordedRequest {
