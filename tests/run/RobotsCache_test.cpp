@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/RequestIdentity.h"
 #include "platform/RobotsFetch.h"
 #include "support/TestHttpServer.h"
 #include "support/WaitFor.h"
@@ -168,6 +169,25 @@ TEST(RobotsCache, TheStartSitesFetchCarriesTheProjectsCredentials) {
     const std::vector<RecordedRequest> requests = server.Requests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].headers.count("authorization"), 1u);
+}
+
+TEST(RobotsCache, TheGroupOfTheProgramsUserAgentApplies) {
+    const RequestIdentity before = CurrentRequestIdentity();
+    UseRequestIdentity(RequestIdentity{"Harvester/2.0 (test)", before.proxy});
+    TestHttpServer server;
+    server.Route("/robots.txt", Text(200,
+                                     "User-agent: *\nDisallow: /\n\n"
+                                     "User-agent: harvester\nDisallow: /mine\n"));
+    std::stop_source stop;
+    {
+        RobotsCache robots(Obeying(server), stop.get_token());
+        EXPECT_TRUE(robots.Allows(server.Url("/page")));
+        EXPECT_FALSE(robots.Allows(server.Url("/mine")));
+    }
+    UseRequestIdentity(before);
+    const std::vector<RecordedRequest> requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].headers.at("user-agent"), "Harvester/2.0 (test)");
 }
 
 TEST(RobotsCache, AStopEndsTheWaitForAnAnswer) {
