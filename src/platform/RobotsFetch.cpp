@@ -1,6 +1,7 @@
 #include "platform/RobotsFetch.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "platform/CurlTransfer.h"
@@ -33,7 +34,7 @@ std::string RobotsUrlOf(std::string_view url) {
     return robots + "/robots.txt";
 }
 
-RobotsAnswer FetchRobots(const std::string& url, const std::atomic<bool>& stop) {
+RobotsAnswer FetchRobots(const std::string& url, std::stop_token stop) {
     InitNetwork();
     TransferOptions options;
     options.url = url;
@@ -42,8 +43,13 @@ RobotsAnswer FetchRobots(const std::string& url, const std::atomic<bool>& stop) 
     options.maxRedirects = kRobotsRedirects;
     options.limits.totalMilliseconds = FetchLimitMs();
     CurlTransfer transfer(options);
+    std::atomic<bool> stopped{false};
+    const std::stop_callback onStop(stop, [&] {
+        stopped = true;
+        transfer.Wakeup();
+    });
     RobotsAnswer answer;
-    if (!transfer.WaitForHeaders(stop))
+    if (!transfer.WaitForHeaders(stopped))
         return answer;
     if (!transfer.HeadersReceived()) {
         // A chain of redirects too long to follow is taken as a missing file.
@@ -60,7 +66,7 @@ RobotsAnswer FetchRobots(const std::string& url, const std::atomic<bool>& stop) 
     }
     while (answer.text.size() < kRobotsBytes) {
         const std::size_t wanted = std::min(kReadPiece, kRobotsBytes - answer.text.size());
-        const std::int64_t got = transfer.ReadAppending(answer.text, wanted, stop);
+        const std::int64_t got = transfer.ReadAppending(answer.text, wanted, stopped);
         if (got < 0)
             return RobotsAnswer{};
         if (got == 0)

@@ -4,8 +4,8 @@
 // may not be fetched. At most kRobotsBytes of the file are read.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -23,5 +23,5 @@ struct RobotsAnswer {
 std::string RobotsUrlOf(std::string_view url);
 
 // Fetches url (with the agent and proxy of RequestIdentity.h) within kSizeCheckSeconds, or
-// until stop is set, which reads as no answer.
-RobotsAnswer FetchRobots(const std::string& url, const std::atomic<bool>& stop);
+// until stop is requested, which ends the fetch at once and reads as no answer.
+RobotsAnswer FetchRobots(const std::string& url, std::stop_token stop);

@@ -12,18 +12,13 @@ RobotsCache::RobotsCache(const ProjectRecord& project, std::stop_token stop,
       m_startUrl(project.startUrl),
       m_username(project.username),
       m_password(project.password),
-      m_stop(std::move(stop)),
       m_onAnswer(std::move(onAnswer)) {
-    m_onStop.emplace(m_stop, std::function<void()>([this] {
-                         m_stopped = true;
-                         const std::lock_guard lock(m_mutex);
-                         m_answered.notify_all();
-                     }));
+    m_onRunStop.emplace(std::move(stop), std::function<void()>([this] { m_stop.request_stop(); }));
 }
 
 RobotsCache::~RobotsCache() {
-    m_onStop.reset();  // waits for a stop callback that runs right now
-    m_stopped = true;
+    m_onRunStop.reset();  // waits for a stop callback that runs right now
+    m_stop.request_stop();
     std::vector<std::jthread> background;
     {
         const std::lock_guard lock(m_mutex);
@@ -68,7 +63,7 @@ bool RobotsCache::Allows(std::string_view url) {
         Fetch(robotsUrl);
     std::unique_lock lock(m_mutex);
     const Site& site = m_sites.at(robotsUrl);
-    m_answered.wait(lock, m_stop, [&] { return site.answered || m_stopped.load(); });
+    m_answered.wait(lock, m_stop.get_token(), [&] { return site.answered; });
     return site.answered && Decide(site, url);
 }
 
@@ -83,7 +78,7 @@ std::optional<bool> RobotsCache::AllowsNow(std::string_view url) {
         return true;
     if (site->answered)
         return Decide(*site, url);
-    if (fetch && !m_stopped.load()) {
+    if (fetch && !m_stop.stop_requested()) {
         try {
             m_background.emplace_back([this, robotsUrl] { Fetch(robotsUrl); });
         } catch (const std::system_error&) {
@@ -97,7 +92,7 @@ void RobotsCache::Fetch(const std::string& robotsUrl) {
     std::string loadUrl = robotsUrl;
     if ((!m_username.empty() || !m_password.empty()) && SameOrigin(robotsUrl, m_startUrl))
         loadUrl = InsertCredentials(robotsUrl, m_username, m_password);
-    const RobotsAnswer answer = FetchRobots(loadUrl, m_stopped);
+    const RobotsAnswer answer = FetchRobots(loadUrl, m_stop.get_token());
     RobotsRules rules;
     switch (answer.kind) {
         case RobotsAnswer::Kind::Rules:

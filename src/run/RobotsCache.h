@@ -5,7 +5,6 @@
 // A run that does not obey robots.txt allows everything and fetches nothing.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -65,10 +64,10 @@ class RobotsCache {
     const std::string m_startUrl;
     const std::string m_username;
     const std::string m_password;
-    std::stop_token m_stop;
     std::function<void()> m_onAnswer;
-    std::atomic<bool> m_stopped{false};
-    std::optional<std::stop_callback<std::function<void()>>> m_onStop;
+    // Requested by the run's stop, or when the cache goes: ends the waits and the fetches.
+    std::stop_source m_stop;
+    std::optional<std::stop_callback<std::function<void()>>> m_onRunStop;
 
     mutable std::mutex m_mutex;
     std::condition_variable_any m_answered;
