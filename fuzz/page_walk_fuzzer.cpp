@@ -2,7 +2,9 @@
 // fewer lines the whole input is the body of a page at a fixed address. A body that starts
 // as a gzip stream is inflated first, as the page load does with a compressed answer, up to
 // the page load's cap of 32 MiB: a small input can then stand for a page that inflates to
-// the cap (the walk's memory must stay bounded, see -rss_limit_mb).
+// the cap (the walk's memory must stay bounded, see -rss_limit_mb). An input of odd length is
+// walked with responsive pictures, one of even length without (a page is walked once, so the inputs
+// that inflate to the cap stay as cheap as before); the input is also read as a srcset value.
 #include <zlib.h>
 
 #include <cstddef>
@@ -11,6 +13,7 @@
 #include <string_view>
 
 #include "platform/PageWalk.h"
+#include "platform/SrcsetCandidates.h"
 #include "platform/Url.h"
 
 namespace {
@@ -55,12 +58,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     const std::string inflated = IsGzip(input) ? Inflate(input) : std::string();
     const std::string_view body = IsGzip(input) ? std::string_view(inflated) : input;
-    const WalkedPage page = WalkPage(body, contentType, base);
+    const bool responsivePictures = size % 2 == 1;
+    const WalkedPage page =
+        WalkPage(body, contentType, base, WalkLimits{.responsivePictures = responsivePictures});
     for (const PageElement& element : page.elements) {
         // Every reported URL is absolute and a path name is never longer than its URL.
         if (element.url.empty() || element.pathname.size() > element.url.size())
             __builtin_trap();
         (void)SchemeOf(element.url);
     }
+    // The input as a srcset value: every candidate is a non-empty part of it without blanks,
+    // with a positive width or a density that is not negative, never both.
+    for (const SrcsetCandidate& candidate : SrcsetCandidates(input)) {
+        const bool inside =
+            candidate.url.data() >= input.data() &&
+            candidate.url.data() + candidate.url.size() <= input.data() + input.size();
+        if (!inside || candidate.url.empty() || candidate.width < 0 ||
+            (candidate.density && (*candidate.density < 0 || candidate.width != 0)) ||
+            candidate.url.find_first_of(" \t\n\r\f") != std::string_view::npos)
+            __builtin_trap();
+    }
+    (void)BestSrcsetUrl(input);
     return 0;
 }

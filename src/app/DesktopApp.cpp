@@ -6,6 +6,7 @@
 #include "app/WindowStateFile.h"
 #include "control/ProjectCommands.h"
 #include "platform/Network.h"
+#include "platform/RequestIdentity.h"
 #include "platform/Settings.h"
 #include "run/RunStatus.h"
 #include "store/StoreStartup.h"
@@ -29,6 +30,7 @@ bool DesktopApp::Start() {
     m_workspace.SetStore(m_store.get());
     m_workspace.crawlerCount = ReadCrawlerCount(DEFAULT_CRAWLERS);
     InitNetwork();
+    UseRequestIdentity(ReadRequestIdentity());
     m_window = std::make_unique<MainWindow>(m_workspace);
     m_window->setWindowTitle(QStringLiteral("No project"));
     const WindowState kept = ReadWindowState(m_stateFile);

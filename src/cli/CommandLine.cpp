@@ -101,6 +101,10 @@ class Parser {
             m_invocation.version = true;
         } else if (name == "--data-dir") {
             m_invocation.dataDir = value;
+        } else if (name == "--user-agent") {
+            m_invocation.userAgent = value;
+        } else if (name == "--proxy") {
+            m_invocation.proxy = value;
         } else {
             m_invocation.options.push_back({name, value});
         }

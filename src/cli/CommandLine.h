@@ -16,6 +16,9 @@ struct ParsedOption {
 
 struct Invocation {
     std::optional<std::string> dataDir;
+    // --user-agent and --proxy: stand in for the settings' "UserAgent" and "Proxy".
+    std::optional<std::string> userAgent;
+    std::optional<std::string> proxy;
     bool help = false;     // --help for the program (no command) or for the command
     bool version = false;  // --version, before any command
     std::string command;   // "" with --help alone

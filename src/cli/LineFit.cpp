@@ -82,11 +82,13 @@ std::string SlotLine(const SlotTexts& texts, int width, std::size_t progressColu
         progress.remove_suffix(1);
     progressColumns = std::max(progressColumns, Columns(progress));
     const std::size_t usable = static_cast<std::size_t>(std::max(width - kSpareColumns, 0));
-    const std::size_t withStatus = kGap + kStatusColumns + kGap + progressColumns;
+    // A longer status (a wait for a busy server) takes the columns it needs.
+    const std::size_t statusColumns = std::max(kStatusColumns, Columns(texts.status));
+    const std::size_t withStatus = kGap + statusColumns + kGap + progressColumns;
     if (usable >= withStatus + kMinUrlColumns) {
         const std::size_t urlColumns = usable - withStatus;
         return Padded(CutUrl(texts.url, static_cast<int>(urlColumns)), urlColumns) +
-               std::string(kGap, ' ') + Padded(texts.status, kStatusColumns) +
+               std::string(kGap, ' ') + Padded(texts.status, statusColumns) +
                std::string(kGap, ' ') + std::string(progress);
     }
     // Every slot of the block is downloading: its status is the first to go.

@@ -52,6 +52,14 @@ bool Depth(std::string_view value) {
     return !CheckNumber(value, 0, 20000);
 }
 
+bool HostConnections(std::string_view value) {
+    return !CheckNumber(value, 0, 200);
+}
+
+bool HostDelay(std::string_view value) {
+    return !CheckNumber(value, 0, 600000);
+}
+
 bool SizeKb(std::string_view value) {
     return !CheckNumber(value, 0, INT_MAX);
 }
@@ -90,6 +98,8 @@ constexpr std::array kOptions = {
     OptionSpec{"-h", AnyCommand, "", nullptr},
     OptionSpec{"--version", BeforeCommand, "", nullptr},
     OptionSpec{"--data-dir", AnyCommand, "a directory path", NotEmpty},
+    OptionSpec{"--user-agent", AnyCommand, "a text", NotEmpty},
+    OptionSpec{"--proxy", AnyCommand, "a proxy URL", NotEmpty},
     OptionSpec{"--crawlers", NewAndRun, "an integer from 1 to 64", Crawlers},
     OptionSpec{"--no-run", NewOnly, "", nullptr},
     OptionSpec{"--dir", NewAndSettings,
@@ -114,6 +124,16 @@ constexpr std::array kOptions = {
     OptionSpec{"--user", NewAndSettings, "a name of up to 255 characters", UserName},
     OptionSpec{"--password-file", NewAndSettings, "the path of a file", NotEmpty},
     OptionSpec{"--make-default", NewAndSettings, "", nullptr},
+    OptionSpec{"--responsive-pictures", NewAndSettings, "", nullptr},
+    OptionSpec{"--no-responsive-pictures", NewAndSettings, "", nullptr},
+    OptionSpec{"--obey-robots", NewAndSettings, "", nullptr},
+    OptionSpec{"--no-obey-robots", NewAndSettings, "", nullptr},
+    OptionSpec{"--host-connections", NewAndSettings, "an integer from 0 to 200 (0: no limit)",
+               HostConnections},
+    OptionSpec{"--host-delay-ms", NewAndSettings, "an integer from 0 to 600000", HostDelay},
+    OptionSpec{"--cookies", NewAndSettings, "", nullptr},
+    OptionSpec{"--no-cookies", NewAndSettings, "", nullptr},
+    OptionSpec{"--cookies-file", NewAndSettings, "the path of a file", NotEmpty},
 };
 
 bool InScope(OptionScope scope, std::string_view command) {

@@ -82,6 +82,12 @@ bool ApplyFlag(const std::string& name, SheetState& sheet) {
         {"--retry-failed", {&SheetState::retryFailed, true}},
         {"--no-retry-failed", {&SheetState::retryFailed, false}},
         {"--make-default", {&SheetState::makeDefault, true}},
+        {"--responsive-pictures", {&SheetState::responsivePictures, true}},
+        {"--no-responsive-pictures", {&SheetState::responsivePictures, false}},
+        {"--obey-robots", {&SheetState::obeyRobots, true}},
+        {"--no-obey-robots", {&SheetState::obeyRobots, false}},
+        {"--cookies", {&SheetState::cookies, true}},
+        {"--no-cookies", {&SheetState::cookies, false}},
     };
     const auto found = flags.find(name);
     if (found == flags.end())
@@ -100,6 +106,14 @@ bool ApplyText(const ParsedOption& option, SheetState& sheet) {
         sheet.maxDownloads = option.value;
     } else if (option.name == "--depth") {
         sheet.depth = option.value;
+    } else if (option.name == "--host-connections") {
+        sheet.hostConnections = option.value;
+    } else if (option.name == "--host-delay-ms") {
+        sheet.hostDelayMs = option.value;
+    } else if (option.name == "--cookies-file") {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(option.value, error);
+        sheet.cookiesFile = error ? option.value : absolute.string();
     } else if (option.name == "--user") {
         sheet.username = option.value;
     } else if (option.name == "--min-kb") {
@@ -149,6 +163,12 @@ std::string_view SourceOf(SheetField field) {
             return "--user";
         case SheetField::Password:
             return "--password-file";
+        case SheetField::HostConnections:
+            return "--host-connections";
+        case SheetField::HostDelay:
+            return "--host-delay-ms";
+        case SheetField::CookiesFile:
+            return "--cookies-file";
     }
     return {};
 }
@@ -210,7 +230,7 @@ std::optional<std::string> ApplySheetOptions(const std::vector<ParsedOption>& op
 }
 
 std::string SheetFailureMessage(const SheetFailure& failure) {
-    if (!failure.message.starts_with("Please enter"))
+    if (!failure.message.starts_with("Please enter") && failure.field != SheetField::CookiesFile)
         return failure.message;
     return std::string(SourceOf(failure.field)) + ": " + failure.message;
 }

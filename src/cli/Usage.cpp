@@ -22,6 +22,10 @@ constexpr std::string_view kProgramHelp =
     "  --data-dir DIR  use the database in DIR instead of the settings' \"Path\"; DIR\n"
     "                  must exist, except that 'new' makes it inside an existing\n"
     "                  directory (the database is created in it on first use)\n"
+    "  --user-agent S  send S as the User-Agent of this run's requests instead of the\n"
+    "                  settings' \"UserAgent\"\n"
+    "  --proxy URL     send this run's requests through the proxy URL instead of the\n"
+    "                  settings' \"Proxy\"\n"
     "  -h, --help      show this help; 'fennwick-cli COMMAND --help' shows a command's\n"
     "  --version       show the version of 1st Fennwick\n"
     "\n"
@@ -65,7 +69,17 @@ constexpr std::string_view kSheetOptions =
     "                          retry failed files and links on the next run\n"
     "  --user NAME             user name for the site\n"
     "  --password-file FILE    the password for the site: FILE's content\n"
-    "  --make-default          make these download options the default for new projects\n";
+    "  --make-default          make these download options the default for new projects\n"
+    "  --responsive-pictures, --no-responsive-pictures\n"
+    "                          also collect the pictures of srcset, <picture> sources\n"
+    "                          and lazy-loading attributes, or not\n"
+    "  --obey-robots, --no-obey-robots\n"
+    "                          fetch and obey each site's robots.txt, or not\n"
+    "  --host-connections N    at most N connections to one host, 0 to 200 (0: no limit)\n"
+    "  --host-delay-ms N       at least N ms between two requests to one host, 0 to\n"
+    "                          600000\n"
+    "  --cookies, --no-cookies keep the cookies that sites set during a run, or not\n"
+    "  --cookies-file FILE     read the cookies of a cookies.txt FILE at a run's start\n";
 
 std::string NewHelp() {
     return "Usage: fennwick-cli new TITLE URL [OPTIONS]\n"

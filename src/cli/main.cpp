@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cli/AbsoluteDirectory.h"
@@ -27,6 +28,7 @@
 #include "control/Workspace.h"
 #include "platform/HeapSettings.h"
 #include "platform/Network.h"
+#include "platform/RequestIdentity.h"
 #include "platform/Settings.h"
 #include "store/DataUnit.h"
 #include "store/ProjectStore.h"
@@ -113,6 +115,12 @@ int DispatchGuarded(const Invocation& invocation, Workspace& workspace,
 
 int RunWithStore(const Invocation& invocation) {
     InitNetwork();
+    RequestIdentity identity = ReadRequestIdentity();
+    if (invocation.userAgent)
+        identity.userAgent = *invocation.userAgent;
+    if (invocation.proxy)
+        identity.proxy = *invocation.proxy;
+    UseRequestIdentity(std::move(identity));
     Workspace workspace;
     workspace.crawlerCount =
         invocation.crawlers ? *invocation.crawlers : ReadCrawlerCount(DEFAULT_CRAWLERS);

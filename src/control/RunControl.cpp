@@ -77,6 +77,12 @@ std::function<void(const StoreFailure&)> StoreFailureHandler(Workspace& workspac
     return [notice](const StoreFailure& failure) { notice->Post(failure); };
 }
 
+// The run goes on without the file's cookies: a site that needs them refuses its pages, which
+// the report then tells.
+std::string CookiesFileUnreadMessage(const std::string& file) {
+    return "The cookies file " + file + " cannot be read: the run starts without its cookies.";
+}
+
 // A new run of the current project: the threads of the earlier one have ended.
 ActiveRun& BeginRun(Workspace& workspace) {
     RunControlState& state = workspace.runs();
@@ -87,6 +93,10 @@ ActiveRun& BeginRun(Workspace& workspace) {
     state.run = std::make_unique<ActiveRun>(workspace.currentProject, workspace.store(),
                                             state.status, state.slots, workspace.frontEnd(),
                                             StoreFailureHandler(workspace, state.serial));
+    if (state.run->context().cookiesFileUnread)
+        workspace.frontEnd().ShowMessage(
+            CookiesFileUnreadMessage(workspace.currentProject.cookiesFile), kAppName,
+            MessageIcon::Warning);
     return *state.run;
 }
 

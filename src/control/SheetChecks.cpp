@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "control/SheetState.h"
 #include "control/Workspace.h"
@@ -189,13 +191,26 @@ std::optional<SheetFailure> CheckOptionPage(const SheetState& state) {
     return Length(state.password, kMaxCredential, SheetField::Password);
 }
 
+std::optional<SheetFailure> CheckWebPage(const SheetState& state) {
+    if (auto failure = Number(state.hostConnections, 0, 200, SheetField::HostConnections))
+        return failure;
+    if (auto failure = Number(state.hostDelayMs, 0, 600000, SheetField::HostDelay))
+        return failure;
+    std::error_code error;
+    if (!state.cookiesFile.empty() && !std::filesystem::is_regular_file(state.cookiesFile, error))
+        return SheetFailure{"The cookies file does not exist!", SheetField::CookiesFile, 0};
+    return std::nullopt;
+}
+
 std::optional<SheetFailure> CheckSheetPages(const Workspace& workspace, const SheetState& state,
                                             bool editMode) {
     if (auto failure = CheckGeneralPage(workspace, state, editMode))
         return failure;
     if (auto failure = CheckFileTypePage(state))
         return failure;
-    return CheckOptionPage(state);
+    if (auto failure = CheckOptionPage(state))
+        return failure;
+    return CheckWebPage(state);
 }
 
 std::optional<SheetFailure> AcceptanceFailure(const SheetState& state) {
@@ -224,6 +239,8 @@ std::optional<SheetFailure> CheckSheetOnOk(const Workspace& workspace, const She
     if (auto failure = CheckFileTypePage(state))
         return failure;
     if (auto failure = CheckOptionPage(state))
+        return failure;
+    if (auto failure = CheckWebPage(state))
         return failure;
     return AcceptanceFailure(state);
 }

@@ -34,6 +34,15 @@ void CopyOptions(const ProjectRecord& record, SheetState& state) {
     state.makeDefault = false;
 }
 
+void CopyWebSettings(const ProjectRecord& record, SheetState& state) {
+    state.responsivePictures = record.responsivePictures != 0;
+    state.obeyRobots = record.obeyRobots != 0;
+    state.hostConnections = std::to_string(record.hostConnections);
+    state.hostDelayMs = std::to_string(record.hostDelayMs);
+    state.cookies = record.cookies != 0;
+    state.cookiesFile = record.cookiesFile;
+}
+
 // The value of a number edit that has passed its check; 0 for anything else.
 int NumberOf(const std::string& text) {
     const char* first = text.data();
@@ -62,6 +71,7 @@ SheetState InitialSheetState(const ProjectRecord& defaults, bool editMode,
     }
     CopyFileTypes(defaults, state);
     CopyOptions(defaults, state);
+    CopyWebSettings(defaults, state);
     return state;
 }
 
@@ -96,5 +106,11 @@ ProjectRecord ValuesToStore(const SheetState& state) {
     record.existingFiles = state.existingFiles;
     record.mirrorDirectories = state.restoreDirs ? 1 : 0;
     record.retryFailed = state.retryFailed ? 1 : 0;
+    record.responsivePictures = state.responsivePictures ? 1 : 0;
+    record.obeyRobots = state.obeyRobots ? 1 : 0;
+    record.hostConnections = NumberOf(state.hostConnections);
+    record.hostDelayMs = NumberOf(state.hostDelayMs);
+    record.cookies = state.cookies ? 1 : 0;
+    record.cookiesFile = state.cookiesFile;
     return record;
 }

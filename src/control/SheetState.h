@@ -15,7 +15,7 @@
 
 constexpr int kSheetTypeRows = 5;
 
-// Every control of the three pages ("General", "File type", "Option").
+// Every control of the four pages ("General", "File type", "Option", "Web").
 class Workspace;
 
 struct SheetState {
@@ -48,6 +48,13 @@ struct SheetState {
     bool restoreDirs = false;
     bool retryFailed = false;
     bool makeDefault = false;  // "Make these settings the default" (not stored)
+    // Web
+    bool responsivePictures = false;    // "Responsive and lazy pictures"
+    bool obeyRobots = false;            // "Obey robots.txt"
+    std::string hostConnections = "0";  // per host "at most N connections", 0 = no limit
+    std::string hostDelayMs = "0";      // per host "at least D ms between requests"
+    bool cookies = true;                // "Keep cookies"
+    std::string cookiesFile;            // a cookies.txt read at the start of a run; "" = none
 };
 
 // Sets the workspace's edit flag (1 exactly while the Settings command of the managing
@@ -86,6 +93,9 @@ enum class SheetField {
     Depth,
     UserName,
     Password,
+    HostConnections,
+    HostDelay,
+    CookiesFile,
 };
 
 struct SheetFailure {
@@ -109,7 +119,10 @@ std::optional<std::string> MasterTitleMessage(std::string_view title);
 std::optional<SheetFailure> CheckFileTypePage(const SheetState& state);
 // Page "Option": the two numbers (1..200, 0..20000) and the credential lengths.
 std::optional<SheetFailure> CheckOptionPage(const SheetState& state);
-// The three pages in order: what pressing OK on each page in turn would report first.
+// Page "Web": the two numbers (0..200, 0..600000) and a cookies file that exists when one is
+// given ("The cookies file does not exist!").
+std::optional<SheetFailure> CheckWebPage(const SheetState& state);
+// The four pages in order: what pressing OK on each page in turn would report first.
 std::optional<SheetFailure> CheckSheetPages(const Workspace& workspace, const SheetState& state,
                                             bool editMode);
 
@@ -136,7 +149,7 @@ std::optional<SheetFailure> CheckStartUrl(std::string_view url);
 std::optional<SheetFailure> CheckDownloadDirectory(const std::string& path);
 // Everything the desktop sheet checks when OK is pressed, in the order of its fields: page
 // "General" with the start URL (when it can be edited) and the download directory's use,
-// then pages "File type" and "Option", then the acceptance check. The sheet stays open on
+// then pages "File type", "Option" and "Web", then the acceptance check. The sheet stays open on
 // a failure, with what was typed, so the command after it finds nothing to reject.
 std::optional<SheetFailure> CheckSheetOnOk(const Workspace& workspace, const SheetState& state,
                                            bool editMode);

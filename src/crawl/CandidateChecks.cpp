@@ -26,6 +26,10 @@ bool UsesFilterText(const ProjectRecord& project) {
     return false;
 }
 
+bool WantsResponsivePictures(const ProjectRecord& project) {
+    return project.pictureFilter != 0 && project.responsivePictures != 0;
+}
+
 std::string_view ExtensionOf(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

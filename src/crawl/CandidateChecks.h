@@ -23,6 +23,9 @@ bool FilterTextApplies(std::string_view filter, std::string_view pageText);
 // True when some filter text is in use, so the page text is needed.
 bool UsesFilterText(const ProjectRecord& project);
 
+// True when pictures are wanted and their srcset, <picture> and lazy-loading URLs count too.
+bool WantsResponsivePictures(const ProjectRecord& project);
+
 // The extension of a path as a path splitter gives it: the text after the last dot of the
 // last segment ('/' or '\\'), without the dot; "" when the segment has no dot. A view into
 // path.

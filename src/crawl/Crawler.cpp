@@ -4,7 +4,9 @@
 #include <QTimerEvent>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <optional>
 
 #include "crawl/CandidateChecks.h"
 #include "crawl/CrawlerEvents.h"
@@ -23,6 +25,9 @@ constexpr int kFirstTimeLimitMs = 60000;
 constexpr int kPollPeriodMs = 200;
 constexpr int kStartLinkReloads = 3;  // five attempts in all
 constexpr int kLinkReloads = 1;       // three attempts in all
+// A server that asks to slow down is waited for without using up an attempt, this many
+// times per link; after that its answers are taken as they come.
+constexpr int kServerWaits = 5;
 
 // The time limit of the next attempt, given the reloads left before it.
 int NextTimeLimit(int retries, bool startLink) {
@@ -180,8 +185,22 @@ void Crawler::TakeNextLink() {
         return;
     switch (choice) {
         case LinkChoice::Take:
+            // Outside the frontier's lock: the first question about a site fetches its
+            // robots.txt.
+            if (!m_run.robots.Allows(m_linkUrl)) {
+                if (m_run.StopRequested())
+                    return;
+                EndLinkUnloaded(m_row, "O", kReasonRobots);
+                ReleaseLink();
+                PostToSelf(CrawlerEvent::TakeNext);
+                break;
+            }
+            if (m_run.StopRequested())
+                return;
             m_timeout = kFirstTimeLimitMs;
             m_retries = m_row == 0 ? kStartLinkReloads : kLinkReloads;
+            m_serverWaits = kServerWaits;
+            m_waitingForServer = false;
             LoadCurrentLink();
             break;
         case LinkChoice::Skip:
@@ -218,6 +237,8 @@ void Crawler::LoadCurrentLink() {
         PostToSelf(CrawlerEvent::TakeNext);
         return;
     }
+    if (m_serverWaits > 0)
+        m_load->WaitForSlowServers();
     const LoadResult result = m_load->Start();
     if (result == LoadResult::Failed)
         NoteLoadFailure();
@@ -234,6 +255,15 @@ void Crawler::OnPageLoaded(int load) {
         return;
     if (m_load->serial() != load)
         return;  // from a load that has been replaced
+    if (const std::optional<std::chrono::seconds> wait = m_load->ServerWait()) {
+        // The server asked to slow down: the same attempt again once the wait is over.
+        StopPageTimer();
+        ReleaseLoad();
+        --m_serverWaits;
+        m_waitingForServer = true;
+        m_pageTimer = startTimer(ScaledMilliseconds(static_cast<int>(wait->count()) * 1000));
+        return;
+    }
     if (m_load->LoadFailed()) {
         // The server or the transport failed: this attempt is over without waiting.
         StopPageTimer();
@@ -296,6 +326,11 @@ void Crawler::OnPageTimer() {
     StopPageTimer();
     if (m_run.StopRequested() || m_walking)
         return;
+    if (m_waitingForServer) {
+        m_waitingForServer = false;
+        LoadCurrentLink();
+        return;
+    }
     // A load that never started keeps the reason it did not start for.
     if (m_loadStarted)
         m_lastFailure = std::string(kReasonTimedOut);
@@ -317,13 +352,17 @@ void Crawler::HandleTimeout() {
     PostToSelf(CrawlerEvent::TakeNext);
 }
 
-// The "F" and the reason of the last attempt are committed together.
 void Crawler::MarkLinkFailed(int row, std::string_view reason) {
+    EndLinkUnloaded(row, "F", reason);
+}
+
+// The status and the reason are committed together.
+void Crawler::EndLinkUnloaded(int row, const char* status, std::string_view reason) {
     const std::lock_guard lock(m_run.links.mutex);
     if (RunWriteUnit(m_run.failure, [&] {
             Database& db = m_run.ThisThreadsConnection();
             Transaction transaction(db);
-            SetLinkStatus(db, m_run.project.title, row, "F");
+            SetLinkStatus(db, m_run.project.title, row, status);
             if (m_run.keepsReasons && !reason.empty())
                 RecordLinkFailure(db, m_run.project.title, row, reason);
             transaction.Commit();

@@ -44,6 +44,9 @@ class Crawler : public QObject {
     void LoadCurrentLink();
     // Marks the link row failed, with the reason of its last attempt (FailureReasons.h).
     void MarkLinkFailed(int row, std::string_view reason);
+    // Ends the link row without a page: status "F" (failed) or "O" (not to be loaded), with
+    // the reason when the run keeps reasons.
+    void EndLinkUnloaded(int row, const char* status, std::string_view reason);
     // The current load failed or did not start: its reason becomes the last attempt's.
     void NoteLoadFailure();
     void StartRecording();
@@ -80,6 +83,8 @@ class Crawler : public QObject {
     bool m_timedOut = false;
     bool m_walking = false;
     int m_retries = -1;
+    int m_serverWaits = 0;            // waits for a slow-down answer left to the current link
+    bool m_waitingForServer = false;  // the page timer ends such a wait, not an attempt
     int m_timeout = 0;
     int m_loads = 0;
 };

@@ -6,6 +6,7 @@
 #include "crawl/PageRecorder.h"
 #include "platform/FailureReasons.h"
 #include "platform/PageWalk.h"
+#include "platform/RetryAfter.h"
 #include "platform/Url.h"
 #include "run/RunContext.h"
 
@@ -37,9 +38,20 @@ LoadResult PageLoad::Start() {
 
 // Runs on the fetch's thread.
 void PageLoad::OnPageFetched(PageResult result) {
+    const std::optional<std::chrono::seconds> serverWait =
+        m_waitForSlowServers
+            ? SlowDownWait(result.status, result.retryAfter, std::chrono::system_clock::now())
+            : std::nullopt;
+    if (serverWait) {
+        if (const std::optional<CrackedUrl> cracked = CrackUrl(m_url))
+            m_run.hosts.SlowDown(cracked->host);
+        result.outcome = PageResult::Outcome::Failed;
+        result.body.clear();
+    }
     const bool failed = result.outcome == PageResult::Outcome::Failed;
     {
         const std::lock_guard lock(m_mutex);
+        m_serverWait = serverWait;
         m_page = std::move(result);
         if (m_page.outcome == PageResult::Outcome::NotHtml)
             m_page.body.clear();
@@ -62,14 +74,21 @@ LoadResult PageLoad::Walk(int depth, int row) {
             // Not redirected: the stored address, so no credentials reach the resolved URLs.
             const std::string& reached = m_page.finalUrl == m_url ? m_storedUrl : m_page.finalUrl;
             // A stop or pause ends even the parse of a big page at once.
-            walked = WalkPage(
-                m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
-                WalkLimits{.stop = &m_run.stop.Flag(), .withText = UsesFilterText(m_run.project)});
+            walked =
+                WalkPage(m_page.body, m_page.contentType, WalkBaseFor(m_storedUrl, reached),
+                         WalkLimits{.stop = &m_run.stop.Flag(),
+                                    .withText = UsesFilterText(m_run.project),
+                                    .responsivePictures = WantsResponsivePictures(m_run.project)});
             m_page.body = std::string();  // not needed while the page is recorded
         }
     }
     RecordPage(m_run, std::move(walked), depth, row, failure);
     return LoadResult::Ok;
+}
+
+std::optional<std::chrono::seconds> PageLoad::ServerWait() const {
+    const std::lock_guard lock(m_mutex);
+    return m_serverWait;
 }
 
 std::string PageLoad::FailureReason() const {

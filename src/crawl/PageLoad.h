@@ -4,8 +4,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "platform/Network.h"
@@ -42,6 +44,12 @@ class PageLoad {
     // files and sets the link's row to "O" in one transaction (the "O" not when the run is
     // being stopped).
     LoadResult Walk(int depth, int row);
+    // Before Start: a server that asks to slow down (429 or 503 with a readable Retry-After)
+    // makes the load fail with the wait it asked for (ServerWait), instead of the answer
+    // being taken as it is.
+    void WaitForSlowServers() { m_waitForSlowServers = true; }
+    // The wait a server asked for when it refused the page; nullopt otherwise.
+    std::optional<std::chrono::seconds> ServerWait() const;
     // Cancels a load still running and drops the page.
     void Release();
 
@@ -67,5 +75,7 @@ class PageLoad {
     std::atomic<bool> m_loadFailed{false};
     mutable std::mutex m_mutex;  // guards m_page between the fetch thread and the crawler thread
     PageResult m_page;
+    std::optional<std::chrono::seconds> m_serverWait;  // under m_mutex
+    bool m_waitForSlowServers = false;
     std::unique_ptr<PageFetch> m_fetch;
 };

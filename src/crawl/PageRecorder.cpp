@@ -152,11 +152,20 @@ std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
                                                        const RulePage& rules) {
     SizePlanner planner(run);
     ApplyPreparedRules(elements, rules, planner);
-    const std::vector<SizeVerdict> verdicts =
-        CheckFileSizes(planner.urls(), rules.project, run.sizes, run.stop.Token());
+    // A file that robots.txt disallows is never asked for: it is recorded, and the scheduler
+    // ends it without a download.
     std::unordered_map<std::string, SizeVerdict> sizes;
+    std::vector<std::string> asked;
+    for (const std::string& url : planner.urls()) {
+        if (run.robots.Allows(url))
+            asked.push_back(url);
+        else
+            sizes.emplace(url, SIZE_WITHIN);
+    }
+    const std::vector<SizeVerdict> verdicts =
+        CheckFileSizes(asked, rules.project, run.sizes, run.stop.Token());
     for (std::size_t i = 0; i < verdicts.size(); ++i)
-        sizes.emplace(planner.urls()[i], verdicts[i]);
+        sizes.emplace(asked[i], verdicts[i]);
     return sizes;
 }
 

@@ -3,12 +3,14 @@
 // first, so the worker and the stop never both close a handle.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "platform/Network.h"
+#include "run/HostLimiter.h"
 
 class RunContext;
 
@@ -19,12 +21,15 @@ class AttemptConnection {
     AttemptConnection(const AttemptConnection&) = delete;
     AttemptConnection& operator=(const AttemptConnection&) = delete;
 
-    // Opens the session and the request for url, checking for a stop between the steps.
-    // Nullopt when both are open; otherwise the attempt's outcome (failed or stopped), with
-    // whatever was opened closed again.
+    // Takes a place at the host of url, then opens the session and the request, checking for
+    // a stop between the steps. Nullopt when both are open; otherwise the attempt's outcome
+    // (failed or stopped), with whatever was opened closed again and the place given back.
     std::optional<int> Open(const std::string& url);
     // Why Open failed (FailureReasons.h); "" when it did not.
     const std::string& OpenFailure() const { return m_openFailure; }
+    // When Open failed on a server that asked to slow down: the wait it asked for (the host's
+    // connections have been halved already).
+    std::optional<std::chrono::seconds> ServerWait() const { return m_serverWait; }
 
     HttpRequest& Request() { return *m_request; }
     // The length of the whole resource as the answer the reads come from reports it (it may
@@ -41,4 +46,6 @@ class AttemptConnection {
     std::shared_ptr<HttpSession> m_session;
     std::shared_ptr<HttpRequest> m_request;
     std::string m_openFailure;
+    std::optional<std::chrono::seconds> m_serverWait;
+    HostLimiter::Place m_place;  // given back after the request and session are closed
 };

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <utility>
 
 #include "download/AttemptConnection.h"
@@ -18,6 +20,9 @@
 namespace {
 
 constexpr int kAttempts = 3;
+// A server that asks to slow down is waited for without using up an attempt, this many
+// times per file; after that its answers count as failed attempts.
+constexpr int kServerWaits = 5;
 // One read takes what the transfer holds, up to the size of curl's own receive buffer.
 constexpr std::size_t kBlockSize = 16 * 1024;
 // While bytes come, the slot's receiver hears of them at most this often.
@@ -55,6 +60,19 @@ class ProgressNotices {
 void ShowStatus(const RunContext& run, int slot, std::string_view status) {
     run.slots.texts[slot].SetStatus(status);
     run.NotifySlotChanged(slot);
+}
+
+// Waits as long as the server asked (shortened by the test time scale), the slot saying so;
+// false when the run's stop ended the wait.
+bool WaitForServer(const RunContext& run, int slot, std::chrono::seconds wait) {
+    ShowStatus(run, slot, WaitingStatus(static_cast<long>(wait.count())));
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    const std::chrono::milliseconds scaled(
+        ScaledMilliseconds(static_cast<int>(wait.count()) * 1000));
+    never.wait_for(lock, run.stop.Token(), scaled, [] { return false; });
+    return !run.StopRequested();
 }
 
 // Closes the request, the session, then the file, and passes the outcome on.
@@ -109,10 +127,19 @@ bool DownloadWorker::Start() {
 
 // The attempts; the slot result they come to.
 int DownloadWorker::Download() {
+    int serverWaits = kServerWaits;
     for (int left = kAttempts; left > 0; --left) {
+        m_serverWait.reset();
         const int outcome = Attempt(left == kAttempts);
         if (m_run.StopRequested())
             return SLOT_IDLE;
+        if (m_serverWait && serverWaits > 0) {
+            --serverWaits;
+            ++left;
+            if (!WaitForServer(m_run, m_slot, *m_serverWait))
+                return SLOT_IDLE;
+            continue;
+        }
         if (outcome == ATTEMPT_COMPLETE) {
             m_run.status.downloaded.fetch_add(1);
             return SLOT_DONE;
@@ -135,6 +162,13 @@ int DownloadWorker::Fail(std::string_view reason) {
 int DownloadWorker::FailRead(const HttpRequest& request) {
     const std::string reason = request.FailureReason();
     return Fail(reason.empty() ? kReasonConnectionLost : reason);
+}
+
+int DownloadWorker::Refused(int outcome, const AttemptConnection& connection) {
+    if (outcome != ATTEMPT_FAILED)
+        return outcome;
+    m_serverWait = connection.ServerWait();
+    return Fail(connection.OpenFailure());
 }
 
 int DownloadWorker::Finish() {
@@ -250,7 +284,7 @@ int DownloadWorker::DownloadFromStart(int slot, const std::string& url,
         return ATTEMPT_STOPPED;
     AttemptConnection connection(m_run, slot);
     if (const auto ended = connection.Open(url))
-        return *ended == ATTEMPT_FAILED ? Fail(connection.OpenFailure()) : *ended;
+        return Refused(*ended, connection);
     if (TooBig(connection.Length())) {
         connection.Close();
         return ATTEMPT_TOO_BIG;
@@ -267,7 +301,7 @@ int DownloadWorker::DownloadWithResume(int slot, const std::string& url,
         return ATTEMPT_STOPPED;
     AttemptConnection connection(m_run, slot);
     if (const auto ended = connection.Open(url))
-        return *ended == ATTEMPT_FAILED ? Fail(connection.OpenFailure()) : *ended;
+        return Refused(*ended, connection);
     HttpRequest& request = connection.Request();
     const std::uint64_t local = GetLocalFileSize(localPath);
     const std::optional<FileOrigin> remembered = RememberedOrigin(localPath);

@@ -3,7 +3,9 @@
 // outcome in the slot's result. It never touches the database.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,8 @@ class DownloadWorker {
     // ATTEMPT_FAILED; FailRead takes the reason of the request's failed read or move.
     int Fail(std::string_view reason);
     int FailRead(const HttpRequest& request);
+    // The outcome of an attempt whose connection did not open; notes the wait a server asked for.
+    int Refused(int outcome, const AttemptConnection& connection);
     int BeginTransfer(int slot, AttemptConnection& connection, LocalFile& file,
                       std::uint64_t total);
 
@@ -68,4 +72,6 @@ class DownloadWorker {
     bool m_fileStarted = false;  // an attempt has started the file it writes from byte 0
     bool m_replacing = false;    // that file is the temporary, not yet in place
     std::string m_failure;       // why the last attempt failed; the slot shows it at the end
+    // The wait the server asked for when it refused the last attempt to slow down.
+    std::optional<std::chrono::seconds> m_serverWait;
 };

@@ -115,6 +115,17 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
         plan.writes.dropped.push_back(RowStatus{position, kFileOver});
         return RowStep::Next;
     }
+    // The tick never waits for a robots.txt: the row waits for the next tick, which the
+    // answer's arrival brings at once.
+    const std::optional<bool> allowed = m_run.robots.AllowsNow(row.url);
+    if (!allowed)
+        return RowStep::Wait;
+    if (!*allowed) {
+        plan.writes.dropped.push_back(RowStatus{position, kFileOver});
+        if (m_run.keepsReasons)
+            plan.writes.failures.push_back(RowReason{position, std::string(kReasonRobots)});
+        return RowStep::Next;
+    }
     int freeSlot = slot;
     while (freeSlot < m_settings.maxDownloads &&
            m_run.slots.result[freeSlot].load() == SLOT_RUNNING)

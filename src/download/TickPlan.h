@@ -29,7 +29,8 @@ struct RowPath {
     std::string path;
 };
 
-// The reason of a file row that becomes "F", for the project's reasons table.
+// The reason of a file row that becomes "F" (or "O" unloaded), for the project's reasons
+// table.
 struct RowReason {
     int row = 0;
     std::string reason;

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "platform/AgentName.h"
 #include "platform/FailureReasons.h"
 #include "platform/HeapSettings.h"
+#include "platform/RequestIdentity.h"
 #include "platform/Url.h"
 
 namespace {
@@ -18,7 +18,6 @@ namespace {
 constexpr std::size_t kHeldBytes = 48 * 1024;
 static_assert(kHeldBytes < kOwnMappingBytes);
 constexpr long kConnectTimeoutSeconds = 30;
-constexpr long kMaxRedirects = 10;
 constexpr int kPollMilliseconds = 1000;
 
 std::string_view Trim(std::string_view text) {
@@ -92,7 +91,9 @@ std::string_view TransportReason(CURLcode code) {
 }  // namespace
 
 CurlTransfer::CurlTransfer(const TransferOptions& options)
-    : m_easy(curl_easy_init()), m_acceptCutBody(options.acceptCutBody) {
+    : m_cookies(CookieJarInUse()),
+      m_easy(curl_easy_init()),
+      m_acceptCutBody(options.acceptCutBody) {
     Configure(options);
     curl_multi_add_handle(m_multi.get(), m_easy);
 }
@@ -103,14 +104,21 @@ CurlTransfer::~CurlTransfer() {
 }
 
 void CurlTransfer::Configure(const TransferOptions& options) {
-    const std::string agent(kAgentName);
+    const RequestIdentity identity = CurrentRequestIdentity();
     const std::string url = RequestUrl(options.url);
-    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());          // copied by libcurl
-    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, agent.c_str());  // copied by libcurl
+    curl_easy_setopt(m_easy, CURLOPT_URL, url.c_str());                       // copied by libcurl
+    curl_easy_setopt(m_easy, CURLOPT_USERAGENT, identity.userAgent.c_str());  // copied
+    if (!identity.proxy.empty())
+        curl_easy_setopt(m_easy, CURLOPT_PROXY, identity.proxy.c_str());  // copied
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_SHARE, CurlShare());
+    if (m_cookies) {
+        curl_easy_setopt(m_easy, CURLOPT_SHARE, m_cookies->share());
+        curl_easy_setopt(m_easy, CURLOPT_COOKIEFILE, "");  // the cookie engine, no file
+    } else {
+        curl_easy_setopt(m_easy, CURLOPT_SHARE, CurlShare());
+    }
     curl_easy_setopt(m_easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(m_easy, CURLOPT_MAXREDIRS, options.maxRedirects);
     // Network schemes, and a local file only when it is asked for by its own file URL (the
     // crawl records those only for projects that start from a local file); a redirect never
     // leads to a local file.

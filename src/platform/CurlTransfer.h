@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/CookieJar.h"
 #include "platform/CurlGlobal.h"
 
 // When a transfer gives up on a server that does not deliver.
@@ -30,7 +31,8 @@ struct TransferOptions {
     // A body that ends before its announced end (Content-Length, last chunk) reads as ended
     // instead of failed.
     bool acceptCutBody = false;
-    bool headOnly = false;  // a HEAD request (CURLOPT_NOBODY): the answer ends with its headers
+    bool headOnly = false;   // a HEAD request (CURLOPT_NOBODY): the answer ends with its headers
+    long maxRedirects = 10;  // more redirects than this fail the transfer
     TransferLimits limits;
 };
 
@@ -83,6 +85,7 @@ class CurlTransfer {
     };
 
     PooledMulti m_multi;
+    std::shared_ptr<CookieJar> m_cookies;  // the run's jar when the transfer started, or null
     CURL* m_easy;
     std::unique_ptr<curl_slist, HeaderListFree> m_requestHeaders;  // outlives m_easy's use
     bool m_acceptCutBody = false;

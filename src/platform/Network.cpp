@@ -85,7 +85,8 @@ struct HttpRequest::Impl {
     std::optional<std::uint64_t> length;
     std::string validator;
     bool delivers = false;
-    std::string failure;  // why the last operation brought nothing (FailureReasons.h)
+    std::string failure;    // why the last operation brought nothing (FailureReasons.h)
+    RefusedAnswer refused;  // the answer that brought nothing, when one came
 
     std::mutex mutex;  // guards transfer, driving and atEnd against Close
     std::unique_ptr<CurlTransfer> transfer;
@@ -147,9 +148,13 @@ struct HttpRequest::Impl {
     }
     // Keeps why transfer brought nothing; null: it was stopped before any answer.
     void NoteFailure(const CurlTransfer* transfer) {
+        refused = RefusedAnswer{};
         if (transfer == nullptr) {
             failure.clear();
             return;
+        }
+        if (transfer->HeadersReceived() && transfer->IsHttp()) {
+            refused = RefusedAnswer{transfer->Status(), transfer->Header("retry-after")};
         }
         failure = transfer->FailureReason();
         if (failure.empty()) {
@@ -315,6 +320,7 @@ struct HttpSession::Impl {
     std::mutex mutex;
     bool closed = false;
     std::string lastFailure;
+    RefusedAnswer lastRefused;
     std::vector<std::weak_ptr<HttpRequest::Impl>> requests;
 
     // Registers a new request; false when the session is already closed.
@@ -349,6 +355,7 @@ std::shared_ptr<HttpRequest> HttpSession::OpenUrl(std::string_view url, RequestK
         request->Close();
         std::lock_guard lock(m_impl->mutex);
         m_impl->lastFailure = request->failure;
+        m_impl->lastRefused = request->refused;
         return nullptr;
     }
     return std::make_shared<HttpRequest>(request);
@@ -371,6 +378,11 @@ void HttpSession::Close() {
 std::string HttpSession::LastFailure() const {
     std::lock_guard lock(m_impl->mutex);
     return m_impl->lastFailure;
+}
+
+RefusedAnswer HttpSession::LastRefusal() const {
+    std::lock_guard lock(m_impl->mutex);
+    return m_impl->lastRefused;
 }
 
 bool HttpSession::IsClosed() const {

@@ -18,6 +18,13 @@ void InitNetwork();
 
 class HttpRequest;
 
+// An http answer that did not carry the resource: its status and its Retry-After header
+// ("" when absent). Status 0 when no answer came.
+struct RefusedAnswer {
+    int status = 0;
+    std::string retryAfter;
+};
+
 // What a request is for decides when it gives up on a server that does not deliver.
 enum class RequestKind {
     Download,   // the body is read: fewer than kDownloadLowSpeedBytes a second for
@@ -51,6 +58,8 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     // Why the last OpenUrl that returned null did so (FailureReasons.h: an HTTP status as its
     // number, "connection refused", "timed out", ...); "" when it was closed or stopped.
     std::string LastFailure() const;
+    // The answer that made the last OpenUrl return null, when one came.
+    RefusedAnswer LastRefusal() const;
 
     void Close();  // thread-safe, idempotent
     bool IsClosed() const;
@@ -119,7 +128,8 @@ struct PageResult {
     // Failed: why (FailureReasons.h); Complete: the status of an error page that is walked
     // all the same (a 404 answer), else "". "" also when the load was cancelled.
     std::string failure;
-    std::string body;  // at most 32 MiB; the rest is dropped
+    std::string body;        // at most 32 MiB; the rest is dropped
+    std::string retryAfter;  // the answer's Retry-After header, "" when absent
 };
 
 // One asynchronous page load. The callback runs once on a background thread, unless the
@@ -128,7 +138,7 @@ struct PageResult {
 class PageFetch {
   public:
     using Callback = std::function<void(PageResult)>;
-    // Starts loading url: http, https and ftp through libcurl (agent kAgentName, redirects
+    // Starts loading url: http, https and ftp through libcurl (agent and proxy of RequestIdentity.h, redirects
     // followed, compressed answers accepted), file URLs and anything else as a local path.
     static std::unique_ptr<PageFetch> Start(std::string url, Callback done);
     ~PageFetch();

@@ -150,6 +150,7 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
     result.finalUrl = current.EffectiveUrl();
     result.status = current.Status();
     result.contentType = current.ContentType();
+    result.retryAfter = current.Header("retry-after");
     // An error page below 500 (a 404) is walked all the same; its status is still the page's
     // failure.
     if (current.Failed() || result.status >= 400) {

@@ -33,8 +33,10 @@ WalkedPage WalkPage(std::string_view bytes, std::string_view contentType, std::s
         HtmlInputText(DecodedPage(bytes, PageCharset(bytes, contentType), decoded), cleaned);
     if (Stopped(limits.stop))
         return {};
-    HtmlTokenizer tokenizer(text, limits.maxMarkupItems, PageWalkTree::kTagsWithAttributes);
-    PageWalkTree tree(tokenizer, text, limits.withText);
+    HtmlTokenizer tokenizer(text, limits.maxMarkupItems,
+                            limits.responsivePictures ? PageWalkTree::kTagsWithAttributesForPictures
+                                                      : PageWalkTree::kTagsWithAttributes);
+    PageWalkTree tree(tokenizer, text, limits.withText, limits.responsivePictures);
     int untilStopCheck = kTokensBetweenStopChecks;
     for (;;) {
         const HtmlToken& token = tokenizer.Next();

@@ -26,6 +26,10 @@ struct WalkLimits {
     std::size_t maxMarkupItems = kMaxMarkupItems;  // start tags plus attributes
     const std::atomic<int>* stop = nullptr;        // nonzero: end the walk now
     bool withText = true;  // false: the page's text is not needed and stays empty (faster)
+    // true: an img also yields the biggest candidate of its srcset, a <source srcset> yields
+    // its biggest one, and the lazy-loading attributes (data-src, data-srcset, data-original,
+    // data-lazy-src) count, in place of the placeholder src of an img that has one.
+    bool responsivePictures = false;
 };
 
 // Parses the page as HTML5 (decoded from its charset: the Content-Type header, then the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ByteScan.h"
+#include "platform/SrcsetCandidates.h"
 
 namespace {
 
@@ -78,8 +79,12 @@ std::size_t ReservedItems(std::string_view input, std::size_t bytesPerItem) {
 
 }  // namespace
 
-PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText)
-    : m_tokenizer(tokenizer), m_input(input), m_keepText(keepText) {
+PageWalkTree::PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText,
+                           bool responsivePictures)
+    : m_tokenizer(tokenizer),
+      m_input(input),
+      m_keepText(keepText),
+      m_responsivePictures(responsivePictures) {
     m_lists[0].reserve(ReservedItems(input, keepText ? kBytesPerEvent : kBytesPerReference));
     m_references.reserve(ReservedItems(input, kBytesPerReference));
 }
@@ -145,6 +150,44 @@ void PageWalkTree::EmitElement(PageElementKind kind, const std::string_view* ref
     }
     m_references.push_back({kind, true, static_cast<std::uint32_t>(m_ownReferences.size()), size});
     m_ownReferences.append(*reference);
+}
+
+void PageWalkTree::EmitPictures(const HtmlToken& token, bool withSrc) {
+    // The URLs of one element, each once, in this order: src (unless a lazy-loading
+    // attribute says that it is only a placeholder), the lazy ones, then the biggest
+    // candidates of srcset and data-srcset. Empty lazy values count as absent.
+    std::array<std::string_view, 6> urls{};
+    std::size_t count = 0;
+    const auto add = [&](std::optional<std::string_view> url) {
+        if (!url || std::find(urls.begin(), urls.begin() + count, *url) != urls.begin() + count)
+            return;
+        urls[count++] = *url;
+    };
+    const auto present = [&token](std::string_view name) -> std::optional<std::string_view> {
+        const std::string_view* value = token.Attribute(name);
+        if (value == nullptr || AllSpace(*value))
+            return std::nullopt;
+        return *value;
+    };
+    const auto best = [&present](std::string_view name) -> std::optional<std::string_view> {
+        const std::optional<std::string_view> value = present(name);
+        return value ? BestSrcsetUrl(*value) : std::nullopt;
+    };
+    const std::optional<std::string_view> lazy[] = {present("data-src"), present("data-original"),
+                                                    present("data-lazy-src")};
+    const std::optional<std::string_view> lazySrcset = present("data-srcset");
+    const bool anyLazy = lazy[0] || lazy[1] || lazy[2] || lazySrcset;
+    if (withSrc && !anyLazy) {
+        if (const std::string_view* src = token.Attribute("src"))
+            add(*src);
+    }
+    for (const std::optional<std::string_view>& url : lazy)
+        add(url);
+    add(best("srcset"));
+    if (lazySrcset)
+        add(BestSrcsetUrl(*lazySrcset));
+    for (std::size_t i = 0; i < count; ++i)
+        EmitElement(PageElementKind::Image, &urls[i]);
 }
 
 std::string_view PageWalkTree::ReferenceText(const Reference& reference) const {
@@ -438,7 +481,14 @@ void PageWalkTree::HtmlStartTag(const HtmlToken& token) {
                 break;
             case HtmlTag::Img:
             case HtmlTag::Image:
-                EmitElement(PageElementKind::Image, token.Attribute("src"));
+                if (m_responsivePictures)
+                    EmitPictures(token, true);
+                else
+                    EmitElement(PageElementKind::Image, token.Attribute("src"));
+                break;
+            case HtmlTag::Source:
+                if (m_responsivePictures)
+                    EmitPictures(token, false);
                 break;
             case HtmlTag::Iframe:
                 EmitElement(PageElementKind::Frame, token.Attribute("src"));

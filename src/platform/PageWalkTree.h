@@ -30,10 +30,16 @@ class PageWalkTree {
     static constexpr HtmlTagSet kTagsWithAttributes{
         HtmlTag::A,    HtmlTag::Img,   HtmlTag::Image, HtmlTag::Iframe,       HtmlTag::Frame,
         HtmlTag::Base, HtmlTag::Input, HtmlTag::Font,  HtmlTag::AnnotationXml};
+    // ... and those it reads when it looks for responsive and lazy pictures as well.
+    static constexpr HtmlTagSet kTagsWithAttributesForPictures{
+        HtmlTag::A,    HtmlTag::Img,   HtmlTag::Image, HtmlTag::Iframe,        HtmlTag::Frame,
+        HtmlTag::Base, HtmlTag::Input, HtmlTag::Font,  HtmlTag::AnnotationXml, HtmlTag::Source};
 
     // input: the text that the tokenizer reads; its views stay valid until Finish. Without
-    // keepText only the references are kept, and the result's text stays empty.
-    PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText = true);
+    // keepText only the references are kept, and the result's text stays empty. With
+    // responsivePictures, srcset candidates and lazy-loading attributes are pictures too.
+    PageWalkTree(HtmlTokenizer& tokenizer, std::string_view input, bool keepText = true,
+                 bool responsivePictures = false);
 
     void Take(const HtmlToken& token);
 
@@ -96,12 +102,14 @@ class PageWalkTree {
     void EmitText(std::string_view text);
     void EmitBreak();
     void EmitElement(PageElementKind kind, const std::string_view* reference);
+    void EmitPictures(const HtmlToken& token, bool withSrc);
     struct Reference;
     std::string_view ReferenceText(const Reference& reference) const;
 
     HtmlTokenizer& m_tokenizer;
     std::string_view m_input;
     const bool m_keepText;
+    const bool m_responsivePictures;
     // A reference as met: in the input, or (when decoding changed it) in m_ownReferences.
     struct Reference {
         PageElementKind kind;

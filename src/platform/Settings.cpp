@@ -74,6 +74,13 @@ int ReadCrawlerCount(int fallback) {
     return fallback;
 }
 
+std::string ReadSettingsText(const char* key) {
+    const QSettings settings = OpenSettings();
+    return settings.value(QStringLiteral("Settings/") + QString::fromUtf8(key))
+        .toString()
+        .toStdString();
+}
+
 std::string SettingsFileName() {
     return OpenSettings().fileName().toStdString();
 }

@@ -25,6 +25,9 @@ int ReadCrawlerCount(int fallback);
 // The crawler count text means (a setting or an option's value): a whole number of 1 to 64.
 std::optional<int> ParseCrawlerCount(const std::string& text);
 
+// The text value key of group [Settings]; "" when missing.
+std::string ReadSettingsText(const char* key);
+
 // The settings file that is read (the user's file; QSettings falls back to the system's).
 std::string SettingsFileName();
 

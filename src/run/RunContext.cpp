@@ -2,6 +2,20 @@
 
 #include <utility>
 
+namespace {
+
+// The project's jar (null with cookies off); fileUnread is set when its file cannot be read.
+std::shared_ptr<CookieJar> ProjectCookies(const ProjectRecord& project, bool& fileUnread) {
+    if (project.cookies == 0)
+        return nullptr;
+    bool fileRead = true;
+    std::shared_ptr<CookieJar> jar = CookieJar::Open(project.cookiesFile, fileRead);
+    fileUnread = !fileRead;
+    return jar;
+}
+
+}  // namespace
+
 RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& status,
                        SlotTable& slots, EngineEvents& events,
                        std::function<void(const StoreFailure&)> onStoreFailure)
@@ -16,7 +30,9 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
                   stop.Request();
                   if (onStoreFailure)
                       onStoreFailure(first);
-              }) {
+              }),
+      cookies(ProjectCookies(project, cookiesFileUnread)),
+      robots(project, stop.Token(), [this] { WakeScheduler(); }) {
     status.BeginRunCounts();
 }
 

@@ -8,12 +8,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
+#include "platform/CookieJar.h"
 #include "run/CrawlerRoster.h"
 #include "run/EngineEvents.h"
 #include "run/FileQueue.h"
+#include "run/HostLimiter.h"
 #include "run/LinkFrontier.h"
+#include "run/RobotsCache.h"
 #include "run/RunStatus.h"
 #include "run/RunStop.h"
 #include "run/SizeAnswers.h"
@@ -41,10 +45,17 @@ class RunContext {
     FileQueue files;
     CrawlerRoster crawlers;
     SizeAnswers sizes;  // the size verdict of every URL asked for in this run
+    // Connections per host; the workers that share a const context take places in it too.
+    mutable HostLimiter hosts;
     StoreFailureRecord failure;
     // The project has its reasons table, so failures and skipped files are written there. Set
     // by run control before the run's threads start; a run without it writes no reasons.
     bool keepsReasons = false;
+    // The project's cookies file could not be read into the run's jar (which starts empty).
+    bool cookiesFileUnread = false;
+    // With the project's cookies on, every transfer of the run shares this jar while the run
+    // lives; with them off, none does.
+    const UsedCookieJar cookies;
 
     bool StopRequested() const { return stop.Requested(); }
 
@@ -81,4 +92,8 @@ class RunContext {
 
     Waker m_crawlerWaker;
     Waker m_schedulerWaker;
+
+  public:
+    // After the wakers: a fetch that ends while the run goes may still wake the scheduler.
+    mutable RobotsCache robots;
 };

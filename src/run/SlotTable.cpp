@@ -21,6 +21,10 @@ std::string ProgressText(std::uint64_t total, std::uint64_t length) {
     return text;
 }
 
+std::string WaitingStatus(long seconds) {
+    return "waiting " + std::to_string(seconds) + " s (server busy)";
+}
+
 std::string FailedStatus(std::string_view reason) {
     if (reason.empty())
         return std::string(kStatusFailed);

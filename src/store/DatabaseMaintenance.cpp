@@ -1,5 +1,6 @@
 #include "store/DatabaseMaintenance.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -8,6 +9,7 @@
 #include "platform/DatabaseKey.h"
 #include "platform/Settings.h"
 #include "store/DataUnit.h"
+#include "store/Schema.h"
 #include "store/Store.h"
 
 namespace fs = std::filesystem;
@@ -51,8 +53,9 @@ void ExportEncrypted(const std::string& source, const std::optional<std::string>
     attach.Bind(1, target).Bind(2, targetKey.empty() ? DatabasePassword() : targetKey.text());
     attach.Run();
     db->Exec("SELECT sqlcipher_export('compacted')");
-    // An empty source leaves an empty copy; writing its header makes it a real file.
-    db->Exec("PRAGMA compacted.user_version = 1");
+    // The copy keeps the layout version of its source. An empty source (version 0) leaves an
+    // empty copy; writing its header, as version 1, makes it a real file.
+    db->Exec("PRAGMA compacted.user_version = " + std::to_string(std::max(SchemaVersion(*db), 1)));
     db->Exec("DETACH DATABASE compacted");
 }
 

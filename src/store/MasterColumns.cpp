@@ -47,6 +47,13 @@ const std::vector<MasterColumn> kColumns = {
     FW_TEXT("tpassword", password),
     FW_TEXT("starturl", startUrl),
     FW_INT("ifretryfailed", retryFailed),
+    // Appended after ID, by the upgrade of older files as in a new one (kWebColumns).
+    FW_INT("ResponsivePictures", responsivePictures),
+    FW_INT("ObeyRobots", obeyRobots),
+    FW_INT("HostConnections", hostConnections),
+    FW_INT("HostDelay", hostDelayMs),
+    FW_INT("Cookies", cookies),
+    FW_TEXT("CookiesFile", cookiesFile),
 };
 
 #undef FW_INT

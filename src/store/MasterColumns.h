@@ -16,13 +16,15 @@ struct MasterColumn {
     std::string* (*textField)(ProjectRecord&);  // null for an integer column
 };
 
-// The 40 columns of a master row except ID, in table order.
+// The 46 columns of a master row except ID, in table order (ID stands between the 40th and
+// the 41st).
 const std::vector<MasterColumn>& MasterColumns();
 
-// "title, linkhead, ..., ifretryfailed" (no ID).
+// "title, linkhead, ..., ifretryfailed, ResponsivePictures, ..., CookiesFile" (no ID).
 std::string MasterColumnList();
 
-// Copies the columns of the current row of a "SELECT *" on quorvane into record.
+// Copies the columns of the current row of a "SELECT " + MasterColumnList() on quorvane into
+// record.
 // Returns false (record unchanged) when a column is NULL, i.e. cannot be read.
 bool ReadMasterRow(const Statement& row, ProjectRecord& record);
 
@@ -30,5 +32,5 @@ bool ReadMasterRow(const Statement& row, ProjectRecord& record);
 void BindMasterValue(Statement& statement, int index, const MasterColumn& column,
                      ProjectRecord& record);
 
-// Binds the record's 40 values to parameters first .. first + 39, in table order.
+// Binds the record's 46 values to parameters first .. first + 45, in table order.
 void BindMasterValues(Statement& statement, const ProjectRecord& record, int first);

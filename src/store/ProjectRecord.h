@@ -38,6 +38,13 @@ struct ProjectRecord {
     std::string password;
     int retryFailed = 0;
     std::string startUrl;
+    // Settings for today's web: columns appended to the master table.
+    int responsivePictures = 0;  // nonzero: srcset, <picture> sources and lazy attributes too
+    int obeyRobots = 0;          // nonzero: robots.txt is fetched and obeyed
+    int hostConnections = 0;     // at most this many connections to one host; 0 = no limit
+    int hostDelayMs = 0;         // at least this many ms between two requests to one host
+    int cookies = 1;             // nonzero: the run keeps the cookies that sites set
+    std::string cookiesFile;     // a cookies.txt read at the start of a run; "" = none
 
     bool operator==(const ProjectRecord&) const = default;
 };

@@ -41,8 +41,9 @@ int LoadProjectByTitle(Store& store, ProjectRecord& record, std::string_view tit
     if (IsMasterTableTitle(title))
         return found;
     DataUnit([&] {
-        Statement select(store.ThisThreadsConnection(),
-                         std::string("SELECT * FROM quorvane") + kByTitle + " ORDER BY ID LIMIT 1");
+        Statement select(
+            store.ThisThreadsConnection(),
+            "SELECT " + MasterColumnList() + " FROM quorvane" + kByTitle + " ORDER BY ID LIMIT 1");
         select.Bind(1, title);
         if (select.Step() && ReadMasterRow(select, record))
             found = 1;
@@ -58,7 +59,7 @@ void CountQueues(Database& db, std::string_view title, std::atomic<int>& queued,
 }
 
 ProjectRecord ReadMasterRowByID(Database& db, int id) {
-    Statement select(db, "SELECT * FROM quorvane WHERE ID = ?");
+    Statement select(db, "SELECT " + MasterColumnList() + " FROM quorvane WHERE ID = ?");
     select.Bind(1, id);
     ProjectRecord record;
     if (!select.Step() || !ReadMasterRow(select, record)) {
@@ -150,14 +151,20 @@ void UpdateMasterRow(Database& db, const ProjectRecord& record) {
 }
 
 void StoreAsDefaults(Database& db, const ProjectRecord& record) {
-    Statement update(db,
-                     "UPDATE quorvane SET depth = ?, simuldownload = ?, scanlinks = ?, "
-                     "ifsourcepath = ?, ifoverwrite = ?, ifretryfailed = ? WHERE ID = ?");
+    Statement update(
+        db,
+        "UPDATE quorvane SET depth = ?, simuldownload = ?, scanlinks = ?, "
+        "ifsourcepath = ?, ifoverwrite = ?, ifretryfailed = ?, ResponsivePictures = ?, "
+        "ObeyRobots = ?, HostConnections = ?, HostDelay = ?, Cookies = ?, "
+        "CookiesFile = ? WHERE ID = ?");
     update.Bind(1, record.depth).Bind(2, record.maxDownloads).Bind(3, record.linkScope);
     update.Bind(4, record.mirrorDirectories)
         .Bind(5, record.existingFiles)
         .Bind(6, record.retryFailed);
-    update.Bind(7, kDefaultsRowID);
+    update.Bind(7, record.responsivePictures).Bind(8, record.obeyRobots);
+    update.Bind(9, record.hostConnections).Bind(10, record.hostDelayMs);
+    update.Bind(11, record.cookies).Bind(12, record.cookiesFile);
+    update.Bind(13, kDefaultsRowID);
     update.Run();
 }
 

@@ -52,7 +52,7 @@ int AppendMasterRow(Database& db, const ProjectRecord& record);
 // Overwrites every column of the row with record's title, except ID and DefaultPath.
 void UpdateMasterRow(Database& db, const ProjectRecord& record);
 // Template row 0 takes depth, maxDownloads, linkScope, mirrorDirectories, existingFiles,
-// retryFailed.
+// retryFailed and the six web settings (responsivePictures .. cookiesFile).
 void StoreAsDefaults(Database& db, const ProjectRecord& record);
 // Deletes the master rows whose title equals title.
 void DeleteMasterRows(Database& db, std::string_view title);

@@ -97,7 +97,9 @@ std::vector<ReasonLine> FailedLinks(Database& db, std::string_view title) {
 std::vector<ReasonLine> FailedFiles(Database& db, std::string_view title) {
     if (!HasReasonTable(db, title))
         return {};
-    return ReadLines(db, FailedRowsSql(title, FileTableName(title), "FileURL", kFileKind, "'F'"));
+    // An "O" row with a reason is a file that was never to be downloaded (robots.txt).
+    return ReadLines(db,
+                     FailedRowsSql(title, FileTableName(title), "FileURL", kFileKind, "'F', 'O'"));
 }
 
 std::vector<ReasonLine> SkippedFiles(Database& db, std::string_view title) {

@@ -46,7 +46,8 @@ struct ReasonLine {
 // an error (404). Rows without a recorded reason (failed before the table was there) are left
 // out.
 std::vector<ReasonLine> FailedLinks(Database& db, std::string_view title);
-// In ID order: the file rows "F" with a recorded reason.
+// In ID order: the file rows "F" with a recorded reason, and the rows "O" that were ended
+// without a download for a reason (robots.txt).
 std::vector<ReasonLine> FailedFiles(Database& db, std::string_view title);
 // In the order they were skipped: the wanted files that never became a file row.
 std::vector<ReasonLine> SkippedFiles(Database& db, std::string_view title);

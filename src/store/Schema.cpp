@@ -1,5 +1,7 @@
 #include "store/Schema.h"
 
+#include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -24,7 +26,9 @@ constexpr const char* kCreateMaster =
     "AULT '', simuldownload int DEFAULT 0, scanlinks int DEFAULT 0, ifsourcepath int DEFAULT "
     "0, ifoverwrite int DEFAULT 0, username varChar(255) NOT NULL DEFAULT '', tpassword varCh"
     "ar(255) NOT NULL DEFAULT '', starturl varChar(255) NOT NULL DEFAULT '', ifretryfailed in"
-    "t DEFAULT 0, ID int NOT NULL PRIMARY KEY)";
+    "t DEFAULT 0, ID int NOT NULL PRIMARY KEY, ResponsivePictures int DEFAULT 0, ObeyRobots int DEF"
+    "AULT 0, HostConnections int DEFAULT 0, HostDelay int DEFAULT 0, Cookies int DEFAULT 1, Cooki"
+    "esFile text NOT NULL DEFAULT '')";
 
 // Template row 0, the defaults of new projects; "%s" takes the destinationpath, then DefaultPath.
 constexpr const char* kInsertDefaults =
@@ -49,6 +53,20 @@ constexpr const char* kInsertBackground =
     "ssword],[starturl],ifretryfailed,[ID]) VALUES('quorvane','0','1','0','0','0','','','0','"
     "','','0','','','0','','','0','','','0','','','1','0','16','100','100','','','6','%s','50"
     "','1','0','1','','','',1,2)";
+
+// The web settings' columns, as kCreateMaster declares them after ID.
+struct WebColumn {
+    std::string_view name;
+    std::string_view declaration;
+};
+constexpr WebColumn kWebColumns[] = {
+    {"ResponsivePictures", "int DEFAULT 0"},
+    {"ObeyRobots", "int DEFAULT 0"},
+    {"HostConnections", "int DEFAULT 0"},
+    {"HostDelay", "int DEFAULT 0"},
+    {"Cookies", "int DEFAULT 1"},
+    {"CookiesFile", "text NOT NULL DEFAULT ''"},
+};
 
 constexpr const char* kInsertReserved = "INSERT INTO quorvane(title, ID) VALUES('quorvane', 1)";
 
@@ -78,4 +96,31 @@ void CreateSchema(Database& db) {
     db.Exec(Fill(kInsertDefaults, {kTemplateDestination, kTemplateDefaultPath}));
     db.Exec(kInsertReserved);
     db.Exec(Fill(kInsertBackground, {kTemplateDefaultPath}));
+    db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
+}
+
+int SchemaVersion(Database& db) {
+    Statement version(db, "PRAGMA user_version");
+    return version.Step() ? static_cast<int>(version.ColumnInt(0)) : 0;
+}
+
+void UpgradeSchema(Database& db) {
+    if (SchemaVersion(db) >= kSchemaVersion)
+        return;
+    std::set<std::string, std::less<>> present;
+    {
+        Statement columns(db, "PRAGMA table_info(quorvane)");
+        while (columns.Step())
+            present.insert(columns.ColumnText(1));
+    }
+    if (present.empty())
+        return;
+    // A compaction may have recorded version 1 with some columns added already: add only
+    // the missing ones.
+    for (const WebColumn& column : kWebColumns) {
+        if (!present.contains(column.name))
+            db.Exec("ALTER TABLE quorvane ADD COLUMN " + std::string(column.name) + " " +
+                    std::string(column.declaration));
+    }
+    db.Exec("PRAGMA user_version = " + std::to_string(kSchemaVersion));
 }

@@ -3,9 +3,21 @@
 
 class Database;
 
-// Creates the master table and inserts template rows 0, 1 and 2, in that order.
-// Throws at the first failing statement; the ones after it are not run.
+// The layout of the database file, kept in its PRAGMA user_version: 1 up to the master
+// table's last column ifretryfailed (and ID), 2 with the web settings appended after ID.
+inline constexpr int kSchemaVersion = 2;
+
+// Creates the master table and inserts template rows 0, 1 and 2, in that order, and records
+// kSchemaVersion. Throws at the first failing statement; the ones after it are not run.
 void CreateSchema(Database& db);
+
+// Brings the master table of an older file up to kSchemaVersion: adds each web setting column
+// it lacks, with its default, and records the version. Rows are kept; a file without a master
+// table is left alone.
+void UpgradeSchema(Database& db);
+
+// The file's PRAGMA user_version.
+int SchemaVersion(Database& db);
 
 // Statements of a project's tables.
 inline constexpr const char* kCreateLinkTable =

@@ -70,6 +70,8 @@ std::unique_ptr<Store> StartStore() {
         Database& db = store->ThisThreadsConnection();
         if (check == DATABASE_CREATED)
             CreateSchema(db);
+        else
+            UpgradeSchema(db);
     });
     return store;
 }

@@ -10,6 +10,7 @@
 #include "ui/GeneralPage.h"
 #include "ui/OptionsPage.h"
 #include "ui/UiHooks.h"
+#include "ui/WebPage.h"
 
 ProjectSettingsDialog::ProjectSettingsDialog(const Workspace& workspace, const SheetState& initial,
                                              bool editMode, QWidget* parent)
@@ -21,12 +22,14 @@ ProjectSettingsDialog::ProjectSettingsDialog(const Workspace& workspace, const S
       m_general(new GeneralPage(initial, editMode)),
       m_fileType(new FileTypesPage(initial)),
       m_option(new OptionsPage(initial)),
-      m_pages{m_general, m_fileType, m_option} {
+      m_web(new WebPage(initial)),
+      m_pages{m_general, m_fileType, m_option, m_web} {
     setObjectName(QStringLiteral("ProjectSettingsDialog"));
     setWindowTitle(editMode ? QStringLiteral("Setting project") : QStringLiteral("New project"));
     m_tabs->addTab(m_general, QStringLiteral("General"));
     m_tabs->addTab(m_fileType, QStringLiteral("File type"));
     m_tabs->addTab(m_option, QStringLiteral("Option"));
+    m_tabs->addTab(m_web, QStringLiteral("Web"));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);

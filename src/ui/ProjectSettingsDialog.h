@@ -1,4 +1,4 @@
-// The project settings sheet: the pages "General", "File type" and "Option" with OK and
+// The project settings sheet: the pages "General", "File type", "Option" and "Web" with OK and
 // Cancel. The pages can be visited in any order; OK checks the whole sheet, including the
 // acceptance check, and a failure keeps the sheet open, with every field as typed, on the
 // page and field to correct. The storing is the command's, after the sheet has closed.
@@ -16,6 +16,7 @@ class SheetPage;
 class GeneralPage;
 class FileTypesPage;
 class OptionsPage;
+class WebPage;
 
 class ProjectSettingsDialog final : public QDialog {
     Q_OBJECT
@@ -32,6 +33,7 @@ class ProjectSettingsDialog final : public QDialog {
     GeneralPage* General() const { return m_general; }
     FileTypesPage* FileType() const { return m_fileType; }
     OptionsPage* Option() const { return m_option; }
+    WebPage* Web() const { return m_web; }
 
     void accept() override;
 
@@ -46,5 +48,6 @@ class ProjectSettingsDialog final : public QDialog {
     GeneralPage* m_general;
     FileTypesPage* m_fileType;
     OptionsPage* m_option;
-    std::array<SheetPage*, 3> m_pages{};
+    WebPage* m_web;
+    std::array<SheetPage*, 4> m_pages{};
 };

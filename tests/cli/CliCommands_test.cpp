@@ -114,6 +114,12 @@ std::vector<ValueCase> OptionValueCases() {
          "EXT or EXT:FILTER, an extension of 1 to 10 characters and a filter text of up to 255"},
         {{"--user", longText}, "a name of up to 255 characters"},
         {{"--password-file", ""}, "the path of a file"},
+        {{"--host-connections", "201"}, "an integer from 0 to 200 (0: no limit)"},
+        {{"--host-connections", "-1"}, "an integer from 0 to 200 (0: no limit)"},
+        {{"--host-connections", ""}, "an integer from 0 to 200 (0: no limit)"},
+        {{"--host-delay-ms", "600001"}, "an integer from 0 to 600000"},
+        {{"--host-delay-ms", "1.5"}, "an integer from 0 to 600000"},
+        {{"--cookies-file", ""}, "the path of a file"},
     };
     std::vector<ValueCase> cases;
     for (const Refusal& refusal : sheet) {
@@ -148,6 +154,12 @@ std::vector<ValueCase> OptionValueCases() {
         Args args = command;
         args.push_back("--data-dir=");
         cases.push_back({args, "--data-dir: expected a directory path"});
+        Args agent = command;
+        agent.push_back("--user-agent=");
+        cases.push_back({agent, "--user-agent: expected a text"});
+        Args proxy = command;
+        proxy.push_back("--proxy=");
+        cases.push_back({proxy, "--proxy: expected a proxy URL"});
     }
     return cases;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -451,6 +452,30 @@ TEST_F(RunControlTest, ALinkTableThatCannotBeReadStopsTheCrawlers) {
     const ShownMessage shown = WaitForMessage();
     EXPECT_TRUE(Contains(shown.text, " cannot be read (no such table")) << shown.text;
     ExpectStoppedAsAPause("lost");
+}
+
+}  // namespace
+
+namespace {
+
+// The desktop is told, as a warning, that the cookies file is gone; the run still starts.
+TEST_F(RunControlTest, ACookiesFileThatCannotBeReadIsAWarningAndTheRunStarts) {
+    m_server.Page("/", "<img src='/a.jpg'>");
+    m_server.Route("/a.jpg", File(2000));
+    const std::string cookies = m_dir.file("cookies.txt");
+    std::ofstream(cookies) << "# Netscape HTTP Cookie File\n";
+    SheetState sheet = NewSheet("jar");
+    sheet.cookiesFile = cookies;
+    ASSERT_EQ(CreateProject(m_workspace, sheet), NewOutcome::Started);
+    ASSERT_TRUE(m_frontEnd.WaitForDone());
+    EXPECT_TRUE(m_frontEnd.Messages().empty());
+
+    std::filesystem::remove(cookies);
+    EXPECT_TRUE(RunProject(m_workspace));
+    const ShownMessage expected{
+        "The cookies file " + cookies + " cannot be read: the run starts without its cookies.",
+        "1st Fennwick", MessageIcon::Warning};
+    EXPECT_EQ(WaitForMessage(), expected);
 }
 
 }  // namespace

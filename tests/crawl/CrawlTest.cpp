@@ -408,4 +408,68 @@ TEST_F(Crawl, OverlongAndApostropheUrlsAreNotRecorded) {
     EXPECT_EQ(links[1].url, fits);
 }
 
+// A gallery of responsive and lazy pictures, with a page that shows one of them again.
+class CrawlPictures : public Crawl {
+  protected:
+    void ServeGallery() {
+        site.Page("/index.htm",
+                  "<img src='/blank.gif' data-src='/full/lazy.jpg'>"
+                  "<picture><source srcset='/full/wide.jpg 1600w, /small/wide.jpg 800w'>"
+                  "<img src='/small/fallback.jpg' "
+                  "srcset='/small/fallback.jpg 1x, /full/fallback.jpg 2x'></picture>"
+                  "<img src='/small/huge.jpg' srcset='/full/huge.jpg 3x'>"
+                  "<a href='/more.htm'>more</a>");
+        site.Page("/more.htm",
+                  "<img src='/blank.gif' data-srcset='/full/lazy.jpg 2x'>"
+                  "<img src='/small/last.jpg' srcset='/full/last.jpg 2x'>");
+        for (const char* path : {"/blank.gif", "/full/lazy.jpg", "/full/wide.jpg",
+                                 "/small/wide.jpg", "/small/fallback.jpg", "/full/fallback.jpg",
+                                 "/small/huge.jpg", "/small/last.jpg", "/full/last.jpg"})
+            site.Route(path, Binary("image/jpeg", 20 * 1024));
+        site.Route("/full/huge.jpg", Binary("image/jpeg", 200 * 1024));
+    }
+    ProjectRecord& PrepareGallery() {
+        ServeGallery();
+        ProjectRecord& project = crawl.Prepare(site.Url("/index.htm"));
+        project.pictureFilter = 1;
+        project.maximumKb = 100;
+        return project;
+    }
+};
+
+TEST_F(CrawlPictures, ResponsivePicturesRecordTheFullSizeOnesWithoutPlaceholders) {
+    PrepareGallery().responsivePictures = 1;
+    ASSERT_TRUE(crawl.Crawl());
+    // The size limit applies to each candidate; a picture met again is not recorded again.
+    EXPECT_EQ(crawl.Files(), (Files{{site.Url("/full/lazy.jpg"), "D", 1},
+                                    {site.Url("/full/wide.jpg"), "D", 2},
+                                    {site.Url("/small/fallback.jpg"), "D", 3},
+                                    {site.Url("/full/fallback.jpg"), "D", 4},
+                                    {site.Url("/small/huge.jpg"), "D", 5},
+                                    {site.Url("/small/last.jpg"), "D", 6},
+                                    {site.Url("/full/last.jpg"), "D", 7}}));
+    EXPECT_EQ(site.RequestCount("/blank.gif"), 0);
+    EXPECT_EQ(site.RequestCount("/small/wide.jpg"), 0);
+}
+
+TEST_F(CrawlPictures, WithoutTheSettingTheRowsAreTheSrcPictures) {
+    PrepareGallery();
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_EQ(crawl.Links(), (Links{{site.Url("/index.htm"), "O", 0, 1, 0, 1},
+                                    {site.Url("/more.htm"), "O", 0, 2, 1, 2}}));
+    EXPECT_EQ(crawl.Files(), (Files{{site.Url("/blank.gif"), "D", 1},
+                                    {site.Url("/small/fallback.jpg"), "D", 2},
+                                    {site.Url("/small/huge.jpg"), "D", 3},
+                                    {site.Url("/small/last.jpg"), "D", 4}}));
+}
+
+TEST_F(CrawlPictures, ResponsivePicturesNeedPicturesOn) {
+    ProjectRecord& project = PrepareGallery();
+    project.responsivePictures = 1;
+    project.pictureFilter = 0;
+    ASSERT_TRUE(crawl.Crawl());
+    EXPECT_TRUE(crawl.Files().empty());
+    EXPECT_EQ(crawl.Links().size(), 2u);
+}
+
 }  // namespace

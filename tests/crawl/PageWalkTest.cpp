@@ -69,6 +69,110 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"svg_anchor_is_not_an_anchor", "<svg><a href=s.htm>s</a></svg>", {}}),
     [](const testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
+// Responsive and lazy pictures: what a page yields with them looked for, and (the same page)
+// without, which must be exactly what the walk always gave.
+struct PictureCase {
+    const char* name;
+    std::string html;
+    std::vector<std::string> withPictures;  // the image URLs, in order, below site.test/a/
+    std::vector<std::string> without;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::vector<std::string> ImageUrls(const WalkedPage& page) {
+    std::vector<std::string> urls;
+    for (const PageElement& element : page.elements) {
+        EXPECT_EQ(element.kind, Kind::Image) << element.url;
+        const std::string folder = "http://site.test/a/";
+        urls.push_back(element.url.starts_with(folder) ? element.url.substr(folder.size())
+                                                       : element.url);
+    }
+    return urls;
+}
+
+class PageWalkPictures : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(PageWalkPictures, YieldsTheBiggestCandidatesAndLazyUrls) {
+    WalkLimits limits;
+    limits.responsivePictures = true;
+    EXPECT_EQ(ImageUrls(WalkPage(GetParam().html, "text/html", kPage, limits)),
+              GetParam().withPictures);
+}
+
+TEST_P(PageWalkPictures, WithoutTheSettingYieldsSrcOnly) {
+    EXPECT_EQ(ImageUrls(WalkPage(GetParam().html, "text/html", kPage)), GetParam().without);
+    WalkLimits noText;
+    noText.withText = false;
+    EXPECT_EQ(ImageUrls(WalkPage(GetParam().html, "text/html", kPage, noText)), GetParam().without);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageWalkPictures,
+    testing::Values(
+        PictureCase{"width_descriptors",
+                    "<img src=s.jpg srcset='s.jpg 320w, l.jpg 1280w, m.jpg 640w' sizes=100vw>",
+                    {"s.jpg", "l.jpg"},
+                    {"s.jpg"}},
+        PictureCase{"density_descriptors",
+                    "<img src=a.jpg srcset='a.jpg, a2.jpg 2x, a15.jpg 1.5x'>",
+                    {"a.jpg", "a2.jpg"},
+                    {"a.jpg"}},
+        PictureCase{"srcset_alone", "<img srcset='only.jpg 2x'>", {"only.jpg"}, {}},
+        PictureCase{"srcset_equal_to_src_counts_once",
+                    "<img src=one.jpg srcset='one.jpg 2x'>",
+                    {"one.jpg"},
+                    {"one.jpg"}},
+        PictureCase{"malformed_srcset_gives_src_only",
+                    "<img src=a.jpg srcset='b.jpg 0w, c.jpg 2x 3x'>",
+                    {"a.jpg"},
+                    {"a.jpg"}},
+        PictureCase{
+            "references_decoded", "<img srcset='x.jpg?a=1&amp;b=2 2x'>", {"x.jpg?a=1&b=2"}, {}},
+        PictureCase{"picture_with_several_sources",
+                    "<p>before</p><picture>"
+                    "<source media='(min-width: 800px)' srcset='wide.webp 1600w, wide-s.webp 800w'>"
+                    "<source srcset='mid.jpg 1x, mid2.jpg 2x'>"
+                    "<img src=fallback.jpg></picture><img src=after.jpg>",
+                    {"wide.webp", "mid2.jpg", "fallback.jpg", "after.jpg"},
+                    {"fallback.jpg", "after.jpg"}},
+        PictureCase{"source_without_srcset", "<video><source src=v.mp4></video>", {}, {}},
+        PictureCase{
+            "data_src", "<img src=blank.gif data-src=full.jpg>", {"full.jpg"}, {"blank.gif"}},
+        PictureCase{"data_original",
+                    "<img src=blank.gif data-original=full.jpg>",
+                    {"full.jpg"},
+                    {"blank.gif"}},
+        PictureCase{"data_lazy_src",
+                    "<img src=blank.gif data-lazy-src=full.jpg>",
+                    {"full.jpg"},
+                    {"blank.gif"}},
+        PictureCase{"data_srcset",
+                    "<img src=blank.gif data-srcset='s.jpg 300w, l.jpg 900w'>",
+                    {"l.jpg"},
+                    {"blank.gif"}},
+        PictureCase{
+            "lazy_source", "<picture><source data-srcset='p.jpg 2x'></picture>", {"p.jpg"}, {}},
+        PictureCase{"empty_lazy_attribute_keeps_src",
+                    "<img src=real.jpg data-src=''>",
+                    {"real.jpg"},
+                    {"real.jpg"}},
+        PictureCase{"all_at_once",
+                    "<img src='data:image/gif;base64,R0lGOD' data-src=a.jpg data-original=b.jpg "
+                    "data-lazy-src=a.jpg srcset='c.jpg 1x' data-srcset='d.jpg 100w, e.jpg 200w'>",
+                    {"a.jpg", "b.jpg", "c.jpg", "e.jpg"},
+                    {"data:image/gif;base64,R0lGOD"}},
+        PictureCase{"no_pictures_in_templates",
+                    "<template><picture><source srcset=t.jpg></picture><img data-src=u.jpg>"
+                    "</template><img srcset=v.jpg>",
+                    {"v.jpg"},
+                    {}},
+        PictureCase{
+            "svg_source_is_not_a_picture", "<svg><source srcset=s.jpg></source></svg>", {}, {}}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
 TEST(PageWalkText, TextWithoutMarkupScriptsOrStyles) {
     const WalkedPage page = WalkPage(
         "<html><head><title>T</title><style>p{color:red}</style><script>var manual=1;</script>"

@@ -77,7 +77,8 @@ TEST_F(StatementCacheTest, ATextWhoseStatementIsOutGetsOneOfItsOwn) {
         EXPECT_EQ(CountRows(db, sql), 3);
     }
     EXPECT_TRUE(outer.Step());
-    EXPECT_EQ(outer.ColumnInt(outer.ColumnCount() - 1), 1);
+    constexpr int kIdColumn = 40;  // after the first 40 columns, before the web settings
+    EXPECT_EQ(outer.ColumnInt(kIdColumn), 1);
 }
 
 // A cached statement on a table that is dropped and created again (a project deleted and

@@ -257,6 +257,20 @@ bool TestHttpServer::Impl::SendEndless(int fd, const TestRoute& route) {
 
 namespace {
 
+// "a=1; b=2" holds "b=2".
+bool HoldsCookie(std::string_view header, std::string_view wanted) {
+    while (!header.empty()) {
+        const std::size_t end = std::min(header.find(';'), header.size());
+        std::string_view pair = header.substr(0, end);
+        while (pair.starts_with(' '))
+            pair.remove_prefix(1);
+        if (pair == wanted)
+            return true;
+        header.remove_prefix(std::min(end + 1, header.size()));
+    }
+    return false;
+}
+
 Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>& found) {
     static const TestRoute kNotFound = [] {
         TestRoute notFound;
@@ -264,7 +278,19 @@ Answer BuildAnswer(const ParsedRequest& request, const std::optional<TestRoute>&
         notFound.body = "<html><body>Not Found</body></html>";
         return notFound;
     }();
-    const TestRoute& route = found ? *found : kNotFound;
+    static const TestRoute kForbidden = [] {
+        TestRoute forbidden;
+        forbidden.status = 403;
+        forbidden.body = "<html><body>Forbidden</body></html>";
+        return forbidden;
+    }();
+    const TestRoute* chosen = found ? &*found : &kNotFound;
+    if (found && !found->requiredCookie.empty()) {
+        const auto cookie = request.headers.find("cookie");
+        if (cookie == request.headers.end() || !HoldsCookie(cookie->second, found->requiredCookie))
+            chosen = &kForbidden;
+    }
+    const TestRoute& route = *chosen;
     Answer answer;
     const bool isHead = request.method == "HEAD";
     answer.status = isHead && route.headStatus != 0 ? route.headStatus : route.status;
@@ -331,7 +357,8 @@ bool TestHttpServer::Impl::AnswerOne(int fd, std::string& pending) {
     }
     {
         std::lock_guard lock(mutex);
-        requests.push_back({request->method, request->target, request->headers});
+        requests.push_back(
+            {request->method, request->target, request->headers, std::chrono::steady_clock::now()});
     }
     const std::optional<TestRoute> route = FindRoute(request->target);
     if (route && route->resetConnection) {

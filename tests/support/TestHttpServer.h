@@ -2,6 +2,7 @@
 // with status, headers, body and behaviour, then checks what was asked for.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -28,12 +29,15 @@ struct TestRoute {
     bool honourIfRange = true;
     int headStatus = 0;             // not 0: a HEAD is answered with this status instead
     bool headContentLength = true;  // false: the answer to a HEAD names no Content-Length
+    // Not empty ("name=value"): a request whose Cookie header does not hold it gets a 403.
+    std::string requiredCookie;
 };
 
 struct RecordedRequest {
     std::string method;
     std::string target;                          // as sent: path and query
     std::map<std::string, std::string> headers;  // names in lower case
+    std::chrono::steady_clock::time_point at;    // when the request had come in whole
 };
 
 class TestHttpServer {

@@ -1,9 +1,9 @@
 // Walks every .html/.htm page under the directories given, first with the gumbo walk (the
 // oracle of the differential test), then with the streaming walk, and prints the CPU time of
-// each: walk_bench DIR... [--rounds N] [--walk-only] [--origin URL] (--walk-only for a
-// profiler; --origin the site the pages are at, "http://bench.test/" unless given, e.g.
-// "http://127.0.0.1:18083/" for a test server's port). The pages are read into memory first,
-// so only the walks are timed.
+// each (the streaming walk also with responsive pictures): walk_bench DIR... [--rounds N]
+// [--walk-only] [--origin URL] (--walk-only for a profiler; --origin the site the pages are at,
+// "http://bench.test/" unless given, e.g. "http://127.0.0.1:18083/" for a test server's port). The
+// pages are read into memory first, so only the walks are timed.
 #include <time.h>
 
 #include <cstdio>
@@ -117,6 +117,14 @@ int main(int argc, char** argv) {
         },
         elements);
     report("notext", bare, elements);
+    const double pictures = Time(
+        pages, rounds,
+        [](const Page& page) {
+            return WalkPage(page.bytes, "text/html", page.url,
+                            WalkLimits{.responsivePictures = true});
+        },
+        elements);
+    report("pictures", pictures, elements);
     if (withGumbo)
         std::printf("walk / gumbo: %.3f\n", walk / gumbo);
     return 0;

@@ -52,10 +52,11 @@ class SheetTest : public QObject {
     void newModeStartsFromTheDefaultsOfAFreshDatabase() {
         const auto sheet = NewSheet();
         QCOMPARE(sheet->windowTitle(), QStringLiteral("New project"));
-        QCOMPARE(sheet->Tabs()->count(), 3);
+        QCOMPARE(sheet->Tabs()->count(), 4);
         QCOMPARE(sheet->Tabs()->tabText(0), QStringLiteral("General"));
         QCOMPARE(sheet->Tabs()->tabText(1), QStringLiteral("File type"));
         QCOMPARE(sheet->Tabs()->tabText(2), QStringLiteral("Option"));
+        QCOMPARE(sheet->Tabs()->tabText(3), QStringLiteral("Web"));
         QCOMPARE(sheet->Tabs()->currentIndex(), 0);
 
         const GeneralPage* general = sheet->General();
