@@ -1,6 +1,19 @@
 #include "run/RunContext.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/TimerScale.h"
+
+namespace {
+
+HostLimits HostLimitsOf(const ProjectRecord& project) {
+    return HostLimits{
+        .connections = std::max(0, project.hostConnections),
+        .gapMs = project.hostDelayMs > 0 ? ScaledMilliseconds(project.hostDelayMs) : 0};
+}
+
+}  // namespace
 
 RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& status,
                        SlotTable& slots, EngineEvents& events,
@@ -11,6 +24,7 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
       slots(slots),
       events(events),
       stop(&status.stopRaised),
+      hosts(HostLimitsOf(project)),
       failure(store.databasePath(),
               [this, onStoreFailure = std::move(onStoreFailure)](const StoreFailure& first) {
                   stop.Request();

@@ -36,6 +36,10 @@ struct RecordedRequest {
     std::string target;                          // as sent: path and query
     std::map<std::string, std::string> headers;  // names in lower case
     std::chrono::steady_clock::time_point at;    // when the request had come in whole
+    // When the answer's first byte was about to go out (after any headerDelayMs): a client
+    // cannot have its answer before, so [at, answering) lies within the client's request.
+    std::chrono::steady_clock::time_point answering;
+    std::chrono::steady_clock::time_point ended;  // when the answer was sent or given up
 };
 
 class TestHttpServer {
@@ -59,6 +63,9 @@ class TestHttpServer {
     std::string HostPort() const;
 
     std::vector<RecordedRequest> Requests() const;
+    // The most requests of the server at once, each counted from its arrival until its
+    // answer began (RecordedRequest::answering).
+    int MostRequestsAtOnce() const;
     int RequestCount(const std::string& target) const;
     int ConnectionCount() const;  // TCP connections accepted so far (keep-alive reuse shows here)
 
