@@ -449,14 +449,11 @@ int TestHttpServer::RequestCount(const std::string& target) const {
                                           [&](const auto& r) { return r.target == target; }));
 }
 
-int TestHttpServer::MostRequestsAtOnce() const {
+int MostRequestsAtOnce(const std::vector<RecordedRequest>& requests) {
     std::vector<std::pair<std::chrono::steady_clock::time_point, int>> changes;
-    {
-        std::lock_guard lock(m_impl->mutex);
-        for (const RecordedRequest& request : m_impl->requests) {
-            changes.emplace_back(request.at, 1);
-            changes.emplace_back(request.answering, -1);
-        }
+    for (const RecordedRequest& request : requests) {
+        changes.emplace_back(request.at, 1);
+        changes.emplace_back(request.answering, -1);
     }
     std::sort(changes.begin(), changes.end());  // at one instant, an end before a start
     int now = 0;

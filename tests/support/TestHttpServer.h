@@ -42,6 +42,10 @@ struct RecordedRequest {
     std::chrono::steady_clock::time_point ended;  // when the answer was sent or given up
 };
 
+// The most of these requests that were in flight at once, each counted from its arrival until
+// its answer began (RecordedRequest::answering).
+int MostRequestsAtOnce(const std::vector<RecordedRequest>& requests);
+
 class TestHttpServer {
   public:
     TestHttpServer();   // listens on 127.0.0.1, an ephemeral port
@@ -63,9 +67,6 @@ class TestHttpServer {
     std::string HostPort() const;
 
     std::vector<RecordedRequest> Requests() const;
-    // The most requests of the server at once, each counted from its arrival until its
-    // answer began (RecordedRequest::answering).
-    int MostRequestsAtOnce() const;
     int RequestCount(const std::string& target) const;
     int ConnectionCount() const;  // TCP connections accepted so far (keep-alive reuse shows here)
 
