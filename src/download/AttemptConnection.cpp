@@ -14,18 +14,19 @@ constexpr int kHostWaitNoticeMs = 500;
 
 }  // namespace
 
+// The notice captures two pointers only, so no allocation comes with a place had at once.
 HostLimiter::Place AttemptConnection::TakePlace(const std::string& host) {
-    DownloadSlot& slot = m_run.slots.texts[m_slot];
     std::optional<std::string> shownBefore;
-    HostLimiter::Place place =
-        m_run.hosts.Take(host, m_run.stop.Token(),
-                         std::chrono::milliseconds(ScaledMilliseconds(kHostWaitNoticeMs)), [&] {
-                             shownBefore = slot.Snapshot().status;
-                             slot.SetStatus(kStatusWaitingForHost);
-                             m_run.NotifySlotChanged(m_slot);
-                         });
+    HostLimiter::Place place = m_run.hosts.Take(
+        host, m_run.stop.Token(), std::chrono::milliseconds(ScaledMilliseconds(kHostWaitNoticeMs)),
+        [this, &shownBefore] {
+            DownloadSlot& slot = m_run.slots.texts[m_slot];
+            shownBefore = slot.Snapshot().status;
+            slot.SetStatus(kStatusWaitingForHost);
+            m_run.NotifySlotChanged(m_slot);
+        });
     if (shownBefore && place) {
-        slot.SetStatus(*shownBefore);
+        m_run.slots.texts[m_slot].SetStatus(*shownBefore);
         m_run.NotifySlotChanged(m_slot);
     }
     return place;
