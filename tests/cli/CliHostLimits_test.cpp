@@ -80,6 +80,14 @@ void ExpectSameRows(const RunResult& run, const RunResult& expected) {
     EXPECT_EQ(run.requests.size(), expected.requests.size());
 }
 
+std::vector<std::chrono::steady_clock::time_point> SortedStarts(const RunResult& run) {
+    std::vector<std::chrono::steady_clock::time_point> starts;
+    for (const RecordedRequest& request : run.requests)
+        starts.push_back(request.at);
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
 TEST_F(CliHostLimitsTest, AtMostTheAllowedRequestsAreInFlightAtTheHost) {
     ServeSite(6);
     const RunResult free = Run("free", {});
@@ -100,15 +108,22 @@ TEST_F(CliHostLimitsTest, TwoStartsAtTheHostAreAtLeastTheDelayApart) {
     // 10 s scaled by the tests' 0.02.
     const RunResult spaced = Run("spaced", {"--host-delay-ms", "10000"});
     ExpectSameRows(spaced, free);
-    std::vector<std::chrono::steady_clock::time_point> starts;
-    for (const RecordedRequest& request : spaced.requests)
-        starts.push_back(request.at);
-    std::sort(starts.begin(), starts.end());
+    const std::vector<std::chrono::steady_clock::time_point> starts = SortedStarts(spaced);
     ASSERT_GE(starts.size(), 9u);  // pages, HEADs and downloads
-    // The server sees a request a little after it left (the first after curl has started up):
-    // some leeway for the way.
+    // The server sees a request some time after it left, and that time varies (the first
+    // comes after curl's start; a loaded machine adds more): each gap gets leeway for it, and
+    // the whole span, where those times cancel out but for the first, must hold every gap.
+    constexpr auto kGap = 200ms;
+    constexpr auto kWay = 80ms;
     for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], 180ms) << i;
+        EXPECT_GE(starts[i] - starts[i - 1], kGap - kWay) << i;
+    EXPECT_GE(starts.back() - starts.front(), kGap * static_cast<int>(starts.size() - 1) - kWay);
+    // Without the delay the same run starts requests closer together.
+    const std::vector<std::chrono::steady_clock::time_point> freeStarts = SortedStarts(free);
+    std::chrono::nanoseconds closest = kGap;
+    for (std::size_t i = 1; i < freeStarts.size(); ++i)
+        closest = std::min<std::chrono::nanoseconds>(closest, freeStarts[i] - freeStarts[i - 1]);
+    EXPECT_LT(closest, kGap - kWay);
 }
 
 }  // namespace
