@@ -30,9 +30,22 @@ LoadResult PageLoad::Start() {
         m_page.failure = std::string(kReasonUnsupportedProtocol);
         return LoadResult::Failed;
     }
+    // A page from a server waits for a place at its host; the page's time limit starts once
+    // it has one.
+    if (m_scheme == SCHEME_HTTP || m_scheme == SCHEME_HTTPS || m_scheme == SCHEME_FTP) {
+        HostLimiter::Place place = m_run.hosts.Take(HostKeyOf(m_url), m_run.stop.Token());
+        if (!place)
+            return LoadResult::Failed;
+        const std::lock_guard lock(m_mutex);
+        m_place = std::move(place);
+    }
     m_status.store(LoadStatus::Loading);
     m_fetch =
         PageFetch::Start(m_url, [this](PageResult result) { OnPageFetched(std::move(result)); });
+    if (!m_fetch) {
+        const std::lock_guard lock(m_mutex);
+        m_place.Release();
+    }
     return m_fetch ? LoadResult::Pending : LoadResult::Failed;
 }
 
@@ -43,14 +56,14 @@ void PageLoad::OnPageFetched(PageResult result) {
             ? SlowDownWait(result.status, result.retryAfter, std::chrono::system_clock::now())
             : std::nullopt;
     if (serverWait) {
-        if (const std::optional<CrackedUrl> cracked = CrackUrl(m_url))
-            m_run.hosts.SlowDown(cracked->host);
+        m_run.hosts.SlowDown(HostKeyOf(m_url));
         result.outcome = PageResult::Outcome::Failed;
         result.body.clear();
     }
     const bool failed = result.outcome == PageResult::Outcome::Failed;
     {
         const std::lock_guard lock(m_mutex);
+        m_place.Release();  // the transfer has ended
         m_serverWait = serverWait;
         m_page = std::move(result);
         if (m_page.outcome == PageResult::Outcome::NotHtml)
@@ -102,5 +115,6 @@ void PageLoad::Release() {
         m_fetch.reset();
     }
     const std::lock_guard lock(m_mutex);
+    m_place.Release();  // a load cancelled before its answer
     m_page = PageResult{};
 }

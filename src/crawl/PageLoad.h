@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Network.h"
+#include "run/HostLimiter.h"
 
 class QObject;
 class RunContext;
@@ -38,7 +39,8 @@ class PageLoad {
     // link (what the page's references resolve against when the load is not redirected).
     LoadResult Prepare(const std::string& loadUrl, const std::string& storedUrl);
     // Starts the load: http, https, ftp and file URLs, and plain local paths. news, mailto and
-    // socks URLs fail without loading.
+    // socks URLs fail without loading. A load from a server first waits for a place at its
+    // host (the run's host limits); a stop ends that wait and the load fails.
     LoadResult Start();
     // Walks the complete page of the link with that depth and row index: records its links and
     // files and sets the link's row to "O" in one transaction (the "O" not when the run is
@@ -76,6 +78,7 @@ class PageLoad {
     mutable std::mutex m_mutex;  // guards m_page between the fetch thread and the crawler thread
     PageResult m_page;
     std::optional<std::chrono::seconds> m_serverWait;  // under m_mutex
+    HostLimiter::Place m_place;                        // under m_mutex; held while the page loads
     bool m_waitForSlowServers = false;
     std::unique_ptr<PageFetch> m_fetch;
 };

@@ -70,9 +70,9 @@ class RowRecorder : public RuleTables {
     }
     int CheckFileSize(const std::string& url) override {
         const auto found = m_sizes.find(url);
-        return found != m_sizes.end()
-                   ? found->second
-                   : ::CheckFileSize(url, m_run.project, m_run.sizes, m_run.stop.Token());
+        return found != m_sizes.end() ? found->second
+                                      : ::CheckFileSize(url, m_run.project, m_run.sizes,
+                                                        m_run.hosts, m_run.stop.Token());
     }
     void AddFileRow(const std::string& url) override { m_rows.AddFile(url); }
     void AddLinkRow(const std::string& url, int depth, int row) override {
@@ -163,7 +163,7 @@ std::unordered_map<std::string, SizeVerdict> PlanSizes(RunContext& run,
             sizes.emplace(url, SIZE_WITHIN);
     }
     const std::vector<SizeVerdict> verdicts =
-        CheckFileSizes(asked, rules.project, run.sizes, run.stop.Token());
+        CheckFileSizes(asked, rules.project, run.sizes, run.hosts, run.stop.Token());
     for (std::size_t i = 0; i < verdicts.size(); ++i)
         sizes.emplace(asked[i], verdicts[i]);
     return sizes;

@@ -13,6 +13,8 @@
 
 #include "crawl/PageAddress.h"
 #include "platform/Network.h"
+#include "platform/Url.h"
+#include "run/HostLimiter.h"
 #include "run/SizeAnswers.h"
 
 namespace {
@@ -22,8 +24,15 @@ bool IsHttpUrl(std::string_view url) {
     return url.starts_with("http://") || url.starts_with("https://");
 }
 
-std::optional<std::uint64_t> AskLength(HttpSession& session, const std::string& url) {
+// Each request first takes a place at the URL's host; a stop during that wait leaves the
+// length unknown.
+std::optional<std::uint64_t> AskLength(HttpSession& session, const std::string& url,
+                                       HostLimiter& hosts, const std::stop_token& stop) {
+    const std::string host = HostKeyOf(url);
     if (IsHttpUrl(url)) {
+        const HostLimiter::Place place = hosts.Take(host, stop);
+        if (!place)
+            return std::nullopt;
         const std::shared_ptr<HttpRequest> head = session.OpenUrl(url, RequestKind::SizeHead);
         // A server that does not answer at all would not answer the GET either: the question
         // keeps to its one time limit.
@@ -35,6 +44,9 @@ std::optional<std::uint64_t> AskLength(HttpSession& session, const std::string& 
         if (length)
             return length;
     }
+    const HostLimiter::Place place = hosts.Take(host, stop);
+    if (!place)
+        return std::nullopt;
     const std::shared_ptr<HttpRequest> request = session.OpenUrl(url, RequestKind::SizeCheck);
     if (!request)
         return std::nullopt;
@@ -47,12 +59,19 @@ std::optional<std::uint64_t> AskLength(HttpSession& session, const std::string& 
 // this call has claimed in the run's answers.
 struct SizeCheckRun {
     SizeCheckRun(const std::vector<std::string>& urls, const ProjectRecord& project,
-                 SizeAnswers& answers)
-        : urls(urls), project(project), answers(answers), verdicts(urls.size(), SIZE_UNKNOWN) {}
+                 SizeAnswers& answers, HostLimiter& hosts, std::stop_token stop)
+        : urls(urls),
+          project(project),
+          answers(answers),
+          hosts(hosts),
+          stop(std::move(stop)),
+          verdicts(urls.size(), SIZE_UNKNOWN) {}
 
     const std::vector<std::string>& urls;
     const ProjectRecord& project;
     SizeAnswers& answers;
+    HostLimiter& hosts;
+    const std::stop_token stop;
     std::vector<SizeVerdict> verdicts;
     std::vector<std::size_t> asked;  // indexes into urls
     std::vector<char> settled;       // per entry of asked
@@ -67,7 +86,7 @@ struct SizeCheckRun {
         for (std::size_t k = next++; k < asked.size() && !cancelled; k = next++) {
             const std::size_t i = asked[k];
             const SizeVerdict verdict =
-                JudgeSize(AskLength(*session, LoadUrlFor(urls[i], project)), project);
+                JudgeSize(AskLength(*session, LoadUrlFor(urls[i], project), hosts, stop), project);
             verdicts[i] = verdict;
             if (cancelled)
                 break;  // the answer may be cut short: it is not kept for the run
@@ -81,7 +100,7 @@ struct SizeCheckRun {
 
     // Waits for every worker; closes their sessions when stop is requested meanwhile (on
     // the thread that requests it), which ends their requests at once.
-    void WaitFor(std::stop_token stop) {
+    void WaitFor() {
         const std::stop_callback onStop(stop, [this] {
             if (cancelled.exchange(true))
                 return;
@@ -106,8 +125,8 @@ struct SizeCheckRun {
 
 std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
                                         const ProjectRecord& project, SizeAnswers& answers,
-                                        std::stop_token stop) {
-    SizeCheckRun run(urls, project, answers);
+                                        HostLimiter& hosts, std::stop_token stop) {
+    SizeCheckRun run(urls, project, answers, hosts, stop);
     if (urls.empty() || !HasSizeLimits(project)) {
         std::fill(run.verdicts.begin(), run.verdicts.end(), SIZE_WITHIN);
         return run.verdicts;
@@ -148,7 +167,7 @@ std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
                 ++run.running;
             }
         }
-        run.WaitFor(stop);
+        run.WaitFor();
         threads.clear();
         run.AbandonUnsettled();
     }
@@ -157,12 +176,12 @@ std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
         if (const std::optional<int> answer = answers.Await(urls[i], stop))
             run.verdicts[i] = static_cast<SizeVerdict>(*answer);
         else if (!stop.stop_requested())
-            run.verdicts[i] = CheckFileSize(urls[i], project, answers, stop);  // given back
+            run.verdicts[i] = CheckFileSize(urls[i], project, answers, hosts, stop);  // given back
     }
     return run.verdicts;
 }
 
 SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project,
-                          SizeAnswers& answers, std::stop_token stop) {
-    return CheckFileSizes({url}, project, answers, std::move(stop)).front();
+                          SizeAnswers& answers, HostLimiter& hosts, std::stop_token stop) {
+    return CheckFileSizes({url}, project, answers, hosts, std::move(stop)).front();
 }

@@ -17,17 +17,19 @@
 #include "crawl/CandidateChecks.h"
 #include "store/ProjectRecord.h"
 
+class HostLimiter;
 class SizeAnswers;
 
 // The verdicts for urls, in their order: answers the run has already are used, the others
 // are asked for, up to kParallelSizeChecks at once. No network access when the project has
 // no size limit. When stop is requested the requests still running are closed and the URLs
-// not yet judged answer SIZE_UNKNOWN (and stay unasked in answers).
+// not yet judged answer SIZE_UNKNOWN (and stay unasked in answers). Every request takes a
+// place at its host in hosts first.
 inline constexpr int kParallelSizeChecks = 8;
 std::vector<SizeVerdict> CheckFileSizes(const std::vector<std::string>& urls,
                                         const ProjectRecord& project, SizeAnswers& answers,
-                                        std::stop_token stop);
+                                        HostLimiter& hosts, std::stop_token stop);
 
 // The same for one URL.
 SizeVerdict CheckFileSize(const std::string& url, const ProjectRecord& project,
-                          SizeAnswers& answers, std::stop_token stop);
+                          SizeAnswers& answers, HostLimiter& hosts, std::stop_token stop);

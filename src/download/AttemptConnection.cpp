@@ -3,23 +3,40 @@
 #include "download/AttemptOutcome.h"
 #include "platform/FailureReasons.h"
 #include "platform/RetryAfter.h"
+#include "platform/TimerScale.h"
 #include "platform/Url.h"
 #include "run/RunContext.h"
 
 namespace {
 
-std::string HostOf(const std::string& url) {
-    const std::optional<CrackedUrl> cracked = CrackUrl(url);
-    return cracked ? cracked->host : std::string();
-}
+// A download that waits for its host longer than this shows so in its slot.
+constexpr int kHostWaitNoticeMs = 500;
 
 }  // namespace
+
+// The notice captures two pointers only, so no allocation comes with a place had at once.
+HostLimiter::Place AttemptConnection::TakePlace(const std::string& host) {
+    std::optional<std::string> shownBefore;
+    HostLimiter::Place place = m_run.hosts.Take(
+        host, m_run.stop.Token(), std::chrono::milliseconds(ScaledMilliseconds(kHostWaitNoticeMs)),
+        [this, &shownBefore] {
+            DownloadSlot& slot = m_run.slots.texts[m_slot];
+            shownBefore = slot.Snapshot().status;
+            slot.SetStatus(kStatusWaitingForHost);
+            m_run.NotifySlotChanged(m_slot);
+        });
+    if (shownBefore && place) {
+        m_run.slots.texts[m_slot].SetStatus(*shownBefore);
+        m_run.NotifySlotChanged(m_slot);
+    }
+    return place;
+}
 
 std::optional<int> AttemptConnection::Open(const std::string& url) {
     m_openFailure.clear();
     m_serverWait.reset();
-    const std::string host = HostOf(url);
-    m_place = m_run.hosts.Take(host, m_run.stop.Token());
+    const std::string host = HostKeyOf(url);
+    m_place = TakePlace(host);
     if (!m_place)
         return ATTEMPT_STOPPED;
     m_session = HttpSession::Open();

@@ -41,6 +41,9 @@ class AttemptConnection {
     void Close();
 
   private:
+    // Waits for a place at host; the slot says "waiting for host" while the wait is long.
+    HostLimiter::Place TakePlace(const std::string& host);
+
     const RunContext& m_run;
     int m_slot;
     std::shared_ptr<HttpSession> m_session;

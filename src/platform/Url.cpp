@@ -242,6 +242,17 @@ std::optional<PlainUrlParts> PlainPartsOf(std::string_view url) {
                          plain->origin.scheme, plain->origin.host, plain->origin.port, plain->path};
 }
 
+std::string HostKeyOf(std::string_view url) {
+    if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
+        return std::string(plain->origin.host) + ":" + std::to_string(plain->origin.port);
+    }
+    const std::optional<CrackedUrl> cracked = CrackUrl(url);
+    if (!cracked || cracked->host.empty()) {
+        return std::string();
+    }
+    return cracked->host + ":" + std::to_string(cracked->port);
+}
+
 ParsedUrl ParseUrl(std::string_view url) {
     if (const std::optional<plain_url::PlainUrl> plain = plain_url::SplitPlainUrl(url)) {
         return ParsePlain(*plain);

@@ -58,6 +58,11 @@ struct PlainUrlParts {
 // nullopt for any URL not in that form; ParseUrl reads those.
 std::optional<PlainUrlParts> PlainPartsOf(std::string_view url);
 
+// The server a URL is sent to, as "host:port" (the port always written, the scheme's default
+// when the URL names none), so http and https of one name are two servers; "" when the URL
+// has no host.
+std::string HostKeyOf(std::string_view url);
+
 // Resolves a reference (href, src) against a base URL as a browser does; nullopt when the
 // result is not a valid URL.
 std::optional<std::string> ResolveUrl(std::string_view base, std::string_view reference);

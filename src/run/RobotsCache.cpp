@@ -7,12 +7,14 @@
 #include "platform/Url.h"
 
 RobotsCache::RobotsCache(const ProjectRecord& project, std::stop_token stop,
-                         std::function<void()> onAnswer)
+                         std::function<void()> onAnswer,
+                         std::function<void(const std::string&, int)> onCrawlDelay)
     : m_obey(project.obeyRobots != 0),
       m_startUrl(project.startUrl),
       m_username(project.username),
       m_password(project.password),
-      m_onAnswer(std::move(onAnswer)) {
+      m_onAnswer(std::move(onAnswer)),
+      m_onCrawlDelay(std::move(onCrawlDelay)) {
     m_onRunStop.emplace(std::move(stop), std::function<void()>([this] { m_stop.request_stop(); }));
 }
 
@@ -105,6 +107,8 @@ void RobotsCache::Fetch(const std::string& robotsUrl) {
             rules = RobotsRules::DisallowAll();
             break;
     }
+    if (m_onCrawlDelay && rules.CrawlDelayMs())
+        m_onCrawlDelay(robotsUrl, *rules.CrawlDelayMs());
     {
         const std::lock_guard lock(m_mutex);
         Site& site = m_sites.at(robotsUrl);

@@ -26,9 +26,12 @@ class RobotsCache {
   public:
     // obey: the project's setting. The fetches use the project's user name and password for
     // the start URL's site, as every request does; stop ends waits and fetches at once.
-    // onAnswer runs on a fetching thread after a site's answer came in.
+    // onAnswer runs on a fetching thread after a site's answer came in; onCrawlDelay, with the
+    // robots.txt URL and its Crawl-delay in milliseconds, before anyone learns the answer, so
+    // that no request to the site goes out before the delay is in force.
     RobotsCache(const ProjectRecord& project, std::stop_token stop,
-                std::function<void()> onAnswer = {});
+                std::function<void()> onAnswer = {},
+                std::function<void(const std::string& robotsUrl, int ms)> onCrawlDelay = {});
     // Ends the fetches still running and waits for them.
     ~RobotsCache();
     RobotsCache(const RobotsCache&) = delete;
@@ -65,6 +68,7 @@ class RobotsCache {
     const std::string m_username;
     const std::string m_password;
     std::function<void()> m_onAnswer;
+    std::function<void(const std::string&, int)> m_onCrawlDelay;
     // Requested by the run's stop, or when the cache goes: ends the waits and the fetches.
     std::stop_source m_stop;
     std::optional<std::stop_callback<std::function<void()>>> m_onRunStop;

@@ -1,6 +1,10 @@
 #include "run/RunContext.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/TimerScale.h"
+#include "platform/Url.h"
 
 namespace {
 
@@ -14,6 +18,12 @@ std::shared_ptr<CookieJar> ProjectCookies(const ProjectRecord& project, bool& fi
     return jar;
 }
 
+HostLimits HostLimitsOf(const ProjectRecord& project) {
+    return HostLimits{
+        .connections = std::max(0, project.hostConnections),
+        .gapMs = project.hostDelayMs > 0 ? ScaledMilliseconds(project.hostDelayMs) : 0};
+}
+
 }  // namespace
 
 RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& status,
@@ -25,6 +35,7 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
       slots(slots),
       events(events),
       stop(&status.stopRaised),
+      hosts(HostLimitsOf(project)),
       failure(store.databasePath(),
               [this, onStoreFailure = std::move(onStoreFailure)](const StoreFailure& first) {
                   stop.Request();
@@ -32,7 +43,11 @@ RunContext::RunContext(const ProjectRecord& project, Store& store, RunStatus& st
                       onStoreFailure(first);
               }),
       cookies(ProjectCookies(project, cookiesFileUnread)),
-      robots(project, stop.Token(), [this] { WakeScheduler(); }) {
+      robots(
+          project, stop.Token(), [this] { WakeScheduler(); },
+          [this](const std::string& robotsUrl, int ms) {
+              hosts.RaiseGap(HostKeyOf(robotsUrl), ScaledMilliseconds(ms));
+          }) {
     status.BeginRunCounts();
 }
 

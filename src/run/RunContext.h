@@ -45,7 +45,8 @@ class RunContext {
     FileQueue files;
     CrawlerRoster crawlers;
     SizeAnswers sizes;  // the size verdict of every URL asked for in this run
-    // Connections per host; the workers that share a const context take places in it too.
+    // Transfers in flight and the gap between their starts per host, starting from the
+    // project's limits; the workers that share a const context take places in it too.
     mutable HostLimiter hosts;
     StoreFailureRecord failure;
     // The project has its reasons table, so failures and skipped files are written there. Set

@@ -32,14 +32,17 @@ constexpr std::size_t kSlotProgressChars = 49;
 inline constexpr std::string_view kStatusDownloading = "downloading";
 inline constexpr std::string_view kStatusComplete = "Complete";
 inline constexpr std::string_view kStatusFailed = "failed";
+// A slot whose download waits for a free place at its host (the per-host limits).
+inline constexpr std::string_view kStatusWaitingForHost = "waiting for host";
 // A slot whose server asked to slow down: "waiting 30 s (server busy)".
 std::string WaitingStatus(long seconds);
 
 struct SlotTexts {
     std::string url;   // the stored FileURL, never with credentials
     std::string type;  // extension without the dot
-    std::string
-        status;  // "", "downloading", WaitingStatus, "Complete", "failed" or "failed: " + reason
+    // "", "downloading", WaitingStatus, kStatusWaitingForHost, "Complete", "failed" or
+    // "failed: " + reason
+    std::string status;
     std::string progress;  // "", or "%d bytes of %d "
 
     bool operator==(const SlotTexts&) const = default;

@@ -85,18 +85,21 @@ INSTANTIATE_TEST_SUITE_P(
                              "12288 bytes of 60000 ", false},
                     LineCase{30, "http://127.0.0.1:8080/pics/p3.jpg", "1 bytes of 7000 ", false}));
 
-// A slot that waits for a busy server shows the whole wait, its URL cut to make room.
-TEST(SlotLineTest, AWaitForABusyServerFitsWhole) {
-    SlotTexts texts;
-    texts.url = "http://127.0.0.1:8080/some/deep/folder/of/pictures/p3.jpg";
-    texts.status = WaitingStatus(300);
-    texts.progress = "3000 bytes of 7000 ";
-    for (const int width : {70, 80}) {
-        const std::string line = SlotLine(texts, width);
-        EXPECT_NE(line.find("  waiting 300 s (server busy)  3000 bytes of 7000"), std::string::npos)
-            << line;
-        EXPECT_NE(line.find("/p3.jpg"), std::string::npos) << line;
-        EXPECT_LE(Columns(line), static_cast<size_t>(width - kSpareColumns)) << line;
+// A slot that waits (for a busy server, for a place at its host) shows the whole wait, its
+// URL cut to make room.
+TEST(SlotLineTest, AWaitFitsWhole) {
+    for (const std::string& status : {WaitingStatus(300), std::string(kStatusWaitingForHost)}) {
+        SlotTexts texts;
+        texts.url = "http://127.0.0.1:8080/some/deep/folder/of/pictures/p3.jpg";
+        texts.status = status;
+        texts.progress = "3000 bytes of 7000 ";
+        for (const int width : {70, 80}) {
+            const std::string line = SlotLine(texts, width);
+            EXPECT_NE(line.find("  " + status + "  3000 bytes of 7000"), std::string::npos)
+                << line;
+            EXPECT_NE(line.find("/p3.jpg"), std::string::npos) << line;
+            EXPECT_LE(Columns(line), static_cast<size_t>(width - kSpareColumns)) << line;
+        }
     }
 }
 

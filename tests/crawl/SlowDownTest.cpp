@@ -57,7 +57,7 @@ TEST_F(SlowDown, ThePageIsWalkedAfterTheWaitsTheServerAskedFor) {
     ASSERT_EQ(times.size(), 5u);
     for (std::size_t i = 1; i < 3; ++i)  // one second scaled by the tests' 0.01
         EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(9)) << i;
-    EXPECT_EQ(crawl.Run().hosts.Allowed("127.0.0.1"), 1);
+    EXPECT_EQ(crawl.Run().hosts.Allowed(site.HostPort()), 1);
 }
 
 // Without a readable Retry-After the answers are taken as before: a 503 fails each of the
@@ -70,7 +70,7 @@ TEST_F(SlowDown, AnswersWithoutAReadableWaitAreTakenAsBefore) {
     ASSERT_TRUE(crawl.Crawl());
     EXPECT_EQ(site.RequestCount("/gone.htm"), 3);
     EXPECT_EQ(site.RequestCount("/many.htm"), 1);
-    EXPECT_EQ(crawl.Run().hosts.Allowed("127.0.0.1"), std::nullopt);
+    EXPECT_EQ(crawl.Run().hosts.Allowed(site.HostPort()), std::nullopt);
 }
 
 }  // namespace

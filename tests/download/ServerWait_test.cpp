@@ -69,7 +69,7 @@ TEST_F(ServerWaitTest, TheFileArrivesAfterTheWaitsTheServerAskedFor) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), "waiting 1 s (server busy)"),
               statuses.end());
     EXPECT_EQ(statuses.back(), "Complete");
-    EXPECT_EQ(m_run.context().hosts.Allowed("127.0.0.1"), 1);
+    EXPECT_EQ(m_run.context().hosts.Allowed(m_server.HostPort()), 1);
 }
 
 struct FailCase {
@@ -89,7 +89,7 @@ TEST_P(NoReadableWaitTest, FailsAfterThreeAttempts) {
               "failed: " + std::to_string(GetParam().status));
     for (const std::string& status : Statuses())
         EXPECT_EQ(status.find("waiting"), std::string::npos) << status;
-    EXPECT_EQ(m_run.context().hosts.Allowed("127.0.0.1"), std::nullopt);
+    EXPECT_EQ(m_run.context().hosts.Allowed(m_server.HostPort()), std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, NoReadableWaitTest,

@@ -1,6 +1,8 @@
 // URL cracking, resolution and credential insertion, as tables of cases.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "platform/Url.h"
 
 namespace {
@@ -93,6 +95,25 @@ INSTANTIATE_TEST_SUITE_P(
         CrackCase{"relative/path.htm", false, "", "", "", 0},
         CrackCase{"http://exa mple.com/", false, "", "", "", 0},
         CrackCase{"", false, "", "", "", 0}));
+
+// The server key of the per-host limits: the plain way and the full parser give one form.
+TEST(HostKeyOf, NamesHostAndPortAlways) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://www.a.com/x", "www.a.com:80"},
+        {"http://www.a.com:80/x", "www.a.com:80"},
+        {"https://www.a.com/x", "www.a.com:443"},
+        {"http://127.0.0.1:8080/p.jpg", "127.0.0.1:8080"},
+        {"HTTP://WWW.A.COM/x", "www.a.com:80"},
+        {"http://u:pw@a.com/x", "a.com:80"},
+        {"ftp://files.a.com/pub/f.zip", "files.a.com:21"},
+        {"http://[::1]:81/x", "[::1]:81"},
+        {"file:///tmp/a.html", ""},
+        {"mailto:a@b", ""},
+        {"relative/path.htm", ""},
+    };
+    for (const auto& [url, key] : cases)
+        EXPECT_EQ(HostKeyOf(url), key) << url;
+}
 
 TEST(SchemeOf, NumbersTheSchemes) {
     EXPECT_EQ(SchemeOf("http://a/"), SCHEME_HTTP);

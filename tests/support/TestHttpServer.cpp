@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -125,6 +126,8 @@ struct TestHttpServer::Impl {
     void AcceptLoop();
     void Serve(int fd);
     bool AnswerOne(int fd, std::string& pending);
+    bool AnswerRequest(int fd, const ParsedRequest& request,
+                       const std::function<void()>& answering);
     void Stop();
 
     // Waits ms milliseconds; false when the server stops meanwhile.
@@ -355,13 +358,27 @@ bool TestHttpServer::Impl::AnswerOne(int fd, std::string& pending) {
     if (!request) {
         return false;
     }
+    std::size_t index = 0;
     {
         std::lock_guard lock(mutex);
-        requests.push_back(
-            {request->method, request->target, request->headers, std::chrono::steady_clock::now()});
+        const auto now = std::chrono::steady_clock::now();
+        index = requests.size();
+        requests.push_back({request->method, request->target, request->headers, now, now, now});
     }
-    const std::optional<TestRoute> route = FindRoute(request->target);
+    const auto mark = [this, index](auto member) {
+        std::lock_guard lock(mutex);
+        requests[index].*member = std::chrono::steady_clock::now();
+    };
+    const bool keepOpen = AnswerRequest(fd, *request, [&] { mark(&RecordedRequest::answering); });
+    mark(&RecordedRequest::ended);
+    return keepOpen;
+}
+
+bool TestHttpServer::Impl::AnswerRequest(int fd, const ParsedRequest& request,
+                                         const std::function<void()>& answering) {
+    const std::optional<TestRoute> route = FindRoute(request.target);
     if (route && route->resetConnection) {
+        answering();
         ResetConnection(fd);
         return false;
     }
@@ -372,12 +389,13 @@ bool TestHttpServer::Impl::AnswerOne(int fd, std::string& pending) {
     if (route && route->headerDelayMs > 0 && !Sleep(route->headerDelayMs)) {
         return false;
     }
-    const Answer answer = BuildAnswer(*request, route);
+    answering();
+    const Answer answer = BuildAnswer(request, route);
     const TestRoute& behaviour = route ? *route : TestRoute{};
     if (!SendHead(fd, answer.head, behaviour)) {
         return false;
     }
-    if (behaviour.endless && request->method != "HEAD") {
+    if (behaviour.endless && request.method != "HEAD") {
         SendEndless(fd, behaviour);
         return false;
     }
@@ -455,6 +473,22 @@ int TestHttpServer::RequestCount(const std::string& target) const {
     std::lock_guard lock(m_impl->mutex);
     return static_cast<int>(std::count_if(m_impl->requests.begin(), m_impl->requests.end(),
                                           [&](const auto& r) { return r.target == target; }));
+}
+
+int MostRequestsAtOnce(const std::vector<RecordedRequest>& requests) {
+    std::vector<std::pair<std::chrono::steady_clock::time_point, int>> changes;
+    for (const RecordedRequest& request : requests) {
+        changes.emplace_back(request.at, 1);
+        changes.emplace_back(request.answering, -1);
+    }
+    std::sort(changes.begin(), changes.end());  // at one instant, an end before a start
+    int now = 0;
+    int most = 0;
+    for (const auto& [when, change] : changes) {
+        now += change;
+        most = std::max(most, now);
+    }
+    return most;
 }
 
 int TestHttpServer::ConnectionCount() const {

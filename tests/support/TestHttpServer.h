@@ -38,7 +38,15 @@ struct RecordedRequest {
     std::string target;                          // as sent: path and query
     std::map<std::string, std::string> headers;  // names in lower case
     std::chrono::steady_clock::time_point at;    // when the request had come in whole
+    // When the answer's first byte was about to go out (after any headerDelayMs): a client
+    // cannot have its answer before, so [at, answering) lies within the client's request.
+    std::chrono::steady_clock::time_point answering;
+    std::chrono::steady_clock::time_point ended;  // when the answer was sent or given up
 };
+
+// The most of these requests that were in flight at once, each counted from its arrival until
+// its answer began (RecordedRequest::answering).
+int MostRequestsAtOnce(const std::vector<RecordedRequest>& requests);
 
 class TestHttpServer {
   public:
