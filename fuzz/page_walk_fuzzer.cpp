@@ -4,15 +4,18 @@
 // the page load's cap of 32 MiB: a small input can then stand for a page that inflates to
 // the cap (the walk's memory must stay bounded, see -rss_limit_mb). An input of odd length is
 // walked with responsive pictures, one of even length without (a page is walked once, so the inputs
-// that inflate to the cap stay as cheap as before); the input is also read as a srcset value.
+// that inflate to the cap stay as cheap as before); the input is also read as a srcset value
+// and as a Retry-After value.
 #include <zlib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/PageWalk.h"
+#include "platform/RetryAfter.h"
 #include "platform/SrcsetCandidates.h"
 #include "platform/Url.h"
 
@@ -78,6 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             candidate.url.find_first_of(" \t\n\r\f") != std::string_view::npos)
             __builtin_trap();
     }
+    // The input as a Retry-After value: never a negative delay, never a wait beyond the cap.
+    const auto now = std::chrono::system_clock::time_point{} + std::chrono::hours{24 * 365 * 50};
+    if (const auto delay = RetryAfterDelay(input, now); delay && delay->count() < 0)
+        __builtin_trap();
+    if (const auto wait = SlowDownWait(503, input, now); wait && *wait > kLongestServerWait)
+        __builtin_trap();
     (void)BestSrcsetUrl(input);
     return 0;
 }
