@@ -5,16 +5,19 @@
 #include "platform/RequestIdentity.h"
 #include "platform/RobotsFetch.h"
 #include "platform/Url.h"
+#include "run/HostLimiter.h"
 
 RobotsCache::RobotsCache(const ProjectRecord& project, std::stop_token stop,
                          std::function<void()> onAnswer,
-                         std::function<void(const std::string&, int)> onCrawlDelay)
+                         std::function<void(const std::string&, int)> onCrawlDelay,
+                         HostLimiter* hosts)
     : m_obey(project.obeyRobots != 0),
       m_startUrl(project.startUrl),
       m_username(project.username),
       m_password(project.password),
       m_onAnswer(std::move(onAnswer)),
-      m_onCrawlDelay(std::move(onCrawlDelay)) {
+      m_onCrawlDelay(std::move(onCrawlDelay)),
+      m_hosts(hosts) {
     m_onRunStop.emplace(std::move(stop), std::function<void()>([this] { m_stop.request_stop(); }));
 }
 
@@ -94,7 +97,11 @@ void RobotsCache::Fetch(const std::string& robotsUrl) {
     std::string loadUrl = robotsUrl;
     if ((!m_username.empty() || !m_password.empty()) && SameOrigin(robotsUrl, m_startUrl))
         loadUrl = InsertCredentials(robotsUrl, m_username, m_password);
+    HostLimiter::Place place;
+    if (m_hosts != nullptr)
+        place = m_hosts->Take(HostKeyOf(robotsUrl), m_stop.get_token());
     const RobotsAnswer answer = FetchRobots(loadUrl, m_stop.get_token());
+    place.Release();
     RobotsRules rules;
     switch (answer.kind) {
         case RobotsAnswer::Kind::Rules:

@@ -20,6 +20,8 @@
 #include "platform/RobotsRules.h"
 #include "store/ProjectRecord.h"
 
+class HostLimiter;
+
 inline constexpr std::string_view kReasonRobots = "disallowed by robots.txt";
 
 class RobotsCache {
@@ -28,10 +30,12 @@ class RobotsCache {
     // the start URL's site, as every request does; stop ends waits and fetches at once.
     // onAnswer runs on a fetching thread after a site's answer came in; onCrawlDelay, with the
     // robots.txt URL and its Crawl-delay in milliseconds, before anyone learns the answer, so
-    // that no request to the site goes out before the delay is in force.
+    // that no request to the site goes out before the delay is in force. A fetch takes a place
+    // at its host in hosts, when given, as every other request of the run does.
     RobotsCache(const ProjectRecord& project, std::stop_token stop,
                 std::function<void()> onAnswer = {},
-                std::function<void(const std::string& robotsUrl, int ms)> onCrawlDelay = {});
+                std::function<void(const std::string& robotsUrl, int ms)> onCrawlDelay = {},
+                HostLimiter* hosts = nullptr);
     // Ends the fetches still running and waits for them.
     ~RobotsCache();
     RobotsCache(const RobotsCache&) = delete;
@@ -69,6 +73,7 @@ class RobotsCache {
     const std::string m_password;
     std::function<void()> m_onAnswer;
     std::function<void(const std::string&, int)> m_onCrawlDelay;
+    HostLimiter* const m_hosts;
     // Requested by the run's stop, or when the cache goes: ends the waits and the fetches.
     std::stop_source m_stop;
     std::optional<std::stop_callback<std::function<void()>>> m_onRunStop;

@@ -1,6 +1,7 @@
 // The run's robots.txt answers: what each kind of answer allows, one fetch per site however
 // many threads ask at once, the scheduler's question that never waits, the file's size cut,
-// the Crawl-delay handed over per host, and a stop that ends a wait.
+// the Crawl-delay handed over per host, the fetch's place at its host, and a stop that ends a
+// wait.
 #include "run/RobotsCache.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,8 @@
 
 #include "platform/RequestIdentity.h"
 #include "platform/RobotsFetch.h"
+#include "platform/Url.h"
+#include "run/HostLimiter.h"
 #include "support/TestHttpServer.h"
 #include "support/WaitFor.h"
 
@@ -209,6 +212,30 @@ TEST(RobotsCache, AStopEndsTheWaitForAnAnswer) {
     ASSERT_TRUE(WaitFor([&server] { return server.RequestCount("/robots.txt") == 1; }, 10s));
     stop.request_stop();
     EXPECT_TRUE(WaitFor([&returned] { return returned.load(); }, 5s));
+}
+
+// With one connection to a host, the robots.txt fetch waits for the place another request of
+// the run holds, and the requests after it wait for the fetch's place in turn.
+TEST(RobotsCache, TheFetchTakesAPlaceAtItsHost) {
+    TestHttpServer server;
+    server.Route("/robots.txt", Text(200, "User-agent: *\nDisallow: /no\n"));
+    std::stop_source stop;
+    HostLimiter hosts(HostLimits{.connections = 1});
+    RobotsCache robots(Obeying(server), stop.get_token(), {}, {}, &hosts);
+    HostLimiter::Place held = hosts.Take(HostKeyOf(server.Url("/")), stop.get_token());
+    std::atomic<bool> answered{false};
+    std::jthread asker([&] {
+        EXPECT_FALSE(robots.Allows(server.Url("/no")));
+        answered = true;
+    });
+    std::this_thread::sleep_for(150ms);
+    EXPECT_EQ(server.RequestCount("/robots.txt"), 0);
+    EXPECT_FALSE(answered.load());
+    held.Release();
+    EXPECT_TRUE(WaitFor([&] { return answered.load(); }, 5s));
+    EXPECT_EQ(server.RequestCount("/robots.txt"), 1);
+    // The fetch gave its place back.
+    EXPECT_TRUE(hosts.Take(HostKeyOf(server.Url("/")), stop.get_token()));
 }
 
 }  // namespace
