@@ -16,9 +16,14 @@ _fennwick_cli() {
     local -r commands="list new run report settings delete compact"
     local -r sheet_options="--dir --pictures --no-pictures --picture-filter --type --min-kb
         --max-kb --downloads --depth --scope --existing --restore-dirs --flat --retry-failed
-        --no-retry-failed --user --password-file --make-default"
-    local -r valued="--data-dir --crawlers --dir --picture-filter --type --min-kb --max-kb
-        --downloads --depth --scope --existing --user --password-file"
+        --no-retry-failed --user --password-file --make-default --responsive-pictures
+        --no-responsive-pictures --obey-robots --no-obey-robots --host-connections
+        --host-delay-ms --cookies --no-cookies --cookies-file"
+    # The options of the whole program that matter only to the commands that send requests.
+    local -r identity="--user-agent --proxy"
+    local -r valued="--data-dir --user-agent --proxy --crawlers --dir --picture-filter --type
+        --min-kb --max-kb --downloads --depth --scope --existing --user --password-file
+        --host-connections --host-delay-ms --cookies-file"
 
     local command="" position=0 i word
     local -a data_dir=()
@@ -42,7 +47,7 @@ _fennwick_cli() {
             _filedir -d
             return
             ;;
-        --password-file)
+        --password-file | --cookies-file)
             _filedir
             return
             ;;
@@ -54,20 +59,21 @@ _fennwick_cli() {
             COMPREPLY=($(compgen -W "rename overwrite resume" -- "$cur"))
             return
             ;;
-        --crawlers | --picture-filter | --type | --min-kb | --max-kb | --downloads | --depth | --user)
+        --crawlers | --picture-filter | --type | --min-kb | --max-kb | --downloads | --depth | --user | \
+            --host-connections | --host-delay-ms | --user-agent | --proxy)
             return
             ;;
     esac
 
     if [[ -z $command ]]; then
-        COMPREPLY=($(compgen -W "$commands --data-dir --help --version" -- "$cur"))
+        COMPREPLY=($(compgen -W "$commands --data-dir $identity --help --version" -- "$cur"))
         return
     fi
     if [[ $cur == -* ]]; then
         local options="--data-dir --help"
         case $command in
-            new) options+=" $sheet_options --crawlers --no-run" ;;
-            run) options+=" --crawlers" ;;
+            new) options+=" $identity $sheet_options --crawlers --no-run" ;;
+            run) options+=" $identity --crawlers" ;;
             settings) options+=" $sheet_options" ;;
         esac
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

@@ -1,6 +1,7 @@
 // fennwick-cli and the per-host limits on a site of slow pages and pictures: the same rows
 // and files with or without them, never more requests in flight at the host than
-// --host-connections allows, and never less than --host-delay-ms between two starts.
+// --host-connections allows, and never less than --host-delay-ms between two starts; a
+// robots.txt Crawl-delay spaces the starts the same way, but only when robots.txt is obeyed.
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -47,6 +48,13 @@ class CliHostLimitsTest : public CliTest {
         }
     }
 
+    void ServeRobots(const std::string& rules) {
+        TestRoute route;
+        route.contentType = "text/plain";
+        route.body = rules;
+        m_server.Route("/robots.txt", route);
+    }
+
     // A new project on the site in a data directory of its own, with the options given; the
     // size limit makes every picture a size check (HEAD) before its download.
     RunResult Run(const std::string& name, const std::vector<std::string>& options) {
@@ -80,12 +88,43 @@ void ExpectSameRows(const RunResult& run, const RunResult& expected) {
     EXPECT_EQ(run.requests.size(), expected.requests.size());
 }
 
+// The run without its robots.txt request, which goes out before the file's Crawl-delay is known.
+RunResult WithoutRobotsTxt(RunResult run) {
+    std::erase_if(run.requests,
+                  [](const RecordedRequest& request) { return request.target == "/robots.txt"; });
+    return run;
+}
+
 std::vector<std::chrono::steady_clock::time_point> SortedStarts(const RunResult& run) {
     std::vector<std::chrono::steady_clock::time_point> starts;
     for (const RecordedRequest& request : run.requests)
         starts.push_back(request.at);
     std::sort(starts.begin(), starts.end());
     return starts;
+}
+
+// 10 s scaled by the tests' 0.02.
+constexpr auto kGap = 200ms;
+// The server sees a request some time after it left, and that time varies (the first comes
+// after curl's start; a loaded machine adds more): each gap gets leeway for it, and the whole
+// span, where those times cancel out but for the first, must hold every gap.
+constexpr auto kWay = 80ms;
+
+void ExpectStartsAtLeastTheGapApart(const RunResult& run) {
+    const std::vector<std::chrono::steady_clock::time_point> starts = SortedStarts(run);
+    ASSERT_GE(starts.size(), 9u);  // pages, HEADs and downloads
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        EXPECT_GE(starts[i] - starts[i - 1], kGap - kWay) << i;
+    EXPECT_GE(starts.back() - starts.front(), kGap * static_cast<int>(starts.size() - 1) - kWay);
+}
+
+// Without a delay the same site's requests start closer together than the gap allows.
+void ExpectSomeStartsCloserThanTheGap(const RunResult& run) {
+    const std::vector<std::chrono::steady_clock::time_point> starts = SortedStarts(run);
+    std::chrono::nanoseconds closest = kGap;
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        closest = std::min<std::chrono::nanoseconds>(closest, starts[i] - starts[i - 1]);
+    EXPECT_LT(closest, kGap - kWay);
 }
 
 TEST_F(CliHostLimitsTest, AtMostTheAllowedRequestsAreInFlightAtTheHost) {
@@ -105,25 +144,24 @@ TEST_F(CliHostLimitsTest, AtMostTheAllowedRequestsAreInFlightAtTheHost) {
 TEST_F(CliHostLimitsTest, TwoStartsAtTheHostAreAtLeastTheDelayApart) {
     ServeSite(2);
     const RunResult free = Run("free", {});
-    // 10 s scaled by the tests' 0.02.
     const RunResult spaced = Run("spaced", {"--host-delay-ms", "10000"});
     ExpectSameRows(spaced, free);
-    const std::vector<std::chrono::steady_clock::time_point> starts = SortedStarts(spaced);
-    ASSERT_GE(starts.size(), 9u);  // pages, HEADs and downloads
-    // The server sees a request some time after it left, and that time varies (the first
-    // comes after curl's start; a loaded machine adds more): each gap gets leeway for it, and
-    // the whole span, where those times cancel out but for the first, must hold every gap.
-    constexpr auto kGap = 200ms;
-    constexpr auto kWay = 80ms;
-    for (std::size_t i = 1; i < starts.size(); ++i)
-        EXPECT_GE(starts[i] - starts[i - 1], kGap - kWay) << i;
-    EXPECT_GE(starts.back() - starts.front(), kGap * static_cast<int>(starts.size() - 1) - kWay);
-    // Without the delay the same run starts requests closer together.
-    const std::vector<std::chrono::steady_clock::time_point> freeStarts = SortedStarts(free);
-    std::chrono::nanoseconds closest = kGap;
-    for (std::size_t i = 1; i < freeStarts.size(); ++i)
-        closest = std::min<std::chrono::nanoseconds>(closest, freeStarts[i] - freeStarts[i - 1]);
-    EXPECT_LT(closest, kGap - kWay);
+    ExpectStartsAtLeastTheGapApart(spaced);
+    ExpectSomeStartsCloserThanTheGap(free);
+}
+
+TEST_F(CliHostLimitsTest, ARobotsTxtCrawlDelaySpacesTheStartsOnlyWhenRobotsTxtIsObeyed) {
+    ServeSite(2);
+    ServeRobots("User-agent: *\nCrawl-delay: 10\n");  // 10 s, like --host-delay-ms 10000
+    const RunResult ignoring = Run("ignoring", {});
+    EXPECT_EQ(m_server.RequestCount("/robots.txt"), 0);
+    ExpectSomeStartsCloserThanTheGap(ignoring);
+
+    const RunResult obeying = Run("obeying", {"--obey-robots"});
+    EXPECT_EQ(m_server.RequestCount("/robots.txt"), 1);
+    const RunResult site = WithoutRobotsTxt(obeying);
+    ExpectSameRows(site, ignoring);
+    ExpectStartsAtLeastTheGapApart(site);
 }
 
 }  // namespace

@@ -42,16 +42,23 @@ expect() {
     fi
 }
 
-expect "list new run report settings delete compact --data-dir --help --version" fennwick-cli ""
+expect "list new run report settings delete compact --data-dir --user-agent --proxy --help --version" \
+    fennwick-cli ""
 expect "alpha my\\ photos" fennwick-cli --data-dir "$work/data" run ""
 expect "my\\ photos" fennwick-cli --data-dir "$work/data" report m
 expect "alpha" fennwick-cli --data-dir="$work/data" delete a
 expect "alpha" fennwick-cli --data-dir "$work/data" settings --depth 3 a
+expect "alpha" fennwick-cli --data-dir "$work/data" --proxy http://127.0.0.1:9/ settings \
+    --host-delay-ms 5 --cookies-file c.txt a
+expect "" fennwick-cli new t http://h/ --host-connections ""
 expect "" fennwick-cli --data-dir "$work/data" new ""
 expect "all site subfolder" fennwick-cli settings alpha --scope ""
 expect "rename resume" fennwick-cli new t http://h/ --existing re
 expect "--crawlers" fennwick-cli run alpha --cr
-expect "--no-pictures --no-retry-failed --no-run" fennwick-cli new --no-
+expect "--user-agent" fennwick-cli run alpha --user
+expect "--cookies --cookies-file" fennwick-cli settings alpha --coo
+expect "--no-pictures --no-retry-failed --no-responsive-pictures --no-obey-robots --no-cookies --no-run" \
+    fennwick-cli new --no-
 expect "--data-dir --help" fennwick-cli list --
 
 ((failures == 0)) && echo "every completion as expected"
