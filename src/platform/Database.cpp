@@ -196,8 +196,10 @@ void Database::ExecPrepared(std::string_view sql) {
 }
 
 void Database::UseWriteAheadLog() {
-    Exec("PRAGMA journal_mode=WAL");
+    // NORMAL first: a file that is not in write-ahead logging yet is switched by a commit of
+    // its own, which then syncs less.
     Exec("PRAGMA synchronous=NORMAL");
+    Exec("PRAGMA journal_mode=WAL");
 }
 
 void Database::Checkpoint() {

@@ -1,5 +1,8 @@
 #include "store/DatabaseMaintenance.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <string_view>
@@ -52,6 +55,9 @@ void ExportEncrypted(const std::string& source, const std::optional<std::string>
     Statement attach(*db, "ATTACH DATABASE ? AS compacted KEY ?");
     attach.Bind(1, target).Bind(2, targetKey.empty() ? DatabasePassword() : targetKey.text());
     attach.Run();
+    // Nothing of the copy counts until it is synced whole and renamed into place
+    // (SyncFile), so its own commits need not wait for the disk.
+    db->Exec("PRAGMA compacted.synchronous = OFF");
     db->Exec("SELECT sqlcipher_export('compacted')");
     // The copy keeps the layout version of its source. An empty source (version 0) leaves an
     // empty copy; writing its header, as version 1, makes it a real file.
@@ -59,9 +65,21 @@ void ExportEncrypted(const std::string& source, const std::optional<std::string>
     db->Exec("DETACH DATABASE compacted");
 }
 
+// The copy's bytes on the disk, before its name can replace the database's.
+bool SyncFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
 // Puts the finished copy in place of the database file. Renaming replaces the file in one
 // step, so a full disk or a crash never leaves a half-copied database behind.
 bool ReplaceDatabase(const std::string& temporary, const std::string& database) {
+    if (!SyncFile(temporary))
+        return false;
     std::error_code error;
     fs::rename(temporary, database, error);
     if (error)
