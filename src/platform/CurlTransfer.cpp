@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/AsciiText.h"
 #include "platform/FailureReasons.h"
 #include "platform/HeapSettings.h"
 #include "platform/RequestIdentity.h"
@@ -28,13 +29,6 @@ std::string_view Trim(std::string_view text) {
         text.remove_suffix(1);
     }
     return text;
-}
-
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
 }
 
 bool IsFollowedRedirect(long status) {
@@ -188,7 +182,8 @@ void CurlTransfer::HeaderLine(std::string_view line) {
     }
     const std::size_t colon = line.find(':');
     if (colon != std::string_view::npos) {
-        m_block[Lower(Trim(line.substr(0, colon)))] = std::string(Trim(line.substr(colon + 1)));
+        m_block[AsciiLower(Trim(line.substr(0, colon)))] =
+            std::string(Trim(line.substr(colon + 1)));
     }
 }
 
@@ -291,7 +286,7 @@ std::string CurlTransfer::FailureReason() const {
 bool CurlTransfer::IsHttp() const {
     char* scheme = nullptr;
     curl_easy_getinfo(m_easy, CURLINFO_SCHEME, &scheme);
-    const std::string name = Lower(scheme != nullptr ? scheme : "");
+    const std::string name = AsciiLower(scheme != nullptr ? scheme : "");
     return name == "http" || name == "https";
 }
 

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/AsciiText.h"
+
 namespace {
 
 struct Group {
@@ -17,13 +19,6 @@ bool IsTokenChar(char c) {
     return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '-';
 }
 
-std::string Lower(std::string_view text) {
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return result;
-}
-
 std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; };
     while (!text.empty() && blank(text.front()))
@@ -31,16 +26,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && blank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 bool IsUnreserved(unsigned char c) {
@@ -103,13 +88,13 @@ std::vector<Group> ReadGroups(std::string_view text) {
         const std::size_t colon = line.find(':');
         if (colon == std::string_view::npos)
             continue;
-        const std::string name = Lower(Trim(line.substr(0, colon)));
+        const std::string name = AsciiLower(Trim(line.substr(0, colon)));
         const std::string_view value = Trim(line.substr(colon + 1));
         if (name == "user-agent") {
             if (!inAgentLines)
                 groups.emplace_back();
             inAgentLines = true;
-            groups.back().agents.push_back(Lower(value));
+            groups.back().agents.push_back(AsciiLower(value));
             continue;
         }
         if (name != "allow" && name != "disallow" && name != "crawl-delay")
@@ -182,7 +167,7 @@ RobotsRules RobotsRules::DisallowAll() {
 
 RobotsRules RobotsRules::Parse(std::string_view text, std::string_view productToken) {
     const std::vector<Group> groups = ReadGroups(text);
-    const std::string token = Lower(ProductToken(productToken));
+    const std::string token = AsciiLower(ProductToken(productToken));
     // The best fit of each group, then the best of them all: a named agent beats "*".
     std::vector<std::optional<std::size_t>> fits;
     std::optional<std::size_t> best;
