@@ -14,6 +14,7 @@
 #include "crawl/ProjectRows.h"
 #include "platform/Database.h"
 #include "platform/FailureReasons.h"
+#include "platform/RetryAfter.h"
 #include "platform/TimerScale.h"
 #include "run/RunContext.h"
 #include "store/DataUnit.h"
@@ -25,9 +26,6 @@ constexpr int kFirstTimeLimitMs = 60000;
 constexpr int kPollPeriodMs = 200;
 constexpr int kStartLinkReloads = 3;  // five attempts in all
 constexpr int kLinkReloads = 1;       // three attempts in all
-// A server that asks to slow down is waited for without using up an attempt, this many
-// times per link; after that its answers are taken as they come.
-constexpr int kServerWaits = 5;
 
 // The time limit of the next attempt, given the reloads left before it.
 int NextTimeLimit(int retries, bool startLink) {
@@ -199,7 +197,7 @@ void Crawler::TakeNextLink() {
                 return;
             m_timeout = kFirstTimeLimitMs;
             m_retries = m_row == 0 ? kStartLinkReloads : kLinkReloads;
-            m_serverWaits = kServerWaits;
+            m_serverWaits = kMostServerWaits;
             m_waitingForServer = false;
             LoadCurrentLink();
             break;

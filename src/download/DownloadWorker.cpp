@@ -13,6 +13,7 @@
 #include "download/TransferMath.h"
 #include "platform/FailureReasons.h"
 #include "platform/LogCategories.h"
+#include "platform/RetryAfter.h"
 #include "platform/TimerScale.h"
 #include "run/RunContext.h"
 #include "store/ProjectRecord.h"
@@ -20,9 +21,6 @@
 namespace {
 
 constexpr int kAttempts = 3;
-// A server that asks to slow down is waited for without using up an attempt, this many
-// times per file; after that its answers count as failed attempts.
-constexpr int kServerWaits = 5;
 // One read takes what the transfer holds, up to the size of curl's own receive buffer.
 constexpr std::size_t kBlockSize = 16 * 1024;
 // While bytes come, the slot's receiver hears of them at most this often.
@@ -127,7 +125,7 @@ bool DownloadWorker::Start() {
 
 // The attempts; the slot result they come to.
 int DownloadWorker::Download() {
-    int serverWaits = kServerWaits;
+    int serverWaits = kMostServerWaits;
     for (int left = kAttempts; left > 0; --left) {
         m_serverWait.reset();
         const int outcome = Attempt(left == kAttempts);

@@ -8,6 +8,9 @@
 
 // A server that asks for a longer wait than this is not waited for: the attempt fails.
 inline constexpr std::chrono::seconds kLongestServerWait{300};
+// A server that asks to slow down is waited for without using up an attempt this many times
+// per page or file; after that its answers are taken as they come.
+inline constexpr int kMostServerWaits = 5;
 
 // The wait that value asks for, seen at now: its delta-seconds, or the time from now to its
 // date (none for a date in the past). Nullopt when value is neither; a count of seconds too
