@@ -26,51 +26,54 @@ WorkerPool::~WorkerPool() {
 }
 
 bool WorkerPool::Start(std::unique_ptr<DownloadWorker> worker, std::function<void()> onEnded) {
-    const std::lock_guard lock(m_mutex);
+    Job job{std::move(worker), std::move(onEnded)};
+    std::unique_lock lock(m_mutex);
     if (m_ending)
         return false;
-    m_jobs.push_back(Job{std::move(worker), std::move(onEnded)});
-    // Every queued job has a waiting thread of its own: that one takes it.
-    if (m_waiting >= m_jobs.size()) {
-        m_jobQueued.notify_one();
+    if (!m_parked.empty()) {
+        Place* const place = m_parked.back();
+        m_parked.pop_back();
+        lock.unlock();
+        place->Hand(std::move(job));
         return true;
     }
     try {
         m_threads.reserve(m_threads.size() + 1);  // so the emplace below throws only in the thread
-        m_threads.emplace_back([this] { Serve(); });
+        m_threads.emplace_back(
+            [this, first = std::move(job)]() mutable { Serve(std::move(first)); });
     } catch (const std::system_error&) {
-        m_jobs.pop_back();
         return false;
     }
     return true;
 }
 
-void WorkerPool::Serve() {
+void WorkerPool::Serve(Job job) {
     LowerThisThreadsPriority();
-    std::unique_lock lock(m_mutex);
-    ++m_waiting;
+    Place place;
     for (;;) {
-        while (m_jobs.empty()) {
-            if (m_ending) {
-                --m_waiting;
-                return;
-            }
-            m_jobQueued.wait(lock);
-        }
-        --m_waiting;
-        Job job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        lock.unlock();
         job.worker->Run();
         job.worker.reset();
         // Free for the next worker before the scheduler hears that this one ended.
-        lock.lock();
-        ++m_waiting;
-        lock.unlock();
+        const bool parked = Park(place);
         if (job.onEnded)
             job.onEnded();
-        lock.lock();
+        job = Job{};
+        if (!parked)
+            return;
+        place.Wait();
+        std::optional<Job> next = place.Take();
+        if (!next)
+            return;
+        job = std::move(*next);
     }
+}
+
+bool WorkerPool::Park(Place& place) {
+    const std::lock_guard lock(m_mutex);
+    if (m_ending)
+        return false;
+    m_parked.push_back(&place);
+    return true;
 }
 
 void WorkerPool::JoinAll() {
@@ -79,7 +82,8 @@ void WorkerPool::JoinAll() {
         const std::lock_guard lock(m_mutex);
         m_ending = true;
         threads.swap(m_threads);
-        m_jobQueued.notify_all();
+        for (Place* place : std::exchange(m_parked, {}))
+            place->HandEnd();
     }
     for (std::thread& thread : threads)
         thread.join();

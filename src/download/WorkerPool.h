@@ -4,13 +4,13 @@
 // the scheduler ends.
 #pragma once
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "platform/HandoffPlace.h"
 
 class DownloadWorker;
 
@@ -35,12 +35,14 @@ class WorkerPool {
         std::unique_ptr<DownloadWorker> worker;
         std::function<void()> onEnded;
     };
-    void Serve();
+    using Place = HandoffPlace<Job>;
+
+    void Serve(Job job);
+    // Parks the calling thread, free for the next worker; false when the pool ends instead.
+    bool Park(Place& place);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_jobQueued;
-    std::deque<Job> m_jobs;              // under m_mutex
     std::vector<std::thread> m_threads;  // under m_mutex
-    std::size_t m_waiting = 0;           // threads free for the next job, under m_mutex
-    bool m_ending = false;               // under m_mutex: the threads end once the jobs are done
+    std::vector<Place*> m_parked;  // under m_mutex: free threads, the one freed last at the end
+    bool m_ending = false;         // under m_mutex: the threads end once their jobs are done
 };

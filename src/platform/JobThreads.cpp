@@ -1,5 +1,6 @@
 #include "platform/JobThreads.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -20,24 +21,25 @@ JobThreads::JobThreads(std::chrono::milliseconds idleLimit) : m_idleLimit(idleLi
 JobThreads::~JobThreads() {
     std::unique_lock lock(m_mutex);
     m_ending = true;
-    m_jobQueued.notify_all();
+    for (Place* place : std::exchange(m_parked, {}))
+        place->HandEnd();
     m_threadEnded.wait(lock, [this] { return m_threads == 0; });
 }
 
 bool JobThreads::Run(std::function<void()> job) {
     std::unique_lock lock(m_mutex);
-    m_jobs.push_back(std::move(job));
-    // Every queued job has an idle thread of its own, so none waits for a busy one.
-    if (static_cast<int>(m_jobs.size()) <= m_idle) {
-        m_jobQueued.notify_one();
+    if (!m_parked.empty()) {
+        Place* const place = m_parked.back();
+        m_parked.pop_back();
+        lock.unlock();
+        place->Hand(std::move(job));
         return true;
     }
     try {
-        std::thread([this] { Serve(); }).detach();
+        std::thread([this, first = std::move(job)]() mutable { Serve(std::move(first)); }).detach();
         ++m_threads;
         return true;
     } catch (const std::system_error&) {
-        m_jobs.pop_back();
         return false;
     }
 }
@@ -49,27 +51,44 @@ int JobThreads::ThreadCount() const {
 
 int JobThreads::IdleCount() const {
     const std::lock_guard lock(m_mutex);
-    return m_idle;
+    return static_cast<int>(m_parked.size());
 }
 
-void JobThreads::Serve() {
-    std::unique_lock lock(m_mutex);
+void JobThreads::Serve(std::function<void()> job) {
+    Place place;
     for (;;) {
-        if (m_jobs.empty()) {
-            ++m_idle;
-            const bool queued = m_jobQueued.wait_for(
-                lock, m_idleLimit, [this] { return !m_jobs.empty() || m_ending; });
-            --m_idle;
-            if (!queued || m_jobs.empty())
-                break;
-        }
-        std::function<void()> job = std::move(m_jobs.front());
-        m_jobs.pop_front();
-        lock.unlock();
         job();
         job = nullptr;  // what the job holds goes before the thread waits again
-        lock.lock();
+        std::optional<std::function<void()>> next = WaitForJob(place);
+        if (!next)
+            break;
+        job = std::move(*next);
     }
+    const std::lock_guard lock(m_mutex);
     --m_threads;
     m_threadEnded.notify_all();
+}
+
+// A thread is parked only while it waits on its place; whoever takes it out of m_parked (under
+// m_mutex) hands it a job or the end. So a thread whose wait runs out leaves only while it is
+// still parked, and otherwise waits for what is being handed to it.
+std::optional<std::function<void()>> JobThreads::WaitForJob(Place& place) {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_ending)
+            return std::nullopt;
+        m_parked.push_back(&place);
+    }
+    if (!place.WaitFor(m_idleLimit)) {
+        {
+            const std::lock_guard lock(m_mutex);
+            const auto found = std::find(m_parked.begin(), m_parked.end(), &place);
+            if (found != m_parked.end()) {
+                m_parked.erase(found);
+                return std::nullopt;
+            }
+        }
+        place.Wait();
+    }
+    return place.Take();
 }

@@ -1,13 +1,20 @@
 // Threads that run one job each and then wait a while for the next, instead of a new thread
 // per job: a crawl runs a fetch per page, and creating and ending a thread (its stack mapped,
 // then unmapped on every core) costs more than fetching a small page.
+//
+// A job is handed straight to one idle thread (HandoffPlace), the one parked last: its stack
+// and caches are still warm, and the ones parked longest are those that end once no job wants
+// them.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/HandoffPlace.h"
 
 class JobThreads {
   public:
@@ -30,14 +37,16 @@ class JobThreads {
     int IdleCount() const;
 
   private:
-    void Serve();
+    using Place = HandoffPlace<std::function<void()>>;
+
+    void Serve(std::function<void()> job);
+    // Parks the calling thread and waits for its next job; none when the thread is to end.
+    std::optional<std::function<void()>> WaitForJob(Place& place);
 
     const std::chrono::milliseconds m_idleLimit;
     mutable std::mutex m_mutex;
-    std::condition_variable m_jobQueued;
     std::condition_variable m_threadEnded;
-    std::deque<std::function<void()>> m_jobs;  // the rest under m_mutex too
-    int m_threads = 0;
-    int m_idle = 0;
-    bool m_ending = false;
+    std::vector<Place*> m_parked;  // under m_mutex: idle threads, the one parked last at the end
+    int m_threads = 0;             // under m_mutex
+    bool m_ending = false;         // under m_mutex
 };

@@ -8,22 +8,22 @@
 
 void CommitGroups::Run(const Write& write, const std::function<void()>& afterCommit,
                        const Turn& turn) {
-    Pending pending;
-    pending.write = &write;
-    pending.afterCommit = &afterCommit;
+    // Shared with the group: its committer wakes the members after letting go of the lock,
+    // when a member that has seen its write finished may already have returned.
+    const auto pending = std::make_shared<Pending>();
+    pending->write = &write;
+    pending->afterCommit = &afterCommit;
     std::unique_lock lock(m_mutex);
-    m_queue.push_back(&pending);
-    while (!pending.finished) {
-        if (m_committing) {
-            pending.woken.wait(lock);
-            continue;
-        }
+    m_queue.push_back(pending);
+    while (m_committing && !pending->finished)
+        pending->woken.wait(lock);
+    if (!pending->finished) {
         // The queue holds this write too: it is committed in this group.
         m_committing = true;
-        const std::vector<Pending*> group = std::exchange(m_queue, {});
+        const std::vector<std::shared_ptr<Pending>> group = std::exchange(m_queue, {});
         lock.unlock();
         Commit(group, turn);
-        for (Pending* member : group) {
+        for (const std::shared_ptr<Pending>& member : group) {
             if (member->error || !*member->afterCommit)
                 continue;
             try {
@@ -33,27 +33,29 @@ void CommitGroups::Run(const Write& write, const std::function<void()>& afterCom
             }
         }
         lock.lock();
-        // Each member is woken by its own signal, under the lock: once it sees its write
-        // finished it may return, and its signal goes with it. Of the writes that queued
-        // meanwhile, the first is woken to commit the next group; the others sleep on.
-        for (Pending* member : group) {
+        for (const std::shared_ptr<Pending>& member : group)
             member->finished = true;
-            if (member != &pending)
+        m_committing = false;
+        // Of the writes that queued meanwhile, the first is woken to commit the next group;
+        // the others sleep on.
+        const std::shared_ptr<Pending> next = m_queue.empty() ? nullptr : m_queue.front();
+        lock.unlock();
+        for (const std::shared_ptr<Pending>& member : group) {
+            if (member != pending)
                 member->woken.notify_one();
         }
-        m_committing = false;
-        if (!m_queue.empty())
-            m_queue.front()->woken.notify_one();
+        if (next)
+            next->woken.notify_one();
     }
-    if (pending.error)
-        std::rethrow_exception(pending.error);
+    if (pending->error)
+        std::rethrow_exception(pending->error);
 }
 
-void CommitGroups::Commit(const std::vector<Pending*>& group, const Turn& turn) {
+void CommitGroups::Commit(const std::vector<std::shared_ptr<Pending>>& group, const Turn& turn) {
     try {
         turn([&](Database& db) {
             Transaction transaction(db);
-            for (Pending* member : group) {
+            for (const std::shared_ptr<Pending>& member : group) {
                 try {
                     Transaction own(db);
                     (*member->write)(db);
@@ -70,7 +72,7 @@ void CommitGroups::Commit(const std::vector<Pending*>& group, const Turn& turn) 
         });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
-        for (Pending* member : group) {
+        for (const std::shared_ptr<Pending>& member : group) {
             if (!member->error)
                 member->error = error;
         }

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -41,9 +42,9 @@ class CommitGroups {
         std::condition_variable woken;  // with m_mutex
     };
 
-    static void Commit(const std::vector<Pending*>& group, const Turn& turn);
+    static void Commit(const std::vector<std::shared_ptr<Pending>>& group, const Turn& turn);
 
     std::mutex m_mutex;
-    std::vector<Pending*> m_queue;  // under m_mutex
-    bool m_committing = false;      // under m_mutex: a group is being committed
+    std::vector<std::shared_ptr<Pending>> m_queue;  // under m_mutex
+    bool m_committing = false;                      // under m_mutex: a group is being committed
 };

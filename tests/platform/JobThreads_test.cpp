@@ -1,6 +1,6 @@
 // Jobs run on threads that are kept for the next job: one after another they share one
 // thread, at the same time each has its own, an idle thread ends after its limit, and the
-// owner waits for a job that still runs.
+// owner waits for a job that still runs; no job is lost to a thread that leaves.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -80,6 +80,22 @@ TEST(JobThreads, TheOwnerWaitsForARunningJob) {
         started.get_future().wait();
     }
     EXPECT_TRUE(ended.load());
+}
+
+// Threads whose idle limit runs out while jobs are handed to them: each job runs once, none is
+// lost with a thread that leaves.
+TEST(JobThreads, NoJobIsLostToAThreadThatLeaves) {
+    JobThreads threads(1ms);
+    constexpr int kJobs = 2000;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < kJobs; ++i) {
+        ASSERT_TRUE(threads.Run([&] { ++ran; }));
+        if (i % 7 == 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(900 + i % 300));
+    }
+    EXPECT_TRUE(WaitFor([&] { return ran.load() == kJobs; }));
+    EXPECT_TRUE(WaitFor([&] { return threads.ThreadCount() == 0; }));
+    EXPECT_EQ(ran.load(), kJobs);
 }
 
 }  // namespace
