@@ -272,15 +272,22 @@ void Crawler::OnPageLoaded(int load) {
     if (m_load->Status() != LoadStatus::Complete)
         return;
     StopPageTimer();
-    if (m_loadStarted) {
-        m_walking = true;
-        StartRecording();
-    } else {
+    if (!m_loadStarted) {
         MarkLinkFailed(m_row, m_lastFailure);
         ReleaseLoad();
         ReleaseLink();
+        PostToSelf(CrawlerEvent::TakeNext);
+        return;
     }
-    PostToSelf(CrawlerEvent::TakeNext);
+    // The next link's load starts first: handing this page to its recording, and waiting for
+    // the page before, then no longer delay it. The page's link goes with the page.
+    std::unique_ptr<PageLoad> page = std::move(m_load);
+    const int depth = m_depth;
+    const int row = m_row;
+    m_holdsLink = false;
+    if (!m_run.StopRequested())
+        TakeNextLink();
+    StartRecording(std::move(page), depth, row);
 }
 
 void Crawler::NoteLoadFailure() {
@@ -293,19 +300,18 @@ void Crawler::NoteLoadFailure() {
 // its link go at once on the recording's thread, so the crawlers waiting for the links it
 // queued are woken without a detour through this crawler's loop; a page that could not be
 // walked is left to this crawler, which marks its link failed first.
-void Crawler::StartRecording() {
+void Crawler::StartRecording(std::unique_ptr<PageLoad> page, int depth, int row) {
     EndRecording();  // the page before, if it is still being recorded
     const int serial = ++m_recordings;
     RunContext& run = m_run;
-    m_recording = PageRecording::Start(
-        std::move(m_load), m_depth, m_row, [this, &run, serial](LoadResult result) {
+    m_recording =
+        PageRecording::Start(std::move(page), depth, row, [this, &run, serial](LoadResult result) {
             if (result == LoadResult::Ok) {
                 LetLinkGo(run, true);
             } else {
                 PostCrawlerEvent(this, CrawlerEvent::RecordingEnded, serial);
             }
         });
-    m_holdsLink = false;
 }
 
 void Crawler::EndRecording() {

@@ -49,7 +49,7 @@ class Crawler : public QObject {
     void EndLinkUnloaded(int row, const char* status, std::string_view reason);
     // The current load failed or did not start: its reason becomes the last attempt's.
     void NoteLoadFailure();
-    void StartRecording();
+    void StartRecording(std::unique_ptr<PageLoad> page, int depth, int row);
     // Waits for the recording under way, if any; when its page could not be walked, marks its
     // link failed and lets it go.
     void EndRecording();
