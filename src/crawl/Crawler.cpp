@@ -64,10 +64,8 @@ Crawler::~Crawler() = default;
 
 bool Crawler::Start() {
     m_depth = 0;
-    // Opening this thread's connection derives the key, which takes a while: the crawlers do it
-    // here, all at once, instead of one after another under the frontier's lock at their first
-    // link. A connection that cannot be opened now is tried again at its first use.
-    DataUnit([this] { m_run.ThisThreadsConnection(); });
+    // The crawler's writes go through the store's writing connection; a connection of its own
+    // is opened only to read the link table, for links that an earlier run queued.
     PostToSelf(CrawlerEvent::TakeNext);
     return true;
 }
@@ -139,6 +137,7 @@ void Crawler::TakeNextLink() {
     LinkChoice choice = LinkChoice::None;
     bool linksMayBeQueued = false;
     bool scanned = false;
+    int skippedRow = 0;
     {
         LinkFrontier& links = m_run.links;
         const std::lock_guard lock(links.mutex);
@@ -161,11 +160,7 @@ void Crawler::TakeNextLink() {
             // The length limit is the stored URL's: credentials do not count.
             if (scan.queued->depth == project.depth || !FitsLength(scan.queued->url)) {
                 choice = LinkChoice::Skip;
-                const int row = links.position.load();
-                if (RunWriteUnit(m_run.failure, [&] {
-                        SetLinkStatus(m_run.ThisThreadsConnection(), project.title, row, "O");
-                    }))
-                    --m_run.status.queued;
+                skippedRow = links.position.load();
             } else {
                 choice = LinkChoice::Take;
                 m_linkUrl = scan.queued->url;
@@ -202,6 +197,13 @@ void Crawler::TakeNextLink() {
             LoadCurrentLink();
             break;
         case LinkChoice::Skip:
+            // Outside the frontier's lock, which a commit of the store's writers may take.
+            if (RunWriteUnit(m_run.failure, [&] {
+                    m_run.store.Write([&](Database& db) {
+                        SetLinkStatus(db, m_run.project.title, skippedRow, "O");
+                    });
+                }))
+                --m_run.status.queued;
             PostToSelf(CrawlerEvent::TakeNext);
             break;
         case LinkChoice::None:
@@ -360,16 +362,14 @@ void Crawler::MarkLinkFailed(int row, std::string_view reason) {
     EndLinkUnloaded(row, "F", reason);
 }
 
-// The status and the reason are committed together.
+// The status and the reason are committed together, by the store's writing connection.
 void Crawler::EndLinkUnloaded(int row, const char* status, std::string_view reason) {
-    const std::lock_guard lock(m_run.links.mutex);
     if (RunWriteUnit(m_run.failure, [&] {
-            Database& db = m_run.ThisThreadsConnection();
-            Transaction transaction(db);
-            SetLinkStatus(db, m_run.project.title, row, status);
-            if (m_run.keepsReasons && !reason.empty())
-                RecordLinkFailure(db, m_run.project.title, row, reason);
-            transaction.Commit();
+            m_run.store.Write([&](Database& db) {
+                SetLinkStatus(db, m_run.project.title, row, status);
+                if (m_run.keepsReasons && !reason.empty())
+                    RecordLinkFailure(db, m_run.project.title, row, reason);
+            });
         }))
         --m_run.status.queued;
 }
