@@ -89,8 +89,7 @@ TEST_F(HeapSettings, BigBlocksStayMappingsAfterABiggerOneWasFreed) {
 }
 
 TEST_F(HeapSettings, ManyThreadsShareBoundedArenas) {
-    const int limit =
-        std::max(kMaxHeapArenas, static_cast<int>(std::thread::hardware_concurrency()));
+    const int limit = kMaxHeapArenas;
     const int before = ArenaCount();
     constexpr int kThreads = 48;
     std::barrier allAllocated(kThreads + 1);
