@@ -245,7 +245,6 @@ void Crawler::LoadCurrentLink() {
     StopPageTimer();
     m_pageTimer = startTimer(ScaledMilliseconds(m_timeout));
     m_timedOut = false;
-    m_walking = false;
     // A load that did not start is retried when the page timer fires.
     m_loadStarted = result == LoadResult::Ok || result == LoadResult::Pending;
 }
@@ -330,7 +329,7 @@ void Crawler::EndRecording() {
 
 void Crawler::OnPageTimer() {
     StopPageTimer();
-    if (m_run.StopRequested() || m_walking)
+    if (m_run.StopRequested())
         return;
     if (m_waitingForServer) {
         m_waitingForServer = false;

@@ -81,7 +81,6 @@ class Crawler : public QObject {
     int m_pageTimer = 0;
     int m_pollTimer = 0;
     bool m_timedOut = false;
-    bool m_walking = false;
     int m_retries = -1;
     int m_serverWaits = 0;            // waits for a slow-down answer left to the current link
     bool m_waitingForServer = false;  // the page timer ends such a wait, not an attempt
