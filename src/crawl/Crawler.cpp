@@ -64,8 +64,12 @@ Crawler::~Crawler() = default;
 
 bool Crawler::Start() {
     m_depth = 0;
-    // The crawler's writes go through the store's writing connection; a connection of its own
-    // is opened only to read the link table, for links that an earlier run queued.
+    // The crawler reads the link table on a connection of its own (its writes go through the
+    // store's writing connection). Opening it derives the key, which takes a while: the
+    // crawlers do it here, all at once, instead of one after another under the frontier's lock
+    // at their first link. A connection that cannot be opened now is tried again at its first
+    // use.
+    DataUnit([this] { m_run.ThisThreadsConnection(); });
     PostToSelf(CrawlerEvent::TakeNext);
     return true;
 }
