@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/PostedEvent.h"
+
 StoreFailureNotice::StoreFailureNotice(std::function<void(const StoreFailure&)> onFailure)
     : m_onFailure(std::move(onFailure)) {}
 
@@ -19,10 +21,11 @@ void StoreFailureNotice::Post(const StoreFailure& failure) {
         const std::lock_guard lock(m_mutex);
         m_pending.push_back(failure);
     }
-    QCoreApplication::postEvent(this, new QEvent(EventType()));
+    PostEvent(this, new QEvent(EventType()));
 }
 
 bool StoreFailureNotice::event(QEvent* event) {
+    ReceiveEvent(event);
     if (event->type() != EventType())
         return QObject::event(event);
     std::vector<StoreFailure> pending;

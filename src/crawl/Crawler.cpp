@@ -90,6 +90,7 @@ int Crawler::Finish() {
 }
 
 bool Crawler::event(QEvent* event) {
+    ReceiveEvent(event);
     switch (static_cast<int>(event->type())) {
         case static_cast<int>(CrawlerEvent::TakeNext):
             if (!m_run.StopRequested())

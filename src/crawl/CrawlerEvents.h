@@ -1,10 +1,11 @@
 // The events a crawler handles on its own thread, posted to it from any thread.
 #pragma once
 
-#include <QCoreApplication>
 #include <QEvent>
 
 #include <atomic>
+
+#include "platform/PostedEvent.h"
 
 enum class CrawlerEvent : int {
     // A page load ended (complete or failed); carries the serial number of the load.
@@ -43,5 +44,5 @@ class CrawlerNotice : public QEvent {
 
 // Posts an event to a crawler (from any thread); the crawler's thread handles it.
 inline void PostCrawlerEvent(QObject* crawler, CrawlerEvent type, int load = 0) {
-    QCoreApplication::postEvent(crawler, new CrawlerNotice(type, load));
+    PostEvent(crawler, new CrawlerNotice(type, load));
 }

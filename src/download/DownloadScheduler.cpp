@@ -1,6 +1,5 @@
 #include "download/DownloadScheduler.h"
 
-#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>
@@ -121,7 +120,7 @@ void DownloadScheduler::Wake() {
 void DownloadScheduler::PostTickRequestLocked() {
     if (!m_wakeTarget || m_wakePending.exchange(true))
         return;
-    QCoreApplication::postEvent(m_wakeTarget.get(), new QEvent(TickRequestTarget::EventType()));
+    PostEvent(m_wakeTarget.get(), new QEvent(TickRequestTarget::EventType()));
 }
 
 void DownloadScheduler::OnTickRequest() {

@@ -7,6 +7,8 @@
 #include <functional>
 #include <utility>
 
+#include "platform/PostedEvent.h"
+
 class TickRequestTarget final : public QObject {
   public:
     explicit TickRequestTarget(std::function<void()> onRequest)
@@ -19,6 +21,7 @@ class TickRequestTarget final : public QObject {
 
   protected:
     bool event(QEvent* event) override {
+        ReceiveEvent(event);
         if (event->type() != EventType())
             return QObject::event(event);
         m_onRequest();

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/PostedEvent.h"
+
 QEvent::Type ThreadMailbox::EventType() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
@@ -16,10 +18,11 @@ void ThreadMailbox::Post(std::function<void()> call) {
         const std::lock_guard lock(m_mutex);
         m_calls.push_back(std::move(call));
     }
-    QCoreApplication::postEvent(this, new QEvent(EventType()));
+    PostEvent(this, new QEvent(EventType()));
 }
 
 bool ThreadMailbox::event(QEvent* event) {
+    ReceiveEvent(event);
     if (event->type() != EventType())
         return QObject::event(event);
     std::deque<std::function<void()>> calls;

@@ -105,17 +105,20 @@ std::vector<std::chrono::steady_clock::time_point> SortedStarts(const RunResult&
 
 // 10 s scaled by the tests' 0.02.
 constexpr auto kGap = 200ms;
-// The server sees a request some time after it left, and that time varies (the first comes
-// after curl's start; a loaded machine adds more): each gap gets leeway for it, and the whole
-// span, where those times cancel out but for the first, must hold every gap.
+// The server sees a request some time after it left, and that time varies (a loaded machine
+// adds to it): each gap gets leeway for it, and the whole span, where those times cancel out,
+// must hold every gap. The first request also waits for curl's start in a new process, which
+// under a sanitizer can take longer than the leeway: its gap only has to show the spacing
+// (without it the starts come milliseconds apart), and the span is taken from the second.
 constexpr auto kWay = 80ms;
 
 void ExpectStartsAtLeastTheGapApart(const RunResult& run) {
     const std::vector<std::chrono::steady_clock::time_point> starts = SortedStarts(run);
     ASSERT_GE(starts.size(), 9u);  // pages, HEADs and downloads
-    for (std::size_t i = 1; i < starts.size(); ++i)
+    EXPECT_GE(starts[1] - starts[0], kGap / 4);
+    for (std::size_t i = 2; i < starts.size(); ++i)
         EXPECT_GE(starts[i] - starts[i - 1], kGap - kWay) << i;
-    EXPECT_GE(starts.back() - starts.front(), kGap * static_cast<int>(starts.size() - 1) - kWay);
+    EXPECT_GE(starts.back() - starts[1], kGap * static_cast<int>(starts.size() - 2) - kWay);
 }
 
 // Without a delay the same site's requests start closer together than the gap allows.
