@@ -285,12 +285,19 @@ void Crawler::OnPageLoaded(int load) {
         PostToSelf(CrawlerEvent::TakeNext);
         return;
     }
-    // The next link's load starts first: handing this page to its recording, and waiting for
-    // the page before, then no longer delay it. The page's link goes with the page.
+    // The page's link goes with the page. While no host limits the run, the next link's load
+    // starts at once, so it goes first: handing this page to its recording, and waiting for
+    // the page before, then no longer delay it. A load that may wait for its host goes after,
+    // so that the wait does not hold back this page's links.
     std::unique_ptr<PageLoad> page = std::move(m_load);
     const int depth = m_depth;
     const int row = m_row;
     m_holdsLink = false;
+    if (m_run.hosts.Limited()) {
+        StartRecording(std::move(page), depth, row);
+        PostToSelf(CrawlerEvent::TakeNext);
+        return;
+    }
     if (!m_run.StopRequested())
         TakeNextLink();
     StartRecording(std::move(page), depth, row);

@@ -75,6 +75,8 @@ class HostLimiter {
     // host wants at least ms between the starts of two requests: its gap becomes the larger
     // of the project's gap and ms (as waited, so callers apply the test time scale).
     void RaiseGap(std::string_view host, int ms);
+    // True once any limit holds: from then on a Take may wait.
+    bool Limited() const { return m_limited.load(); }
     // The host's limit of transfers; nullopt while it has none.
     std::optional<int> Allowed(std::string_view host) const;
 
