@@ -293,14 +293,12 @@ void Crawler::OnPageLoaded(int load) {
     const int depth = m_depth;
     const int row = m_row;
     m_holdsLink = false;
-    if (m_run.hosts.Limited()) {
-        StartRecording(std::move(page), depth, row);
-        PostToSelf(CrawlerEvent::TakeNext);
-        return;
-    }
-    if (!m_run.StopRequested())
+    const bool nextFirst = !m_run.hosts.Limited();
+    if (nextFirst && !m_run.StopRequested())
         TakeNextLink();
     StartRecording(std::move(page), depth, row);
+    if (!nextFirst)
+        PostToSelf(CrawlerEvent::TakeNext);
 }
 
 void Crawler::NoteLoadFailure() {
