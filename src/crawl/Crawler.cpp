@@ -16,6 +16,7 @@
 #include "platform/FailureReasons.h"
 #include "platform/RetryAfter.h"
 #include "platform/TimerScale.h"
+#include "platform/TransferLoop.h"
 #include "run/RunContext.h"
 #include "store/DataUnit.h"
 #include "store/ReasonTable.h"
@@ -64,6 +65,7 @@ Crawler::~Crawler() = default;
 
 bool Crawler::Start() {
     m_depth = 0;
+    m_transfers = std::make_unique<TransferLoop>();
     // The crawler reads the link table on a connection of its own (its writes go through the
     // store's writing connection). Opening it derives the key, which takes a while: the
     // crawlers do it here, all at once, instead of one after another under the frontier's lock
@@ -80,6 +82,7 @@ int Crawler::Finish() {
         killTimer(m_pollTimer);
     m_pollTimer = 0;
     ReleaseLoad();
+    m_transfers.reset();  // on the thread that drove it
     EndRecording();
     ReleaseLink();
     m_run.crawlers.MarkSeeking(m_index, false);
@@ -234,7 +237,7 @@ void Crawler::WaitForQueuedLinks(bool linksMayBeQueued) {
 }
 
 void Crawler::LoadCurrentLink() {
-    m_load = std::make_unique<PageLoad>(m_run, this, NextLoadSerial());
+    m_load = std::make_unique<PageLoad>(m_run, this, NextLoadSerial(), *m_transfers);
     if (m_load->Prepare(m_loadUrl, m_linkUrl) != LoadResult::Ok) {
         ReleaseLoad();
         MarkLinkFailed(m_row, kReasonEmptyUrl);  // the only URL a load refuses

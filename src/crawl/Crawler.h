@@ -22,6 +22,7 @@
 #include "crawl/PageRecording.h"
 
 class RunContext;
+class TransferLoop;
 
 class Crawler : public QObject {
   public:
@@ -73,6 +74,7 @@ class Crawler : public QObject {
     std::string m_loadUrl;      // the URL loaded for the current link (credentials included)
     std::string m_linkUrl;      // the current link as stored
     std::string m_lastFailure;  // why the current link's last attempt failed
+    std::unique_ptr<TransferLoop> m_transfers;  // the page loads' transfers, on this thread
     std::unique_ptr<PageLoad> m_load;
     std::unique_ptr<PageRecording> m_recording;
     int m_recordings = 0;

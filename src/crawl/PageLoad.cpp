@@ -10,8 +10,8 @@
 #include "platform/Url.h"
 #include "run/RunContext.h"
 
-PageLoad::PageLoad(RunContext& run, QObject* crawler, int serial)
-    : m_run(run), m_crawler(crawler), m_serial(serial) {}
+PageLoad::PageLoad(RunContext& run, QObject* crawler, int serial, TransferLoop& transfers)
+    : m_run(run), m_crawler(crawler), m_serial(serial), m_transfers(transfers) {}
 
 PageLoad::~PageLoad() {
     Release();
@@ -40,8 +40,8 @@ LoadResult PageLoad::Start() {
         m_place = std::move(place);
     }
     m_status.store(LoadStatus::Loading);
-    m_fetch =
-        PageFetch::Start(m_url, [this](PageResult result) { OnPageFetched(std::move(result)); });
+    m_fetch = PageFetch::Start(
+        m_url, [this](PageResult result) { OnPageFetched(std::move(result)); }, &m_transfers);
     if (!m_fetch) {
         const std::lock_guard lock(m_mutex);
         m_place.Release();
@@ -49,7 +49,7 @@ LoadResult PageLoad::Start() {
     return m_fetch ? LoadResult::Pending : LoadResult::Failed;
 }
 
-// Runs on the fetch's thread.
+// Runs on the crawler's thread, or for a local file on the fetch's.
 void PageLoad::OnPageFetched(PageResult result) {
     const std::optional<std::chrono::seconds> serverWait =
         m_waitForSlowServers

@@ -1,6 +1,7 @@
-// One load attempt of one page: it fetches the page off the crawler's thread, tells the
-// crawler (CrawlerEvent::PageLoaded) when the page is complete or the load failed, and walks
-// the page on request. Created, used and released on the crawler's thread.
+// One load attempt of one page: it fetches the page through the crawler's transfer loop (a
+// local file off the crawler's thread), tells the crawler (CrawlerEvent::PageLoaded) when the
+// page is complete or the load failed, and walks the page on request. Created, started and
+// released on the crawler's thread; a complete page may be walked and let go elsewhere.
 #pragma once
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 class QObject;
 class RunContext;
+class TransferLoop;
 
 // What an operation of a page load returns.
 enum class LoadResult {
@@ -30,7 +32,8 @@ enum class LoadStatus { NotStarted, Loading, Complete };
 class PageLoad {
   public:
     // crawler receives CrawlerEvent::PageLoaded carrying serial; the page is recorded for run.
-    PageLoad(RunContext& run, QObject* crawler, int serial);
+    // Pages from servers come through transfers, the loop of the crawler's thread.
+    PageLoad(RunContext& run, QObject* crawler, int serial, TransferLoop& transfers);
     ~PageLoad();
     PageLoad(const PageLoad&) = delete;
     PageLoad& operator=(const PageLoad&) = delete;
@@ -71,6 +74,7 @@ class PageLoad {
     RunContext& m_run;
     QObject* m_crawler;
     const int m_serial;
+    TransferLoop& m_transfers;
     std::string m_url;
     std::string m_storedUrl;
     int m_scheme = -1;

@@ -85,15 +85,25 @@ std::string_view TransportReason(CURLcode code) {
 }  // namespace
 
 CurlTransfer::CurlTransfer(const TransferOptions& options)
-    : m_cookies(CookieJarInUse()),
+    : m_multi(std::in_place),
+      m_cookies(CookieJarInUse()),
       m_easy(curl_easy_init()),
       m_acceptCutBody(options.acceptCutBody) {
     Configure(options);
-    curl_multi_add_handle(m_multi.get(), m_easy);
+    curl_multi_add_handle(m_multi->get(), m_easy);
+}
+
+CurlTransfer::CurlTransfer(const TransferOptions& options, GatheredBody gathered)
+    : m_gathered(std::move(gathered)),
+      m_cookies(CookieJarInUse()),
+      m_easy(curl_easy_init()),
+      m_acceptCutBody(options.acceptCutBody) {
+    Configure(options);
 }
 
 CurlTransfer::~CurlTransfer() {
-    curl_multi_remove_handle(m_multi.get(), m_easy);
+    if (m_multi)
+        curl_multi_remove_handle(m_multi->get(), m_easy);
     curl_easy_cleanup(m_easy);
 }
 
@@ -145,7 +155,11 @@ void CurlTransfer::Configure(const TransferOptions& options) {
 }
 
 std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<CurlTransfer*>(self)->HeaderLine(std::string_view(data, size * count));
+    auto* transfer = static_cast<CurlTransfer*>(self);
+    transfer->HeaderLine(std::string_view(data, size * count));
+    // A gathered body that is not wanted ends the transfer with the final answer's headers.
+    if (transfer->m_gathered && transfer->m_headersDone && !transfer->BodyWanted())
+        return 0;
     return size * count;
 }
 
@@ -153,6 +167,8 @@ std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count
     auto* transfer = static_cast<CurlTransfer*>(self);
     const std::size_t bytes = size * count;
     transfer->m_headersDone = true;  // schemes without header blocks (ftp) start here
+    if (transfer->m_gathered)
+        return transfer->Gather(data, bytes);
     std::string& body = transfer->m_body;
     const std::size_t unread = transfer->Available();
     if (unread > 0 && unread + bytes > kHeldBytes) {
@@ -167,6 +183,39 @@ std::size_t CurlTransfer::OnBody(char* data, std::size_t size, std::size_t count
         body.reserve(kHeldBytes);
     body.append(data, bytes);
     return bytes;
+}
+
+// Asked once the final answer's headers are in (or its body begins, for schemes without
+// headers).
+bool CurlTransfer::BodyWanted() {
+    if (!m_bodyDecided) {
+        m_bodyDecided = true;
+        m_bodyRefused = m_gathered->wanted && !m_gathered->wanted(*this);
+        if (const std::optional<std::uint64_t> length = ContentLength(); length && !m_bodyRefused)
+            m_body.reserve(std::min<std::uint64_t>(*length, m_gathered->maxBytes));
+    }
+    return !m_bodyRefused;
+}
+
+// Returning fewer bytes than offered ends the transfer (as a write error, which Ended takes
+// for a complete end).
+std::size_t CurlTransfer::Gather(const char* data, std::size_t bytes) {
+    if (!BodyWanted())
+        return 0;
+    const std::size_t room = m_gathered->maxBytes - m_body.size();
+    if (bytes > room) {
+        m_body.append(data, room);
+        m_bodyFull = true;
+        return 0;
+    }
+    m_body.append(data, bytes);
+    return bytes;
+}
+
+void CurlTransfer::Ended(CURLcode result) {
+    m_done = true;
+    const bool endedByUs = result == CURLE_WRITE_ERROR && (m_bodyRefused || m_bodyFull);
+    m_result = endedByUs ? CURLE_OK : result;
 }
 
 void CurlTransfer::HeaderLine(std::string_view line) {
@@ -198,9 +247,9 @@ void CurlTransfer::EndOfHeaderBlock() {
 
 void CurlTransfer::Perform() {
     int running = 0;
-    curl_multi_perform(m_multi.get(), &running);
+    curl_multi_perform(m_multi->get(), &running);
     int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &left)) {
+    while (CURLMsg* message = curl_multi_info_read(m_multi->get(), &left)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy) {
             m_done = true;
             m_result = message->data.result;
@@ -218,7 +267,7 @@ bool CurlTransfer::Drive(Ready ready, const std::atomic<bool>& stop) {
         if (ready() || m_done) {
             return !stop.load();
         }
-        curl_multi_poll(m_multi.get(), nullptr, 0, kPollMilliseconds, nullptr);
+        curl_multi_poll(m_multi->get(), nullptr, 0, kPollMilliseconds, nullptr);
     }
 }
 
@@ -264,7 +313,8 @@ std::int64_t CurlTransfer::ReadAppending(std::string& text, std::size_t size,
 }
 
 void CurlTransfer::Wakeup() {
-    curl_multi_wakeup(m_multi.get());
+    if (m_multi)
+        curl_multi_wakeup(m_multi->get());
 }
 
 bool CurlTransfer::Failed() const {

@@ -1,12 +1,14 @@
 // One libcurl transfer driven by the thread that reads it: the answer's headers are awaited,
 // then the body is pulled in pieces (the transfer pauses while unread bytes pile up). Another
 // thread may only call Wakeup, which makes a blocked wait look at its stop flag at once.
+// A transfer can instead be driven by a TransferLoop, which gathers its body whole.
 #pragma once
 
 #include <curl/curl.h>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,9 +38,22 @@ struct TransferOptions {
     TransferLimits limits;
 };
 
+class CurlTransfer;
+
+// How a transfer driven by a TransferLoop gathers its body.
+struct GatheredBody {
+    std::size_t maxBytes = 0;  // the transfer ends there, as complete, with these bytes
+    // Asked once, when the final answer's headers are in: false ends the transfer there, as
+    // complete without a body. Null: every body is wanted.
+    std::function<bool(const CurlTransfer&)> wanted;
+};
+
 class CurlTransfer {
   public:
     explicit CurlTransfer(const TransferOptions& options);
+    // A transfer for a TransferLoop (Easy), which tells it when it has Ended; its owner takes
+    // it out of the loop before destroying it. WaitForHeaders, Read and Wakeup are not used.
+    CurlTransfer(const TransferOptions& options, GatheredBody gathered);
     ~CurlTransfer();
     CurlTransfer(const CurlTransfer&) = delete;
     CurlTransfer& operator=(const CurlTransfer&) = delete;
@@ -53,6 +68,12 @@ class CurlTransfer {
     std::int64_t ReadAppending(std::string& text, std::size_t size, const std::atomic<bool>& stop);
     // Thread-safe: interrupts a wait of the driving thread.
     void Wakeup();
+
+    CURL* Easy() const { return m_easy; }
+    // The loop's word that the transfer has ended with result.
+    void Ended(CURLcode result);
+    // The body gathered so far, moved out.
+    std::string TakeBody() { return std::move(m_body); }
 
     bool HeadersReceived() const { return m_headersDone; }
     bool Failed() const;  // ended with a transport error (refused, reset, time-out, cut, ...)
@@ -72,6 +93,8 @@ class CurlTransfer {
     std::int64_t ReadWith(std::size_t size, const std::atomic<bool>& stop, Take take);
     static std::size_t OnHeader(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t OnBody(char* data, std::size_t size, std::size_t count, void* self);
+    bool BodyWanted();
+    std::size_t Gather(const char* data, std::size_t bytes);
     void HeaderLine(std::string_view line);
     void EndOfHeaderBlock();
     std::size_t Available() const { return m_body.size() - m_readPos; }
@@ -84,7 +107,11 @@ class CurlTransfer {
         void operator()(curl_slist* list) const { curl_slist_free_all(list); }
     };
 
-    PooledMulti m_multi;
+    std::optional<PooledMulti> m_multi;  // a transfer of its own; none when a loop drives it
+    std::optional<GatheredBody> m_gathered;
+    bool m_bodyDecided = false;  // gathered: whether the body is wanted has been asked
+    bool m_bodyRefused = false;  // gathered: the body was not wanted
+    bool m_bodyFull = false;     // gathered: the body reached its limit
     std::shared_ptr<CookieJar> m_cookies;  // the run's jar when the transfer started, or null
     CURL* m_easy;
     std::unique_ptr<curl_slist, HeaderListFree> m_requestHeaders;  // outlives m_easy's use

@@ -17,6 +17,7 @@
 void InitNetwork();
 
 class HttpRequest;
+class TransferLoop;
 
 // An http answer that did not carry the resource: its status and its Retry-After header
 // ("" when absent). Status 0 when no answer came.
@@ -134,13 +135,17 @@ struct PageResult {
 
 // One asynchronous page load. The callback runs once on a background thread, unless the
 // fetch is cancelled first; cancelling (or destroying) waits until the callback can no
-// longer run.
+// longer run. With a transfer loop, a page from a server is loaded by the loop instead: the
+// callback runs on the loop's thread, from its event loop, and the fetch is started and
+// cancelled on that thread (once the callback has run, it may be destroyed anywhere).
 class PageFetch {
   public:
     using Callback = std::function<void(PageResult)>;
-    // Starts loading url: http, https and ftp through libcurl (agent and proxy of RequestIdentity.h, redirects
-    // followed, compressed answers accepted), file URLs and anything else as a local path.
-    static std::unique_ptr<PageFetch> Start(std::string url, Callback done);
+    // Starts loading url: http, https and ftp through libcurl (agent and proxy of
+    // RequestIdentity.h, redirects followed, compressed answers accepted), file URLs and
+    // anything else as a local path.
+    static std::unique_ptr<PageFetch> Start(std::string url, Callback done,
+                                            TransferLoop* loop = nullptr);
     ~PageFetch();
     void Cancel();
 

@@ -1,6 +1,6 @@
 // The asynchronous page fetch of a page load: a background thread of the shared job threads
-// loads a page over libcurl (or from disk) and hands the result to the callback, unless the
-// fetch was cancelled first.
+// loads a page over libcurl (or from disk), or the caller's transfer loop loads it, and hands the
+// result to the callback, unless the fetch was cancelled first.
 #include <QUrl>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include "platform/FailureReasons.h"
 #include "platform/JobThreads.h"
 #include "platform/Network.h"
+#include "platform/TransferLoop.h"
 #include "platform/Url.h"
 
 namespace {
@@ -82,6 +83,36 @@ PageResult LoadLocal(const std::string& url) {
     return result;
 }
 
+TransferOptions PageTransferOptions(const std::string& url) {
+    TransferOptions options;
+    options.url = url;
+    options.acceptCompressed = true;
+    options.acceptCutBody = true;  // a page cut short is walked as far as it came
+    return options;
+}
+
+// The page result of an answer whose headers are in; false when its body is not read: the
+// transfer failed, the status is 500 or more, or the body is not HTML.
+bool DescribeAnswer(const CurlTransfer& current, PageResult& result) {
+    result.finalUrl = current.EffectiveUrl();
+    result.status = current.Status();
+    result.contentType = current.ContentType();
+    result.retryAfter = current.Header("retry-after");
+    // An error page below 500 (a 404) is walked all the same; its status is still the page's
+    // failure.
+    if (current.Failed() || result.status >= 400) {
+        result.failure = current.FailureReason();
+    }
+    if (current.Failed() || result.status >= 500) {
+        return false;
+    }
+    if (!result.contentType.empty() && !IsHtmlType(result.contentType)) {
+        result.outcome = PageResult::Outcome::NotHtml;  // the body is never read
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 struct PageFetch::Impl {
@@ -93,6 +124,9 @@ struct PageFetch::Impl {
     CurlTransfer* transfer = nullptr;
     std::thread::id runner;
     bool finished = false;
+    // Fetched by a loop of the owner's thread: all of the following happens on that thread.
+    TransferLoop* loop = nullptr;
+    std::unique_ptr<CurlTransfer> driven;
 
     void Run() {
         {
@@ -115,9 +149,33 @@ struct PageFetch::Impl {
         std::lock_guard lock(mutex);
         transfer = current;
     }
+    void StartOnLoop(const std::shared_ptr<Impl>& self) {
+        GatheredBody gathered{.maxBytes = kMaxPageBytes, .wanted = [](const CurlTransfer& t) {
+                                  PageResult head;
+                                  return DescribeAnswer(t, head);
+                              }};
+        driven = std::make_unique<CurlTransfer>(PageTransferOptions(url), std::move(gathered));
+        loop->Add(driven->Easy(), [self](CURLcode code) { self->EndOnLoop(code); });
+    }
+    void EndOnLoop(CURLcode code) {
+        const std::unique_ptr<CurlTransfer> current = std::move(driven);
+        current->Ended(code);
+        PageResult result;
+        if (DescribeAnswer(*current, result)) {
+            result.body = current->TakeBody();
+            result.outcome = PageResult::Outcome::Complete;
+        }
+        done(std::move(result));
+    }
     // Called by the owner of the fetch (never by two threads at once).
     void Cancel() {
         cancelled = true;
+        if (loop != nullptr) {
+            if (driven)
+                loop->Remove(driven->Easy());
+            driven.reset();
+            return;
+        }
         std::unique_lock lock(mutex);
         if (transfer != nullptr) {
             transfer->Wakeup();
@@ -130,11 +188,7 @@ struct PageFetch::Impl {
 };
 
 PageResult PageFetch::Impl::LoadRemote() {
-    TransferOptions options;
-    options.url = url;
-    options.acceptCompressed = true;
-    options.acceptCutBody = true;  // a page cut short is walked as far as it came
-    CurlTransfer current(options);
+    CurlTransfer current(PageTransferOptions(url));
     SetTransfer(&current);
     PageResult result = ReadAnswer(current);
     SetTransfer(nullptr);
@@ -144,23 +198,7 @@ PageResult PageFetch::Impl::LoadRemote() {
 PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
     PageResult result;
     result.finalUrl = url;
-    if (!current.WaitForHeaders(cancelled)) {
-        return result;
-    }
-    result.finalUrl = current.EffectiveUrl();
-    result.status = current.Status();
-    result.contentType = current.ContentType();
-    result.retryAfter = current.Header("retry-after");
-    // An error page below 500 (a 404) is walked all the same; its status is still the page's
-    // failure.
-    if (current.Failed() || result.status >= 400) {
-        result.failure = current.FailureReason();
-    }
-    if (current.Failed() || result.status >= 500) {
-        return result;
-    }
-    if (!result.contentType.empty() && !IsHtmlType(result.contentType)) {
-        result.outcome = PageResult::Outcome::NotHtml;  // the body is never read
+    if (!current.WaitForHeaders(cancelled) || !DescribeAnswer(current, result)) {
         return result;
     }
     if (const std::optional<std::uint64_t> length = current.ContentLength()) {
@@ -185,12 +223,15 @@ PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
     return result;
 }
 
-std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done) {
+std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done, TransferLoop* loop) {
     InitNetwork();
     auto impl = std::make_shared<Impl>();
     impl->url = std::move(url);
     impl->done = std::move(done);
-    if (!JobThreads::Shared().Run([impl] { impl->Run(); })) {
+    if (loop != nullptr && IsNetworkUrl(impl->url)) {
+        impl->loop = loop;
+        impl->StartOnLoop(impl);
+    } else if (!JobThreads::Shared().Run([impl] { impl->Run(); })) {
         return nullptr;
     }
     return std::make_unique<PageFetch>(impl);
