@@ -1,7 +1,9 @@
 #include "download/BeneathDirectory.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,6 +35,34 @@ FileDescriptor OpenLevel(int parent, const std::string& name, bool create) {
     return FileDescriptor(::openat(parent, name.c_str(), kLevelFlags));
 }
 
+// Every level at once, by the kernel, under the same rules: no level may be a symbolic link,
+// and none may lead out of parent. A closed descriptor when that fails for any reason (a
+// missing level, a link, a kernel without openat2); the walk one level at a time then tells
+// why, and makes missing levels.
+FileDescriptor OpenAllLevels(int parent, std::string_view relativeDirectory) {
+    const std::string path(relativeDirectory);
+    open_how how{};
+    how.flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    return FileDescriptor(
+        static_cast<int>(::syscall(SYS_openat2, parent, path.c_str(), &how, sizeof how)));
+}
+
+// "." and ".." are refused as levels, whatever the kernel would make of them.
+bool HasDotLevel(std::string_view relativeDirectory) {
+    std::size_t start = 0;
+    while (start <= relativeDirectory.size()) {
+        std::size_t slash = relativeDirectory.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = relativeDirectory.size();
+        const std::string_view name = relativeDirectory.substr(start, slash - start);
+        if (name == "." || name == "..")
+            return true;
+        start = slash + 1;
+    }
+    return false;
+}
+
 }  // namespace
 
 FileDescriptor::~FileDescriptor() {
@@ -58,6 +88,12 @@ int FileDescriptor::Release() {
 FileDescriptor OpenDirectoryBeneath(const std::string& root, std::string_view relativeDirectory,
                                     bool create) {
     FileDescriptor current = OpenRoot(root, create);
+    if (!current.IsOpen() || relativeDirectory.empty())
+        return current;
+    if (!HasDotLevel(relativeDirectory)) {
+        if (FileDescriptor all = OpenAllLevels(current.Get(), relativeDirectory); all.IsOpen())
+            return all;
+    }
     std::size_t start = 0;
     while (current.IsOpen() && start < relativeDirectory.size()) {
         std::size_t slash = relativeDirectory.find('/', start);
