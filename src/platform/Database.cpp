@@ -24,14 +24,20 @@ constexpr std::string_view kPageCachePragma = "PRAGMA cache_size=-256";
 constexpr mode_t kOwnerReadWrite = 0600;
 constexpr mode_t kGroupAndOthers = 0077;
 
-// SQLite gives each connection's page cache a block of 20 pages at its first read, before
-// the connection's cache size is set, and keeps it until the connection closes: with a
-// connection per engine thread those blocks add up to megabytes. Without them every page is
-// allocated as it is read, up to the cache size. Only possible before SQLite initializes
-// (the first open), so it is done once, right before it.
-void AllocatePagesOneByOne() {
+// Settings that SQLite takes only before it initializes (the first open), made once, right
+// before it:
+// - SQLite gives each connection's page cache a block of 20 pages at its first read, before
+//   the connection's cache size is set, and keeps it until the connection closes: with a
+//   connection per engine thread those blocks add up to megabytes. Without them every page is
+//   allocated as it is read, up to the cache size.
+// - Memory statistics would take one mutex of the process around every allocation and release
+//   of every connection; nothing here reads them.
+void ConfigureSqlite() {
     static std::once_flag configured;
-    std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+    std::call_once(configured, [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
 }
 
 // The files SQLite keeps beside a database.
@@ -94,7 +100,7 @@ std::unique_ptr<Database> Database::Open(const std::string& path,
 
 std::unique_ptr<Database> Database::OpenKeyed(const std::string& path,
                                               std::optional<std::string_view> key) {
-    AllocatePagesOneByOne();
+    ConfigureSqlite();
     sqlite3* raw = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(path.c_str(), &raw, flags, nullptr);
