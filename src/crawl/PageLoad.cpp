@@ -41,7 +41,7 @@ LoadResult PageLoad::Start() {
     }
     m_status.store(LoadStatus::Loading);
     m_fetch = PageFetch::Start(
-        m_url, [this](PageResult result) { OnPageFetched(std::move(result)); }, &m_transfers);
+        m_url, [this](PageResult result) { OnPageFetched(std::move(result)); }, m_transfers);
     if (!m_fetch) {
         const std::lock_guard lock(m_mutex);
         m_place.Release();

@@ -157,9 +157,8 @@ void CurlTransfer::Configure(const TransferOptions& options) {
 std::size_t CurlTransfer::OnHeader(char* data, std::size_t size, std::size_t count, void* self) {
     auto* transfer = static_cast<CurlTransfer*>(self);
     transfer->HeaderLine(std::string_view(data, size * count));
-    // A gathered body that is not wanted ends the transfer with the final answer's headers.
-    if (transfer->m_gathered && transfer->m_headersDone && !transfer->BodyWanted())
-        return 0;
+    if (transfer->m_gathered && transfer->m_headersDone)
+        transfer->BodyWanted();  // asked once the final answer's headers are in
     return size * count;
 }
 
@@ -197,11 +196,11 @@ bool CurlTransfer::BodyWanted() {
     return !m_bodyRefused;
 }
 
-// Returning fewer bytes than offered ends the transfer (as a write error, which Ended takes
-// for a complete end).
+// Returning fewer bytes than offered ends the transfer at the limit (as a write error, which
+// Ended takes for a complete end).
 std::size_t CurlTransfer::Gather(const char* data, std::size_t bytes) {
     if (!BodyWanted())
-        return 0;
+        return bytes;  // dropped
     const std::size_t room = m_gathered->maxBytes - m_body.size();
     if (bytes > room) {
         m_body.append(data, room);
@@ -214,7 +213,7 @@ std::size_t CurlTransfer::Gather(const char* data, std::size_t bytes) {
 
 void CurlTransfer::Ended(CURLcode result) {
     m_done = true;
-    const bool endedByUs = result == CURLE_WRITE_ERROR && (m_bodyRefused || m_bodyFull);
+    const bool endedByUs = result == CURLE_WRITE_ERROR && m_bodyFull;
     m_result = endedByUs ? CURLE_OK : result;
 }
 

@@ -43,8 +43,8 @@ class CurlTransfer;
 // How a transfer driven by a TransferLoop gathers its body.
 struct GatheredBody {
     std::size_t maxBytes = 0;  // the transfer ends there, as complete, with these bytes
-    // Asked once, when the final answer's headers are in: false ends the transfer there, as
-    // complete without a body. Null: every body is wanted.
+    // Asked once, when the final answer's headers are in: false drops the body, and the
+    // transfer is complete (Complete). Null: every body is wanted.
     std::function<bool(const CurlTransfer&)> wanted;
 };
 
@@ -74,6 +74,9 @@ class CurlTransfer {
     void Ended(CURLcode result);
     // The body gathered so far, moved out.
     std::string TakeBody() { return std::move(m_body); }
+    // A gathered transfer needs nothing more: its body is not wanted. Its loop ends it (what
+    // arrived with the headers is read first, so a short answer keeps its connection).
+    bool Complete() const { return m_bodyRefused; }
 
     bool HeadersReceived() const { return m_headersDone; }
     bool Failed() const;  // ended with a transport error (refused, reset, time-out, cut, ...)
@@ -109,9 +112,9 @@ class CurlTransfer {
 
     std::optional<PooledMulti> m_multi;  // a transfer of its own; none when a loop drives it
     std::optional<GatheredBody> m_gathered;
-    bool m_bodyDecided = false;  // gathered: whether the body is wanted has been asked
-    bool m_bodyRefused = false;  // gathered: the body was not wanted
-    bool m_bodyFull = false;     // gathered: the body reached its limit
+    bool m_bodyDecided = false;            // gathered: whether the body is wanted has been asked
+    bool m_bodyRefused = false;            // gathered: the body was not wanted
+    bool m_bodyFull = false;               // gathered: the body reached its limit
     std::shared_ptr<CookieJar> m_cookies;  // the run's jar when the transfer started, or null
     CURL* m_easy;
     std::unique_ptr<curl_slist, HeaderListFree> m_requestHeaders;  // outlives m_easy's use

@@ -133,19 +133,18 @@ struct PageResult {
     std::string retryAfter;  // the answer's Retry-After header, "" when absent
 };
 
-// One asynchronous page load. The callback runs once on a background thread, unless the
-// fetch is cancelled first; cancelling (or destroying) waits until the callback can no
-// longer run. With a transfer loop, a page from a server is loaded by the loop instead: the
-// callback runs on the loop's thread, from its event loop, and the fetch is started and
-// cancelled on that thread (once the callback has run, it may be destroyed anywhere).
+// One asynchronous page load. A page from a server is loaded by the caller's transfer loop:
+// the callback runs on the loop's thread, from its event loop, and the fetch is started and
+// cancelled on that thread. A local page is read on a background thread, and cancelling (or
+// destroying) waits until the callback can no longer run. Once the callback has run, the
+// fetch may be destroyed anywhere.
 class PageFetch {
   public:
     using Callback = std::function<void(PageResult)>;
     // Starts loading url: http, https and ftp through libcurl (agent and proxy of
     // RequestIdentity.h, redirects followed, compressed answers accepted), file URLs and
     // anything else as a local path.
-    static std::unique_ptr<PageFetch> Start(std::string url, Callback done,
-                                            TransferLoop* loop = nullptr);
+    static std::unique_ptr<PageFetch> Start(std::string url, Callback done, TransferLoop& loop);
     ~PageFetch();
     void Cancel();
 

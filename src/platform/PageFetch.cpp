@@ -1,6 +1,6 @@
-// The asynchronous page fetch of a page load: a background thread of the shared job threads
-// loads a page over libcurl (or from disk), or the caller's transfer loop loads it, and hands the
-// result to the callback, unless the fetch was cancelled first.
+// The asynchronous page fetch of a page load: the caller's transfer loop loads a page from a
+// server, a thread of the shared job threads reads a local one, and the result goes to the
+// callback, unless the fetch was cancelled first.
 #include <QUrl>
 
 #include <algorithm>
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr std::size_t kMaxPageBytes = 32u * 1024 * 1024;
-constexpr std::size_t kReadPiece = 64 * 1024;
+constexpr std::size_t kReadPiece = 64 * 1024;  // the first room for a local file of unknown size
 
 bool IsHtmlType(std::string_view contentType) {
     std::string type(contentType.substr(0, contentType.find(';')));
@@ -119,46 +119,23 @@ struct PageFetch::Impl {
     std::string url;
     Callback done;
     std::atomic<bool> cancelled{false};
-    std::mutex mutex;  // guards the rest
-    std::condition_variable finishedChanged;
-    CurlTransfer* transfer = nullptr;
-    std::thread::id runner;
-    bool finished = false;
-    // Fetched by a loop of the owner's thread: all of the following happens on that thread.
-    TransferLoop* loop = nullptr;
-    std::unique_ptr<CurlTransfer> driven;
 
-    void Run() {
-        {
-            std::lock_guard lock(mutex);
-            runner = std::this_thread::get_id();
-        }
-        if (!cancelled.load()) {
-            PageResult result = IsNetworkUrl(url) ? LoadRemote() : LoadLocal(url);
-            if (!cancelled.load()) {
-                done(std::move(result));
-            }
-        }
-        std::lock_guard lock(mutex);
-        finished = true;
-        finishedChanged.notify_all();
-    }
-    PageResult LoadRemote();
-    PageResult ReadAnswer(CurlTransfer& current);
-    void SetTransfer(CurlTransfer* current) {
-        std::lock_guard lock(mutex);
-        transfer = current;
-    }
+    // A page from a server, on the owner's loop: everything happens on the owner's thread.
+    TransferLoop* loop = nullptr;
+    std::unique_ptr<CurlTransfer> transfer;
+
     void StartOnLoop(const std::shared_ptr<Impl>& self) {
         GatheredBody gathered{.maxBytes = kMaxPageBytes, .wanted = [](const CurlTransfer& t) {
                                   PageResult head;
                                   return DescribeAnswer(t, head);
                               }};
-        driven = std::make_unique<CurlTransfer>(PageTransferOptions(url), std::move(gathered));
-        loop->Add(driven->Easy(), [self](CURLcode code) { self->EndOnLoop(code); });
+        transfer = std::make_unique<CurlTransfer>(PageTransferOptions(url), std::move(gathered));
+        loop->Add(
+            transfer->Easy(), [self](CURLcode code) { self->EndOnLoop(code); },
+            [current = transfer.get()] { return current->Complete(); });
     }
     void EndOnLoop(CURLcode code) {
-        const std::unique_ptr<CurlTransfer> current = std::move(driven);
+        const std::unique_ptr<CurlTransfer> current = std::move(transfer);
         current->Ended(code);
         PageResult result;
         if (DescribeAnswer(*current, result)) {
@@ -167,19 +144,39 @@ struct PageFetch::Impl {
         }
         done(std::move(result));
     }
+
+    // A local page, on a job thread.
+    std::mutex mutex;  // guards the rest
+    std::condition_variable finishedChanged;
+    std::thread::id runner;
+    bool finished = false;
+
+    void ReadOnJobThread() {
+        {
+            std::lock_guard lock(mutex);
+            runner = std::this_thread::get_id();
+        }
+        if (!cancelled.load()) {
+            PageResult result = LoadLocal(url);
+            if (!cancelled.load()) {
+                done(std::move(result));
+            }
+        }
+        std::lock_guard lock(mutex);
+        finished = true;
+        finishedChanged.notify_all();
+    }
+
     // Called by the owner of the fetch (never by two threads at once).
     void Cancel() {
         cancelled = true;
         if (loop != nullptr) {
-            if (driven)
-                loop->Remove(driven->Easy());
-            driven.reset();
+            if (transfer)
+                loop->Remove(transfer->Easy());
+            transfer.reset();
             return;
         }
         std::unique_lock lock(mutex);
-        if (transfer != nullptr) {
-            transfer->Wakeup();
-        }
         if (runner == std::this_thread::get_id()) {
             return;  // cancelled from its own callback: it ends right after
         }
@@ -187,51 +184,15 @@ struct PageFetch::Impl {
     }
 };
 
-PageResult PageFetch::Impl::LoadRemote() {
-    CurlTransfer current(PageTransferOptions(url));
-    SetTransfer(&current);
-    PageResult result = ReadAnswer(current);
-    SetTransfer(nullptr);
-    return result;
-}
-
-PageResult PageFetch::Impl::ReadAnswer(CurlTransfer& current) {
-    PageResult result;
-    result.finalUrl = url;
-    if (!current.WaitForHeaders(cancelled) || !DescribeAnswer(current, result)) {
-        return result;
-    }
-    if (const std::optional<std::uint64_t> length = current.ContentLength()) {
-        result.body.reserve(std::min<std::uint64_t>(*length, kMaxPageBytes));
-    }
-    while (result.body.size() < kMaxPageBytes) {
-        const std::size_t wanted = std::min(kReadPiece, kMaxPageBytes - result.body.size());
-        const std::int64_t got = current.ReadAppending(result.body, wanted, cancelled);
-        if (got < 0) {
-            result.body.clear();
-            result.failure = current.FailureReason();
-            if (result.failure.empty()) {
-                result.failure = std::string(kReasonConnectionLost);
-            }
-            return result;
-        }
-        if (got == 0) {
-            break;
-        }
-    }
-    result.outcome = PageResult::Outcome::Complete;
-    return result;
-}
-
-std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done, TransferLoop* loop) {
+std::unique_ptr<PageFetch> PageFetch::Start(std::string url, Callback done, TransferLoop& loop) {
     InitNetwork();
     auto impl = std::make_shared<Impl>();
     impl->url = std::move(url);
     impl->done = std::move(done);
-    if (loop != nullptr && IsNetworkUrl(impl->url)) {
-        impl->loop = loop;
+    if (IsNetworkUrl(impl->url)) {
+        impl->loop = &loop;
         impl->StartOnLoop(impl);
-    } else if (!JobThreads::Shared().Run([impl] { impl->Run(); })) {
+    } else if (!JobThreads::Shared().Run([impl] { impl->ReadOnJobThread(); })) {
         return nullptr;
     }
     return std::make_unique<PageFetch>(impl);

@@ -21,7 +21,11 @@ struct TransferLoop::Impl {
     QTimer timer;   // libcurl's time-out
     QTimer ending;  // ends, from the event loop, the transfers that ended within Add
     std::unordered_map<curl_socket_t, SocketWatch> sockets;
-    std::unordered_map<CURL*, Ended> transfers;
+    struct Transfer {
+        Ended ended;
+        Complete complete;
+    };
+    std::unordered_map<CURL*, Transfer> transfers;
     std::vector<std::pair<CURL*, CURLcode>> finished;  // read from libcurl, not yet ended
     bool closing = false;
 
@@ -41,7 +45,7 @@ struct TransferLoop::Impl {
 
     ~Impl() {
         closing = true;
-        for (const auto& [easy, ended] : transfers)
+        for (const auto& [easy, transfer] : transfers)
             curl_multi_remove_handle(multi, easy);
         transfers.clear();
         curl_multi_cleanup(multi);  // closes the cached connections, and their watches
@@ -116,12 +120,22 @@ struct TransferLoop::Impl {
         EndFinished();
     }
 
+    // The transfers libcurl finished, and those whose owner needs nothing more.
     void CollectFinished() {
         int left = 0;
         while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
             if (message->msg == CURLMSG_DONE)
                 finished.emplace_back(message->easy_handle, message->data.result);
         }
+        for (const auto& [easy, transfer] : transfers) {
+            if (transfer.complete && transfer.complete() && !IsFinished(easy))
+                finished.emplace_back(easy, CURLE_OK);
+        }
+    }
+
+    bool IsFinished(CURL* easy) const {
+        return std::any_of(finished.begin(), finished.end(),
+                           [easy](const auto& done) { return done.first == easy; });
     }
 
     // An ended callback may add and remove transfers.
@@ -131,7 +145,7 @@ struct TransferLoop::Impl {
             const auto found = transfers.find(easy);
             if (found == transfers.end())
                 continue;  // removed meanwhile
-            Ended ended = std::move(found->second);
+            Ended ended = std::move(found->second.ended);
             transfers.erase(found);
             curl_multi_remove_handle(multi, easy);  // its connection goes back to the cache
             ended(result);
@@ -143,8 +157,8 @@ TransferLoop::TransferLoop() : m_impl(std::make_unique<Impl>()) {}
 
 TransferLoop::~TransferLoop() = default;
 
-void TransferLoop::Add(CURL* easy, Ended ended) {
-    m_impl->transfers.emplace(easy, std::move(ended));
+void TransferLoop::Add(CURL* easy, Ended ended, Complete complete) {
+    m_impl->transfers.emplace(easy, Impl::Transfer{std::move(ended), std::move(complete)});
     curl_multi_add_handle(m_impl->multi, easy);
     // The request goes out now, not when the event loop next runs: the thread may have other
     // work before it returns there.

@@ -13,6 +13,9 @@
 class TransferLoop {
   public:
     using Ended = std::function<void(CURLcode)>;
+    // Asked after each of libcurl's steps: true ends the transfer there, as complete, before
+    // libcurl would (its connection is then closed, unless libcurl finished it in that step).
+    using Complete = std::function<bool()>;
 
     TransferLoop();
     ~TransferLoop();
@@ -22,7 +25,7 @@ class TransferLoop {
     // Starts driving easy, which is sent at once as far as its connection allows. ended runs
     // once, from the event loop, after the transfer has ended and left the loop; never from
     // within Add.
-    void Add(CURL* easy, Ended ended);
+    void Add(CURL* easy, Ended ended, Complete complete = nullptr);
     // Stops driving easy, ended or not; its ended no longer runs. Not from within a libcurl
     // callback.
     void Remove(CURL* easy);

@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
 #include <fstream>
-#include <mutex>
 #include <optional>
 
 #include "platform/Network.h"
+#include "platform/TransferLoop.h"
 #include "support/TempDataDir.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -38,18 +38,12 @@ class CookieJarTest : public testing::Test {
 
     // A page load of "/set", waited for.
     void LoadSetPage() const {
-        std::mutex mutex;
-        std::condition_variable done;
+        TransferLoop loop;
         std::optional<PageResult> result;
-        const std::unique_ptr<PageFetch> fetch =
-            PageFetch::Start(m_server.Url("/set"), [&](PageResult page) {
-                const std::lock_guard lock(mutex);
-                result = std::move(page);
-                done.notify_all();
-            });
+        const std::unique_ptr<PageFetch> fetch = PageFetch::Start(
+            m_server.Url("/set"), [&](PageResult page) { result = std::move(page); }, loop);
         ASSERT_NE(fetch, nullptr);
-        std::unique_lock lock(mutex);
-        done.wait(lock, [&] { return result.has_value(); });
+        ASSERT_TRUE(WaitHandlingEvents([&] { return result.has_value(); }));
         EXPECT_EQ(result->status, 200);
     }
 

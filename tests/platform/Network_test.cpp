@@ -3,13 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "platform/Network.h"
+#include "platform/TransferLoop.h"
 #include "platform/Url.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
 
@@ -471,12 +474,12 @@ TEST(PageFetchOfACutPage, IsWalkedAsFarAsItCame) {
         route.chunked = chunked;
         route.cutAfter = 1000;
         server.Route("/cut.htm", route);
-        std::promise<PageResult> result;
-        auto fetch = PageFetch::Start(server.Url("/cut.htm"),
-                                      [&](PageResult r) { result.set_value(std::move(r)); });
-        auto arrived = result.get_future();
-        ASSERT_EQ(arrived.wait_for(std::chrono::seconds(20)), std::future_status::ready);
-        const PageResult loaded = arrived.get();
+        TransferLoop loop;
+        std::optional<PageResult> result;
+        auto fetch = PageFetch::Start(
+            server.Url("/cut.htm"), [&](PageResult r) { result = std::move(r); }, loop);
+        ASSERT_TRUE(WaitHandlingEvents([&] { return result.has_value(); }));
+        const PageResult loaded = *result;
         EXPECT_EQ(loaded.outcome, PageResult::Outcome::Complete) << chunked;
         EXPECT_EQ(loaded.body, page.substr(0, 1000)) << chunked;
     }

@@ -1,15 +1,12 @@
-// The asynchronous page fetch of a page load, on a job thread and on a thread's transfer loop.
+// The asynchronous page fetch of a page load.
 #include <unistd.h>
 
-#include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -19,14 +16,11 @@
 #include "platform/Network.h"
 #include "platform/TransferLoop.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
 
 using Outcome = PageResult::Outcome;
-
-// Where a fetch runs: a job thread, or the transfer loop of the test's own thread, whose
-// events the waits below then handle.
-enum class Driver { JobThread, ThreadLoop };
 
 // Collects the one result a fetch delivers.
 class ResultBox {
@@ -59,47 +53,26 @@ class ResultBox {
     int m_calls = 0;
 };
 
-class PageFetchTest : public ::testing::TestWithParam<Driver> {
+// The fetches run on the test's thread, whose events the waits handle.
+class PageFetchTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        if (GetParam() == Driver::ThreadLoop)
-            loop = std::make_unique<TransferLoop>();
-    }
-
     std::unique_ptr<PageFetch> Start(const std::string& url, ResultBox& box) {
-        return PageFetch::Start(url, box.Callback(), loop.get());
-    }
-
-    // Waits until done() holds or the limit has passed; with a loop, handling its events.
-    bool WaitUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        QTimer tick;  // the event loop wakes at least this often
-        tick.start(5);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= end)
-                return false;
-            if (loop)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            else
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return PageFetch::Start(url, box.Callback(), loop);
     }
 
     PageResult Fetch(const std::string& url) {
         ResultBox box;
         auto fetch = Start(url, box);
         EXPECT_TRUE(fetch);
-        EXPECT_TRUE(WaitUntil([&] { return box.Calls() > 0; })) << url;
+        EXPECT_TRUE(WaitHandlingEvents([&] { return box.Calls() > 0; })) << url;
         return box.Result().value_or(PageResult{});
     }
 
     TestHttpServer server;
-    std::unique_ptr<TransferLoop> loop;
+    TransferLoop loop;
 };
 
-TEST_P(PageFetchTest, CompletePageWithFinalUrlAfterRedirect) {
+TEST_F(PageFetchTest, CompletePageWithFinalUrlAfterRedirect) {
     server.Page("/real.htm", "<html><body>hi</body></html>");
     TestRoute redirect;
     redirect.status = 301;
@@ -114,7 +87,7 @@ TEST_P(PageFetchTest, CompletePageWithFinalUrlAfterRedirect) {
 }
 
 // A start URL as a user types it, with a blank and a letter beyond ASCII.
-TEST_P(PageFetchTest, TypedUrlWithBlanksAndLettersBeyondAsciiLoads) {
+TEST_F(PageFetchTest, TypedUrlWithBlanksAndLettersBeyondAsciiLoads) {
     server.Page("/a%20b/%C3%BC.htm", "<p>found</p>");
     const PageResult result = Fetch(server.Url("/a b/\xC3\xBC.htm"));
     EXPECT_EQ(result.outcome, Outcome::Complete);
@@ -122,13 +95,13 @@ TEST_P(PageFetchTest, TypedUrlWithBlanksAndLettersBeyondAsciiLoads) {
     EXPECT_EQ(result.body, "<p>found</p>");
 }
 
-TEST_P(PageFetchTest, NotFoundPageIsStillAPage) {
+TEST_F(PageFetchTest, NotFoundPageIsStillAPage) {
     const PageResult result = Fetch(server.Url("/nothing"));
     EXPECT_EQ(result.outcome, Outcome::Complete);
     EXPECT_EQ(result.status, 404);
 }
 
-TEST_P(PageFetchTest, OtherContentTypeStopsAtTheHeaders) {
+TEST_F(PageFetchTest, OtherContentTypeStopsAtTheHeaders) {
     TestRoute route;
     route.contentType = "image/jpeg";
     route.body = std::string(4 << 20, 'j');
@@ -141,7 +114,20 @@ TEST_P(PageFetchTest, OtherContentTypeStopsAtTheHeaders) {
     EXPECT_TRUE(result.body.empty());
 }
 
-TEST_P(PageFetchTest, XhtmlAndParametersCountAsHtml) {
+// The body of a short answer that is no page comes with its headers: it is read, so the
+// connection carries the next page.
+TEST_F(PageFetchTest, AShortAnswerThatIsNoPageKeepsItsConnection) {
+    TestRoute picture;
+    picture.contentType = "image/png";
+    picture.body = std::string(300, 'p');
+    server.Route("/a.png", picture);
+    server.Page("/p.htm", "<html>p</html>");
+    EXPECT_EQ(Fetch(server.Url("/a.png")).outcome, Outcome::NotHtml);
+    EXPECT_EQ(Fetch(server.Url("/p.htm")).body, "<html>p</html>");
+    EXPECT_EQ(server.ConnectionCount(), 1);
+}
+
+TEST_F(PageFetchTest, XhtmlAndParametersCountAsHtml) {
     TestRoute route;
     route.contentType = "Application/XHTML+XML; charset=utf-8";
     route.body = "<html/>";
@@ -149,7 +135,7 @@ TEST_P(PageFetchTest, XhtmlAndParametersCountAsHtml) {
     EXPECT_EQ(Fetch(server.Url("/x")).outcome, Outcome::Complete);
 }
 
-TEST_P(PageFetchTest, ServerErrorAndRefusedConnectionFail) {
+TEST_F(PageFetchTest, ServerErrorAndRefusedConnectionFail) {
     TestRoute route;
     route.status = 500;
     server.Route("/err", route);
@@ -162,7 +148,7 @@ TEST_P(PageFetchTest, ServerErrorAndRefusedConnectionFail) {
     EXPECT_EQ(Fetch(refused).outcome, Outcome::Failed);
 }
 
-TEST_P(PageFetchTest, BodyIsCutAt32MiB) {
+TEST_F(PageFetchTest, BodyIsCutAt32MiB) {
     constexpr std::size_t kLimit = 32u << 20;
     TestRoute route;
     route.body = std::string(kLimit + 100000, 'b');
@@ -173,7 +159,7 @@ TEST_P(PageFetchTest, BodyIsCutAt32MiB) {
     EXPECT_EQ(result.body.size(), kLimit);
 }
 
-TEST_P(PageFetchTest, GzipAnswerIsDecoded) {
+TEST_F(PageFetchTest, GzipAnswerIsDecoded) {
     static const unsigned char kGzip[] = {
         0x1f, 0x8b, 0x08, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x03, 0xb3, 0xc9, 0x28, 0xc9,
         0xcd, 0xb1, 0xb3, 0x49, 0xca, 0x4f, 0xa9, 0xb4, 0x4b, 0xce, 0xcf, 0x2d, 0x28, 0x4a,
@@ -189,7 +175,7 @@ TEST_P(PageFetchTest, GzipAnswerIsDecoded) {
     EXPECT_NE(server.Requests().back().headers.count("accept-encoding"), 0u);
 }
 
-TEST_P(PageFetchTest, LocalPathAndFileUrlAreReadFromDisk) {
+TEST_F(PageFetchTest, LocalPathAndFileUrlAreReadFromDisk) {
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("fetch-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
@@ -206,20 +192,20 @@ TEST_P(PageFetchTest, LocalPathAndFileUrlAreReadFromDisk) {
     std::filesystem::remove_all(dir);
 }
 
-TEST_P(PageFetchTest, CancelOfAHangingLoadIsPromptAndSilent) {
+TEST_F(PageFetchTest, CancelOfAHangingLoadIsPromptAndSilent) {
     TestRoute route;
     route.hang = true;
     server.Route("/hang", route);
     ResultBox box;
     auto fetch = Start(server.Url("/hang"), box);
-    ASSERT_TRUE(WaitUntil([&] { return server.RequestCount("/hang") > 0; }));
+    ASSERT_TRUE(WaitHandlingEvents([&] { return server.RequestCount("/hang") > 0; }));
     fetch->Cancel();
     fetch.reset();
-    WaitUntil([] { return false; }, std::chrono::milliseconds(50));
+    WaitHandlingEvents([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(box.Calls(), 0);
 }
 
-TEST_P(PageFetchTest, DestroyingAFetchMidBodyNeverCallsBack) {
+TEST_F(PageFetchTest, DestroyingAFetchMidBodyNeverCallsBack) {
     TestRoute route;
     route.body = std::string(100000, 'h');
     route.chunkSize = 100;
@@ -228,13 +214,13 @@ TEST_P(PageFetchTest, DestroyingAFetchMidBodyNeverCallsBack) {
     ResultBox box;
     {
         auto fetch = Start(server.Url("/slow.htm"), box);
-        ASSERT_TRUE(WaitUntil([&] { return server.RequestCount("/slow.htm") > 0; }));
+        ASSERT_TRUE(WaitHandlingEvents([&] { return server.RequestCount("/slow.htm") > 0; }));
     }
-    WaitUntil([] { return false; }, std::chrono::milliseconds(50));
+    WaitHandlingEvents([] { return false; }, std::chrono::milliseconds(50));
     EXPECT_EQ(box.Calls(), 0);
 }
 
-TEST_P(PageFetchTest, FiveFetchesAtOnce) {
+TEST_F(PageFetchTest, FiveFetchesAtOnce) {
     server.Page("/p.htm", "<html>p</html>");
     std::vector<ResultBox> boxes(5);
     std::vector<std::unique_ptr<PageFetch>> fetches;
@@ -242,16 +228,9 @@ TEST_P(PageFetchTest, FiveFetchesAtOnce) {
         fetches.push_back(Start(server.Url("/p.htm"), box));
     }
     for (ResultBox& box : boxes) {
-        ASSERT_TRUE(WaitUntil([&] { return box.Calls() > 0; }));
+        ASSERT_TRUE(WaitHandlingEvents([&] { return box.Calls() > 0; }));
         EXPECT_EQ(box.Result()->body, "<html>p</html>");
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Drivers, PageFetchTest,
-                         ::testing::Values(Driver::JobThread, Driver::ThreadLoop),
-                         [](const ::testing::TestParamInfo<Driver>& info) {
-                             return info.param == Driver::JobThread ? "OnAJobThread"
-                                                                    : "OnTheThreadsLoop";
-                         });
 
 }  // namespace

@@ -1,10 +1,7 @@
 // Transfers driven by the event loop of the thread that started them.
-#include <QCoreApplication>
 #include <QThread>
-#include <QTimer>
 
-#include <chrono>
-#include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -12,22 +9,9 @@
 #include "platform/Network.h"
 #include "platform/TransferLoop.h"
 #include "support/TestHttpServer.h"
+#include "support/WaitFor.h"
 
 namespace {
-
-// Handles this thread's events until done() holds; false after the limit.
-bool SpinUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    QTimer tick;  // the event loop wakes at least this often
-    tick.start(5);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 TransferOptions Options(const std::string& url) {
     TransferOptions options;
@@ -48,8 +32,8 @@ TEST(TransferLoop, PagesEndOnTheLoopsThreadOneAfterAnotherOverOneConnection) {
                 result = std::move(page);
                 thread = QThread::currentThread();
             },
-            &loop);
-        ASSERT_TRUE(SpinUntil([&] { return result.has_value(); }));
+            loop);
+        ASSERT_TRUE(WaitHandlingEvents([&] { return result.has_value(); }));
         EXPECT_EQ(thread, QThread::currentThread());
         EXPECT_EQ(result->body, "<html>p</html>");
     }
@@ -69,7 +53,7 @@ TEST(TransferLoop, ATransferThatEndsAtOnceEndsFromTheEventLoop) {
     std::optional<CURLcode> ended;
     loop.Add(transfer.Easy(), [&](CURLcode code) { ended = code; });
     EXPECT_FALSE(ended.has_value());
-    ASSERT_TRUE(SpinUntil([&] { return ended.has_value(); }));
+    ASSERT_TRUE(WaitHandlingEvents([&] { return ended.has_value(); }));
     transfer.Ended(*ended);
     EXPECT_TRUE(transfer.Failed());
 }
@@ -93,8 +77,10 @@ TEST(TransferLoop, GatheredBodiesEndAtTheirLimitOrAtTheHeaders) {
                              return c.wanted && t.Status() == 200;
                          }});
         std::optional<CURLcode> ended;
-        loop.Add(transfer.Easy(), [&](CURLcode code) { ended = code; });
-        ASSERT_TRUE(SpinUntil([&] { return ended.has_value(); }));
+        loop.Add(
+            transfer.Easy(), [&](CURLcode code) { ended = code; },
+            [&] { return transfer.Complete(); });
+        ASSERT_TRUE(WaitHandlingEvents([&] { return ended.has_value(); }));
         transfer.Ended(*ended);
         EXPECT_FALSE(transfer.Failed()) << c.maxBytes;
         EXPECT_EQ(transfer.Status(), 200);
@@ -116,14 +102,14 @@ TEST(TransferLoop, ARemovedTransferIsNeverEnded) {
         CurlTransfer transfer(Options(server.Url("/hang")),
                               GatheredBody{.maxBytes = 1024, .wanted = nullptr});
         loop.Add(transfer.Easy(), [&](CURLcode) { ++hangEnded; });
-        ASSERT_TRUE(SpinUntil([&] { return server.RequestCount("/hang") > 0; }));
+        ASSERT_TRUE(WaitHandlingEvents([&] { return server.RequestCount("/hang") > 0; }));
         loop.Remove(transfer.Easy());
     }
     CurlTransfer next(Options(server.Url("/p.htm")),
                       GatheredBody{.maxBytes = 1024, .wanted = nullptr});
     std::optional<CURLcode> ended;
     loop.Add(next.Easy(), [&](CURLcode code) { ended = code; });
-    ASSERT_TRUE(SpinUntil([&] { return ended.has_value(); }));
+    ASSERT_TRUE(WaitHandlingEvents([&] { return ended.has_value(); }));
     EXPECT_EQ(*ended, CURLE_OK);
     EXPECT_EQ(next.TakeBody(), "<html>p</html>");
     EXPECT_EQ(hangEnded, 0);
