@@ -66,12 +66,11 @@ Crawler::~Crawler() = default;
 bool Crawler::Start() {
     m_depth = 0;
     m_transfers = std::make_unique<TransferLoop>();
-    // The crawler reads the link table on a connection of its own (its writes go through the
-    // store's writing connection). Opening it derives the key, which takes a while: the
-    // crawlers do it here, all at once, instead of one after another under the frontier's lock
-    // at their first link. A connection that cannot be opened now is tried again at its first
-    // use.
-    DataUnit([this] { m_run.ThisThreadsConnection(); });
+    // The crawlers read the link table on the store's shared reading connection (their writes
+    // go through its writing connection). Opening it derives the key where none is kept, which
+    // takes a while: it is opened here, at the start, instead of under the frontier's lock at
+    // the first link. A connection that cannot be opened now is tried again at its first use.
+    DataUnit([this] { m_run.store.ReadShared([](Database&) {}); });
     PostToSelf(CrawlerEvent::TakeNext);
     return true;
 }
@@ -158,8 +157,9 @@ void Crawler::TakeNextLink() {
             scanned = true;
         } else {
             scanned = RunReadUnit(m_run.failure, [&] {
-                scan = ScanForQueuedLink(m_run.ThisThreadsConnection(), project.title,
-                                         links.position.load());
+                m_run.store.ReadShared([&](Database& db) {
+                    scan = ScanForQueuedLink(db, project.title, links.position.load());
+                });
             });
         }
         links.position += scan.rowsPassed;

@@ -52,6 +52,8 @@ struct Store::Connections {
     const std::shared_ptr<std::mutex> writerLock = std::make_shared<std::mutex>();
     // The connection of Write, used only in the writers' turn.
     ThreadConnection writing;
+    // The connection of ReadShared.
+    ThreadConnection sharedReading;
     CommitGroups groups;
     // A checkpoint of the write-ahead log is asked for and not yet done.
     std::atomic<bool> checkpointAsked{false};
@@ -202,20 +204,31 @@ void Store::Write(const std::function<void(Database&)>& write,
     });
 }
 
+void Store::ReadShared(const std::function<void(Database&)>& read) {
+    ThreadConnection& shared = m_connections->sharedReading;
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.database)
+        shared.database = OpenDatabase(*m_connections);
+    read(*shared.database);
+}
+
 void Store::CloseAllConnections() {
     const std::lock_guard lock(m_connections->mutex);
     const auto locks = LockEvery(*m_connections);
     const std::lock_guard writingLock(m_connections->writing.mutex);
+    const std::lock_guard sharedLock(m_connections->sharedReading.mutex);
     std::unique_ptr<Database>& writing = m_connections->writing.database;
+    std::unique_ptr<Database>& shared = m_connections->sharedReading.database;
     for (const auto& [thread, connection] : m_connections->byThread) {
         if (connection->database && connection->database->InUse())
             throw DbError(0, "the database is in use and cannot be closed");
     }
-    if (writing && writing->InUse())
+    if ((writing && writing->InUse()) || (shared && shared->InUse()))
         throw DbError(0, "the database is in use and cannot be closed");
     for (const auto& [thread, connection] : m_connections->byThread)
         connection->database.reset();
     writing.reset();
+    shared.reset();
 }
 
 void Store::RequireOtherThreadsIdle() const {
@@ -232,6 +245,11 @@ void Store::RequireOtherThreadsIdle() const {
     if (!writingLock.owns_lock() ||
         (m_connections->writing.database && m_connections->writing.database->InUse()))
         throw DbError(0, "the database is in use by another thread");
+    // So does ReadShared with the shared reading connection.
+    const std::unique_lock sharedLock(m_connections->sharedReading.mutex, std::try_to_lock);
+    if (!sharedLock.owns_lock() ||
+        (m_connections->sharedReading.database && m_connections->sharedReading.database->InUse()))
+        throw DbError(0, "the database is in use by another thread");
 }
 
 int Store::OpenConnectionCount() const {
@@ -242,6 +260,8 @@ int Store::OpenConnectionCount() const {
         open += connection->database ? 1 : 0;
     const std::lock_guard writingLock(m_connections->writing.mutex);
     open += m_connections->writing.database ? 1 : 0;
+    const std::lock_guard sharedLock(m_connections->sharedReading.mutex);
+    open += m_connections->sharedReading.database ? 1 : 0;
     return open;
 }
 

@@ -1,6 +1,7 @@
 // The project store: the database file of a data directory and its key. Every thread that
-// uses the store gets a connection of its own, opened on its first use (write-ahead logging,
-// synchronous NORMAL) and kept for the thread's life: an open reads and checks the file's
+// uses the store gets a connection of its own (besides the writing one and the shared reading
+// one below), opened on its first use (write-ahead logging, synchronous NORMAL) and kept for
+// the thread's life: an open reads and checks the file's
 // first page, and the first one of the process also derives its key (Database::Open). A thread's
 // connection is closed when the thread ends, and all of them when the Store ends. A thread sees
 // another thread's rows once they are committed.
@@ -41,6 +42,13 @@ class Store {
     // writes (CommitGroups::Run); it may run on another caller's thread.
     void Write(const std::function<void(Database&)>& write,
                const std::function<void()>& afterCommit = {});
+
+    // Runs read on the store's shared reading connection, one caller at a time, from any
+    // thread; opened on the first use. The crawlers read the link table this way: their reads
+    // come one at a time anyway (under the frontier's lock), where a connection per crawler
+    // cost an open (its first page read and checked) and a close each. Throws what read
+    // throws, and DbError when the connection cannot be opened (the next call tries again).
+    void ReadShared(const std::function<void(Database&)>& read);
 
     // Closes every thread's connection (compaction replaces the file under them); each opens
     // again on its thread's next use. Only while no other thread works on the store: a

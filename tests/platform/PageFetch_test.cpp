@@ -114,12 +114,13 @@ TEST_F(PageFetchTest, OtherContentTypeStopsAtTheHeaders) {
     EXPECT_TRUE(result.body.empty());
 }
 
-// The body of a short answer that is no page comes with its headers: it is read, so the
-// connection carries the next page.
+// The body of a short answer that is no page comes with its headers (here in one write): it
+// is read, so the connection carries the next page.
 TEST_F(PageFetchTest, AShortAnswerThatIsNoPageKeepsItsConnection) {
     TestRoute picture;
     picture.contentType = "image/png";
     picture.body = std::string(300, 'p');
+    picture.oneWrite = true;
     server.Route("/a.png", picture);
     server.Page("/p.htm", "<html>p</html>");
     EXPECT_EQ(Fetch(server.Url("/a.png")).outcome, Outcome::NotHtml);

@@ -12,6 +12,7 @@
 #include <latch>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/Database.h"
 #include "store/DatabaseMaintenance.h"
@@ -105,6 +106,47 @@ TEST_F(StoreConnectionsTest, AThreadsConnectionIsKeptForItsLifeAndClosedAtItsEnd
         EXPECT_EQ(store.OpenConnectionCount(), 2);
     }).join();
     EXPECT_EQ(store.OpenConnectionCount(), 1);
+}
+
+// Threads that read through the shared reading connection use one connection among them,
+// which sees what the others commit and is closed with the others.
+TEST_F(StoreConnectionsTest, SharedReadsUseOneConnectionThatSeesCommittedRows) {
+    Store& store = *m_dir.store();
+    EXPECT_EQ(store.OpenConnectionCount(), 1);
+    auto sharedCount = [&] {
+        std::int64_t rows = -1;
+        store.ReadShared([&](Database& db) { rows = CountRows(db, "SELECT * FROM rows"); });
+        return rows;
+    };
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] { EXPECT_EQ(sharedCount(), 0); });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(store.OpenConnectionCount(), 2);
+    TestDb().Exec("INSERT INTO rows VALUES(1, 1)");
+    EXPECT_EQ(sharedCount(), 1);
+    store.CloseAllConnections();
+    EXPECT_EQ(store.OpenConnectionCount(), 0);
+    EXPECT_EQ(sharedCount(), 1);  // opened again
+}
+
+// A shared read under way counts as another thread's use.
+TEST_F(StoreConnectionsTest, ASharedReadUnderWayKeepsTheStoreInUse) {
+    Store& store = *m_dir.store();
+    std::promise<void> reading;
+    std::promise<void> release;
+    std::thread reader([&] {
+        store.ReadShared([&](Database&) {
+            reading.set_value();
+            release.get_future().wait();
+        });
+    });
+    reading.get_future().wait();
+    EXPECT_THROW(store.RequireOtherThreadsIdle(), DbError);
+    release.set_value();
+    reader.join();
+    EXPECT_NO_THROW(store.RequireOtherThreadsIdle());
 }
 
 TEST_F(StoreConnectionsTest, ClosingEveryConnectionIsRefusedWhileAThreadHoldsATransaction) {

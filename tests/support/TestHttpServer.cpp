@@ -392,6 +392,8 @@ bool TestHttpServer::Impl::AnswerRequest(int fd, const ParsedRequest& request,
     answering();
     const Answer answer = BuildAnswer(request, route);
     const TestRoute& behaviour = route ? *route : TestRoute{};
+    if (behaviour.oneWrite)
+        return SendAll(fd, answer.head + std::string(answer.body)) && !answer.closeAfter;
     if (!SendHead(fd, answer.head, behaviour)) {
         return false;
     }

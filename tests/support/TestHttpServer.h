@@ -25,6 +25,7 @@ struct TestRoute {
     bool chunked = false;          // chunked transfer coding; with cutAfter no last chunk is sent
     bool endless = false;          // no length: the body is repeated until the client goes away
     int headerDripMs = 0;          // send the head one byte at a time, waiting this long between
+    bool oneWrite = false;         // head and body in one write, so they arrive together
     // "If-Range" is compared with the ETag (else Last-Modified) header; a mismatch answers 200.
     bool honourIfRange = true;
     int headStatus = 0;             // not 0: a HEAD is answered with this status instead
