@@ -50,17 +50,8 @@ FileDescriptor OpenAllLevels(int parent, std::string_view relativeDirectory) {
 
 // "." and ".." are refused as levels, whatever the kernel would make of them.
 bool HasDotLevel(std::string_view relativeDirectory) {
-    std::size_t start = 0;
-    while (start <= relativeDirectory.size()) {
-        std::size_t slash = relativeDirectory.find('/', start);
-        if (slash == std::string_view::npos)
-            slash = relativeDirectory.size();
-        const std::string_view name = relativeDirectory.substr(start, slash - start);
-        if (name == "." || name == "..")
-            return true;
-        start = slash + 1;
-    }
-    return false;
+    return !EverySegment(relativeDirectory,
+                         [](std::string_view name) { return name != "." && name != ".."; });
 }
 
 }  // namespace

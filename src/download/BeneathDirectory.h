@@ -35,6 +35,21 @@ class FileDescriptor {
 FileDescriptor OpenDirectoryBeneath(const std::string& root, std::string_view relativeDirectory,
                                     bool create);
 
+// Whether every "/"-separated segment of path (empty ones included) passes test.
+template <typename Test>
+bool EverySegment(std::string_view path, Test test) {
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t slash = path.find('/', start);
+        if (slash == std::string_view::npos)
+            slash = path.size();
+        if (!test(path.substr(start, slash - start)))
+            return false;
+        start = slash + 1;
+    }
+    return true;
+}
+
 // A relative file path split into its directory ("" or ending with "/") and its name.
 std::pair<std::string_view, std::string_view> SplitRelativePath(std::string_view relative);
 

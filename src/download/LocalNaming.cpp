@@ -36,19 +36,10 @@ std::string RelativeDirectory(std::string_view directory) {
 // A relative path as this file writes them: segments that are neither empty nor "." nor
 // "..", no NUL byte.
 bool IsPlainRelativePath(std::string_view relative) {
-    if (relative.empty() || relative.find('\0') != std::string_view::npos)
-        return false;
-    std::size_t start = 0;
-    while (start <= relative.size()) {
-        std::size_t slash = relative.find('/', start);
-        if (slash == std::string_view::npos)
-            slash = relative.size();
-        const std::string_view segment = relative.substr(start, slash - start);
-        if (segment.empty() || segment == "." || segment == "..")
-            return false;
-        start = slash + 1;
-    }
-    return true;
+    return !relative.empty() && relative.find('\0') == std::string_view::npos &&
+           EverySegment(relative, [](std::string_view segment) {
+               return !segment.empty() && segment != "." && segment != "..";
+           });
 }
 
 bool MayBeWritten(EntryKind kind) {
