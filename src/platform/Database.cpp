@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/DatabaseKey.h"
 
@@ -205,7 +207,21 @@ void Database::UseWriteAheadLog() {
     // NORMAL first: a file that is not in write-ahead logging yet is switched by a commit of
     // its own, which then syncs less.
     Exec("PRAGMA synchronous=NORMAL");
-    Exec("PRAGMA journal_mode=WAL");
+    // Connections that switch one file at the same moment (the first ones to open a compacted
+    // file) both hold its shared lock, so SQLite answers "busy" at once instead of waiting:
+    // the switch is tried again until the other one has made it.
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            Exec("PRAGMA journal_mode=WAL");
+            return;
+        } catch (const DbError& error) {
+            if ((error.code() & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void Database::Checkpoint() {
