@@ -1,5 +1,6 @@
 #include "store/Store.h"
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -54,6 +55,8 @@ struct Store::Connections {
     ThreadConnection writing;
     // The connection of ReadShared.
     ThreadConnection sharedReading;
+    // The connections that are no thread's own: each is in use while its mutex is held.
+    std::array<ThreadConnection*, 2> StoreWide() { return {&writing, &sharedReading}; }
     CommitGroups groups;
     // A checkpoint of the write-ahead log is asked for and not yet done.
     std::atomic<bool> checkpointAsked{false};
@@ -156,11 +159,23 @@ std::unique_ptr<Database> OpenWritingDatabase(const std::shared_ptr<Store::Conne
     return db;
 }
 
-// Locks the mutex of every connection of a store (whose own mutex the caller holds).
-std::vector<std::unique_lock<std::mutex>> LockEvery(const Store::Connections& connections) {
-    std::vector<std::unique_lock<std::mutex>> locks;
-    locks.reserve(connections.byThread.size());
+// Every connection of a store: the threads' own (under the store's mutex, which the caller
+// holds), then the store-wide ones.
+std::vector<ThreadConnection*> EveryConnection(Store::Connections& connections) {
+    std::vector<ThreadConnection*> every;
+    every.reserve(connections.byThread.size() + 2);
     for (const auto& [thread, connection] : connections.byThread)
+        every.push_back(connection.get());
+    for (ThreadConnection* connection : connections.StoreWide())
+        every.push_back(connection);
+    return every;
+}
+
+// Locks the mutex of each of those connections.
+std::vector<std::unique_lock<std::mutex>> LockEach(const std::vector<ThreadConnection*>& every) {
+    std::vector<std::unique_lock<std::mutex>> locks;
+    locks.reserve(every.size());
+    for (ThreadConnection* connection : every)
         locks.emplace_back(connection->mutex);
     return locks;
 }
@@ -214,21 +229,14 @@ void Store::ReadShared(const std::function<void(Database&)>& read) {
 
 void Store::CloseAllConnections() {
     const std::lock_guard lock(m_connections->mutex);
-    const auto locks = LockEvery(*m_connections);
-    const std::lock_guard writingLock(m_connections->writing.mutex);
-    const std::lock_guard sharedLock(m_connections->sharedReading.mutex);
-    std::unique_ptr<Database>& writing = m_connections->writing.database;
-    std::unique_ptr<Database>& shared = m_connections->sharedReading.database;
-    for (const auto& [thread, connection] : m_connections->byThread) {
+    const std::vector<ThreadConnection*> every = EveryConnection(*m_connections);
+    const auto locks = LockEach(every);
+    for (const ThreadConnection* connection : every) {
         if (connection->database && connection->database->InUse())
             throw DbError(0, "the database is in use and cannot be closed");
     }
-    if ((writing && writing->InUse()) || (shared && shared->InUse()))
-        throw DbError(0, "the database is in use and cannot be closed");
-    for (const auto& [thread, connection] : m_connections->byThread)
+    for (ThreadConnection* connection : every)
         connection->database.reset();
-    writing.reset();
-    shared.reset();
 }
 
 void Store::RequireOtherThreadsIdle() const {
@@ -240,28 +248,22 @@ void Store::RequireOtherThreadsIdle() const {
         if (connection->database && connection->database->InUse())
             throw DbError(0, "the database is in use by another thread");
     }
-    // Write holds the writing connection's mutex while it works: in use when it cannot be had.
-    const std::unique_lock writingLock(m_connections->writing.mutex, std::try_to_lock);
-    if (!writingLock.owns_lock() ||
-        (m_connections->writing.database && m_connections->writing.database->InUse()))
-        throw DbError(0, "the database is in use by another thread");
-    // So does ReadShared with the shared reading connection.
-    const std::unique_lock sharedLock(m_connections->sharedReading.mutex, std::try_to_lock);
-    if (!sharedLock.owns_lock() ||
-        (m_connections->sharedReading.database && m_connections->sharedReading.database->InUse()))
-        throw DbError(0, "the database is in use by another thread");
+    // Write and ReadShared hold their connection's mutex while they work: in use when it
+    // cannot be had.
+    for (ThreadConnection* connection : m_connections->StoreWide()) {
+        const std::unique_lock connectionLock(connection->mutex, std::try_to_lock);
+        if (!connectionLock.owns_lock() || (connection->database && connection->database->InUse()))
+            throw DbError(0, "the database is in use by another thread");
+    }
 }
 
 int Store::OpenConnectionCount() const {
     const std::lock_guard lock(m_connections->mutex);
-    const auto locks = LockEvery(*m_connections);
+    const std::vector<ThreadConnection*> every = EveryConnection(*m_connections);
+    const auto locks = LockEach(every);
     int open = 0;
-    for (const auto& [thread, connection] : m_connections->byThread)
+    for (const ThreadConnection* connection : every)
         open += connection->database ? 1 : 0;
-    const std::lock_guard writingLock(m_connections->writing.mutex);
-    open += m_connections->writing.database ? 1 : 0;
-    const std::lock_guard sharedLock(m_connections->sharedReading.mutex);
-    open += m_connections->sharedReading.database ? 1 : 0;
     return open;
 }
 

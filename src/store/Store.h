@@ -1,10 +1,10 @@
 // The project store: the database file of a data directory and its key. Every thread that
 // uses the store gets a connection of its own (besides the writing one and the shared reading
 // one below), opened on its first use (write-ahead logging, synchronous NORMAL) and kept for
-// the thread's life: an open reads and checks the file's
-// first page, and the first one of the process also derives its key (Database::Open). A thread's
-// connection is closed when the thread ends, and all of them when the Store ends. A thread sees
-// another thread's rows once they are committed.
+// the thread's life: an open reads and checks the file's first page, and the first one of the
+// process also derives its key (Database::Open). A thread's connection is closed when the
+// thread ends, and all of them when the Store ends. A thread sees another thread's rows once
+// they are committed.
 #pragma once
 
 #include <functional>

@@ -1,8 +1,6 @@
 // The asynchronous page fetch of a page load.
 #include <unistd.h>
 
-#include <QThread>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -29,7 +27,6 @@ class ResultBox {
         return [this](PageResult result) {
             std::lock_guard lock(m_mutex);
             m_result = std::move(result);
-            m_thread = QThread::currentThread();
             ++m_calls;
         };
     }
@@ -41,15 +38,10 @@ class ResultBox {
         std::lock_guard lock(m_mutex);
         return m_calls;
     }
-    QThread* CallingThread() {
-        std::lock_guard lock(m_mutex);
-        return m_thread;
-    }
 
   private:
     std::mutex m_mutex;
     std::optional<PageResult> m_result;
-    QThread* m_thread = nullptr;
     int m_calls = 0;
 };
 
