@@ -15,6 +15,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -89,13 +91,58 @@ void WriteDigest(const SHA_CTX& state, unsigned char* digest) {
     }
 }
 
-// PBKDF2-HMAC-SHA1 with the states after the inner and outer pads computed once: every
-// further round is then two block compressions, where a general HMAC sets up and tears down
-// its contexts each time (five times slower).
+// One block of PBKDF2-HMAC-SHA1 (block numbers from 1) from the states after the inner and
+// outer pads: every round is two block compressions, where a general HMAC sets up and tears
+// down its contexts each time (five times slower).
+void DeriveBlock(const SHA_CTX& inner, const SHA_CTX& outer, const Salt& salt, unsigned char block,
+                 unsigned char* out, std::size_t size) {
+    constexpr std::size_t kBlock = SHA_CBLOCK;
+    constexpr std::size_t kDigest = SHA_DIGEST_LENGTH;
+    // A round's message is one digest after a pad: 84 bytes, so one block with its padding.
+    std::array<unsigned char, kBlock> message{};
+    message[kDigest] = 0x80;
+    constexpr unsigned int kMessageBits = (kBlock + kDigest) * 8;
+    message[kBlock - 2] = static_cast<unsigned char>(kMessageBits >> 8);
+    message[kBlock - 1] = static_cast<unsigned char>(kMessageBits & 0xff);
+    std::array<unsigned char, kDigest> round{};
+    std::array<unsigned char, kDigest> sum{};
+    // The first round hashes the salt and the block number.
+    const unsigned char number[] = {0, 0, 0, block};
+    SHA_CTX state = inner;
+    SHA1_Update(&state, salt.data(), salt.size());
+    SHA1_Update(&state, number, sizeof number);
+    SHA1_Final(round.data(), &state);
+    state = outer;
+    SHA1_Update(&state, round.data(), round.size());
+    SHA1_Final(round.data(), &state);
+    sum = round;
+    for (int i = 1; i < kKdfIterations; ++i) {
+        std::copy(round.begin(), round.end(), message.begin());
+        state = inner;
+        SHA1_Transform(&state, message.data());
+        WriteDigest(state, message.data());
+        state = outer;
+        SHA1_Transform(&state, message.data());
+        WriteDigest(state, round.data());
+        for (std::size_t b = 0; b < kDigest; ++b)
+            sum[b] ^= round[b];
+    }
+    std::copy_n(sum.begin(), std::min(kDigest, size), out);
+    OPENSSL_cleanse(&state, sizeof state);
+    OPENSSL_cleanse(message.data(), message.size());
+    OPENSSL_cleanse(round.data(), round.size());
+    OPENSSL_cleanse(sum.data(), sum.size());
+}
+
+// PBKDF2-HMAC-SHA1 into the key. Its two blocks do not depend on each other: the second is
+// derived on a thread of its own while this one derives the first, which halves the wait for
+// a new file's key (the rounds take some 50 ms of CPU each on a server core without SHA
+// instructions). Where no thread can be had, this thread derives both.
 void Derive(std::string_view passphrase, const Salt& salt, Key& key) {
     ++g_derivations;
     constexpr std::size_t kBlock = SHA_CBLOCK;
     constexpr std::size_t kDigest = SHA_DIGEST_LENGTH;
+    static_assert(kKeySize > kDigest && kKeySize <= 2 * kDigest, "the key is two blocks");
     std::array<unsigned char, kBlock> pad{};
     if (passphrase.size() > kBlock)
         SHA1(reinterpret_cast<const unsigned char*>(passphrase.data()), passphrase.size(),
@@ -114,44 +161,20 @@ void Derive(std::string_view passphrase, const Salt& salt, Key& key) {
     SHA1_Update(&outer, pad.data(), pad.size());
     OPENSSL_cleanse(pad.data(), pad.size());
 
-    // A round's message is one digest after a pad: 84 bytes, so one block with its padding.
-    std::array<unsigned char, kBlock> message{};
-    message[kDigest] = 0x80;
-    constexpr unsigned int kMessageBits = (kBlock + kDigest) * 8;
-    message[kBlock - 2] = static_cast<unsigned char>(kMessageBits >> 8);
-    message[kBlock - 1] = static_cast<unsigned char>(kMessageBits & 0xff);
-    std::array<unsigned char, kDigest> round{};
-    std::array<unsigned char, kDigest> sum{};
-    SHA_CTX state;
-    for (std::size_t offset = 0, block = 1; offset < key.size(); offset += kDigest, ++block) {
-        // The first round hashes the salt and the block number.
-        const unsigned char number[] = {0, 0, 0, static_cast<unsigned char>(block)};
-        state = inner;
-        SHA1_Update(&state, salt.data(), salt.size());
-        SHA1_Update(&state, number, sizeof number);
-        SHA1_Final(round.data(), &state);
-        state = outer;
-        SHA1_Update(&state, round.data(), round.size());
-        SHA1_Final(round.data(), &state);
-        sum = round;
-        for (int i = 1; i < kKdfIterations; ++i) {
-            std::copy(round.begin(), round.end(), message.begin());
-            state = inner;
-            SHA1_Transform(&state, message.data());
-            WriteDigest(state, message.data());
-            state = outer;
-            SHA1_Transform(&state, message.data());
-            WriteDigest(state, round.data());
-            for (std::size_t b = 0; b < kDigest; ++b)
-                sum[b] ^= round[b];
-        }
-        std::copy_n(sum.begin(), std::min(kDigest, key.size() - offset), key.begin() + offset);
+    const auto second = [&] {
+        DeriveBlock(inner, outer, salt, 2, key.data() + kDigest, kKeySize - kDigest);
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(second);
+    } catch (const std::system_error&) {
+        second();
     }
-    for (SHA_CTX* wiped : {&inner, &outer, &state})
-        OPENSSL_cleanse(wiped, sizeof *wiped);
-    OPENSSL_cleanse(message.data(), message.size());
-    OPENSSL_cleanse(round.data(), round.size());
-    OPENSSL_cleanse(sum.data(), sum.size());
+    DeriveBlock(inner, outer, salt, 1, key.data(), kDigest);
+    if (helper.joinable())
+        helper.join();
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
 }
 
 // "x'<hex>'": the form in which SQLCipher takes a key as it is, with the salt after it for a
