@@ -175,11 +175,25 @@ bool LocalNames::ClaimedByOther(int row, const std::string& relative) const {
     return owner != m_owners.end() && owner->second != row;
 }
 
-// Outside the download directory (read lexically), or one of the database's own files.
-bool LocalNames::IsForbidden(const std::string& relative) const {
+// Outside the download directory (read lexically), or one of the database's own files. A
+// plain file name decides nothing about the lexical test, so its answer is kept for each
+// directory: the test reads both paths apart, and every claim asks.
+bool LocalNames::IsForbidden(const std::string& relative) {
     const std::string full = m_root + relative;
-    return !IsInsideDirectory(full, m_options.downloadDirectory) ||
-           IsStoreFile(full, m_options.dataDirectory);
+    const auto [directory, name] = SplitRelativePath(relative);
+    bool inside = false;
+    if (IsPlainRelativePath(name)) {
+        auto known = m_insideDirectories.find(std::string(directory));
+        if (known == m_insideDirectories.end())
+            known = m_insideDirectories
+                        .emplace(std::string(directory),
+                                 IsInsideDirectory(full, m_options.downloadDirectory))
+                        .first;
+        inside = known->second;
+    } else {
+        inside = IsInsideDirectory(full, m_options.downloadDirectory);
+    }
+    return !inside || IsStoreFile(full, m_options.dataDirectory);
 }
 
 LocalChoice LocalNames::Record(int row, const std::string& relative, bool ownFile) {

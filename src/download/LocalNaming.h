@@ -65,7 +65,7 @@ class LocalNames {
                                         const ObjectPathParts& parts);
     DirectoryNames* NamesOf(int directoryFd, const std::string& directory);
     bool ClaimedByOther(int row, const std::string& relative) const;
-    bool IsForbidden(const std::string& relative) const;
+    bool IsForbidden(const std::string& relative);
     LocalChoice Record(int row, const std::string& relative, bool ownFile);
 
     NamingOptions m_options;
@@ -73,6 +73,8 @@ class LocalNames {
     std::unordered_map<std::string, int> m_owners;    // full path -> row
     std::unordered_map<int, std::string> m_rowPaths;  // row -> full path
     std::unordered_map<std::string, DirectoryNames> m_directories;  // by relative directory
+    // Whether a plain name in the relative directory lies inside the download directory.
+    std::unordered_map<std::string, bool> m_insideDirectories;
     RecentDirectories m_openDirectories;
 };
 
