@@ -87,11 +87,17 @@ bool DownloadScheduler::BeginLoop() {
     return true;
 }
 
-// Successes not yet written back become "O"; failures stay "D" for a later run.
+// The outcomes waiting for a commit are written; successes still in their slots become "O",
+// and failures there stay "D" for a later run.
 void DownloadScheduler::EndLoop() {
     SlotTable& slots = m_run.slots;
     RunWriteUnit(m_run.failure, [&] {
         Database& db = m_run.ThisThreadsConnection();
+        if (!m_waitingOutcomes.Empty()) {
+            CommitTickWrites(db, m_settings.title, m_settings.fileTable, m_waitingOutcomes);
+            m_run.status.queued.fetch_sub(static_cast<int>(m_waitingOutcomes.outcomes.size()));
+            m_waitingOutcomes = TickWrites{};
+        }
         for (int s = 0; s < m_settings.maxDownloads; ++s) {
             if (slots.result[s].load() != SLOT_DONE)
                 continue;
@@ -126,5 +132,5 @@ void DownloadScheduler::PostTickRequestLocked() {
 void DownloadScheduler::OnTickRequest() {
     m_wakePending.store(false);
     if (!IsFinished())
-        OnTick();
+        OnTick(TakenOutcomes::MayWait);
 }

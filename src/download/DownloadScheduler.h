@@ -1,8 +1,9 @@
 // The download scheduler: one thread per run with its own event loop. At its start, at once
 // when a worker ends (so a freed slot takes the next file without waiting), and five times a
 // second it scans the file table from the scan position, plans the tick (the finished
-// downloads to write back, a local path and a free slot for each pending file), commits the
-// tick's writes together, then starts the planned workers, and declares the project
+// downloads to write back, a local path and a free slot for each pending file, the paths of
+// the next files ahead of their slots), starts the workers whose paths are stored already,
+// commits the tick's writes together, then starts the others, and declares the project
 // finished when the crawl is over and nothing is left to do. It owns
 // the pool of its download workers, so no worker outlives it. Run control creates one per run
 // on the run's context; its QThread::finished tells run control that the thread has ended.
@@ -20,10 +21,10 @@
 
 #include "download/FileRows.h"
 #include "download/LocalNaming.h"
+#include "download/TickPlan.h"
 #include "download/WorkerPool.h"
 
 class Database;
-struct TickPlan;
 class QTimer;
 class QObject;
 class RunContext;
@@ -68,8 +69,14 @@ class DownloadScheduler : public QThread {
     // Threads of the workers, busy or waiting for the next download (none once joined).
     int WorkerCount() const { return m_workers.Count(); }
 
+    // How a step treats the outcomes of the slots that its rows take again. Written: they are
+    // committed with the step, as everything else it writes. MayWait: a step that has nothing
+    // else to write leaves them in memory for a later step's commit, up to n of them. The wake
+    // of a worker's end asks for MayWait, the timer's tick and the end of the run write them.
+    enum class TakenOutcomes { Written, MayWait };
+
     // One scheduling step. Runs on the scheduler thread (tests may call it directly).
-    void OnTick();
+    void OnTick(TakenOutcomes takenOutcomes = TakenOutcomes::Written);
     // Asks for an immediate tick; repeated requests merge while one is undelivered.
     void Wake();
     bool IsFinished() const { return m_finished.load() != 0; }
@@ -78,15 +85,17 @@ class DownloadScheduler : public QThread {
     void run() override;
 
   private:
-    enum class RowStep { Next, Wait };
+    enum class RowStep { Next, Wait, NoSlot };
 
     bool BeginLoop();
     void EndLoop();
     bool ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan);
     bool PlanWriteBacks(TickPlan& plan) const;
-    void ScheduleRows(Database& db, TickPlan& plan);
+    RowStep ScheduleRows(Database& db, TickPlan& plan);
+    void ClaimAhead(Database& db, TickPlan& plan);
     RowStep PlaceRow(const FileRow& row, int& slot, TickPlan& plan);
-    void CarryOut(const TickPlan& plan);
+    void CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes);
+    bool StartPlanned(const PlannedStart& start);
     bool StartWorker(int slot, int position, const FileRow& row, const LocalChoice& local,
                      const std::string& type);
     void LoadLocalNames(Database& db);
@@ -103,6 +112,8 @@ class DownloadScheduler : public QThread {
     std::unique_ptr<LocalNames> m_names;
     // The file table's rows from the scan position on, as far as the ticks have read them.
     FileRowWindow m_rows;
+    // Outcomes of slots taken again that wait for a later step's commit.
+    TickWrites m_waitingOutcomes;
     std::atomic<int> m_finished{0};
     std::unique_ptr<QTimer> m_timer;
     std::mutex m_wakeMutex;

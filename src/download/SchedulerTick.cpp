@@ -39,7 +39,7 @@ void PlanOutcome(const RunContext& run, int slot, int result, TickWrites& writes
 
 }  // namespace
 
-void DownloadScheduler::OnTick() {
+void DownloadScheduler::OnTick(TakenOutcomes takenOutcomes) {
     if (m_run.StopRequested())
         return;
     const bool crawlIsOver = m_run.crawlers.CrawlIsOver();
@@ -51,7 +51,7 @@ void DownloadScheduler::OnTick() {
     });
     // A read that failed midway keeps the rows placed before it: the scan position has
     // passed them, so they are written and started all the same.
-    CarryOut(plan);
+    CarryOut(plan, takenOutcomes);
     if (finished && !m_run.StopRequested())
         FinishProject();
 }
@@ -63,8 +63,8 @@ bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver, TickPlan& 
         LoadLocalNames(db);
     m_rows.ForgetBefore(plan.firstPosition);
     const bool atEnd = m_rows.Find(db, plan.firstPosition) == nullptr;
-    if (!atEnd)
-        ScheduleRows(db, plan);
+    if (!atEnd && ScheduleRows(db, plan) == RowStep::NoSlot)
+        ClaimAhead(db, plan);
     const bool anyRunning = PlanWriteBacks(plan);
     return atEnd && crawlIsOver && !anyRunning;
 }
@@ -85,8 +85,9 @@ bool DownloadScheduler::PlanWriteBacks(TickPlan& plan) const {
     return anyRunning;
 }
 
-// Looks at no more than n pending rows; the slot cursor only moves forward.
-void DownloadScheduler::ScheduleRows(Database& db, TickPlan& plan) {
+// Looks at no more than n pending rows; the slot cursor only moves forward. NoSlot: every
+// slot is taken, and the rows from the scan position on wait for one.
+DownloadScheduler::RowStep DownloadScheduler::ScheduleRows(Database& db, TickPlan& plan) {
     std::atomic<int>& position = m_run.files.scanPosition;
     int slot = 0;
     while (slot < m_settings.maxDownloads && !m_run.StopRequested()) {
@@ -95,18 +96,61 @@ void DownloadScheduler::ScheduleRows(Database& db, TickPlan& plan) {
             position.fetch_add(1);
             row = m_rows.Find(db, position.load());
         }
-        if (row == nullptr || PlaceRow(*row, slot, plan) == RowStep::Wait)
-            break;
+        if (row == nullptr)
+            return RowStep::Wait;
+        if (const RowStep step = PlaceRow(*row, slot, plan); step != RowStep::Next)
+            return step;
         position.fetch_add(1);
         ++slot;
+    }
+    return m_run.StopRequested() ? RowStep::Wait : RowStep::NoSlot;
+}
+
+// Claims the local paths of the pending rows that wait for a slot, once fewer than n of them
+// have a stored path, until 2n have one: the paths ride on this tick's commit, so a slot
+// that frees later starts its next file at once, with nothing to commit first. Claims are
+// made in the table's order and never past a row that waits for its robots.txt, so each
+// row gets the name it would have got when its slot came. A row that cannot be claimed is
+// left to PlaceRow, which drops it when the scan position gets there.
+void DownloadScheduler::ClaimAhead(Database& db, TickPlan& plan) {
+    const int n = m_settings.maxDownloads;
+    int stored = 0;
+    bool claiming = false;
+    int index = m_run.files.scanPosition.load();
+    for (int looked = 0; looked < 4 * n && stored < 2 * n; ++looked, ++index) {
+        const FileRow* row = m_rows.Find(db, index);
+        if (row == nullptr)
+            return;
+        index = row->index;
+        if (row->status != kFilePending)
+            continue;
+        if (!row->localPath.empty()) {
+            ++stored;
+            continue;
+        }
+        if (!claiming && stored >= n)
+            return;
+        claiming = true;
+        const auto objectPath = SplitFileUrl(row->url);
+        if (!objectPath)
+            continue;
+        const std::optional<bool> allowed = m_run.robots.AllowsNow(row->url);
+        if (!allowed)
+            return;
+        if (!*allowed)
+            continue;
+        if (auto local = m_names->Claim(row->index, *objectPath, "", SourceKey(row->url))) {
+            plan.writes.paths.push_back(RowPath{row->index, local->path.Full()});
+            ++stored;
+        }
     }
 }
 
 // Plans to drop a row that cannot be downloaded, or to start its worker in the next free
-// slot. Wait: the row stays pending and the scan position stays on it. The local path is
-// only claimed once a slot is free, and it is committed before the worker starts, so a later
-// run (even after a kill) continues the same file. The slot cursor moves to the free slot
-// only when the row takes it.
+// slot. Wait (its robots.txt has not come) and NoSlot (every slot runs): the row stays
+// pending and the scan position stays on it. The local path is committed before the worker
+// starts, in this tick or by an earlier one's ClaimAhead, so a later run (even after a kill)
+// continues the same file. The slot cursor moves to the free slot only when the row takes it.
 DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& slot,
                                                        TickPlan& plan) {
     const int position = m_run.files.scanPosition.load();
@@ -131,7 +175,7 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
            m_run.slots.result[freeSlot].load() == SLOT_RUNNING)
         ++freeSlot;
     if (freeSlot >= m_settings.maxDownloads)
-        return RowStep::Wait;
+        return RowStep::NoSlot;
     auto local = m_names->Claim(row.index, *objectPath, row.localPath, SourceKey(row.url));
     if (!local) {
         plan.writes.dropped.push_back(RowStatus{position, kFileFailed});
@@ -139,25 +183,55 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
             plan.writes.failures.push_back(RowReason{position, std::string(kReasonNoLocalName)});
         return RowStep::Next;
     }
-    if (std::string path = local->path.Full(); path != row.localPath)
+    std::string path = local->path.Full();
+    const bool pathIsStored = path == row.localPath;
+    if (!pathIsStored)
         plan.writes.paths.push_back(RowPath{row.index, std::move(path)});
     slot = freeSlot;
     // Nothing runs in the slot: its outcome can change no more until it is written back.
     if (const int result = m_run.slots.result[slot].load(); HasOutcome(result))
-        PlanOutcome(m_run, slot, result, plan.writes);
+        PlanOutcome(m_run, slot, result, plan.taken);
     plan.starts.push_back(PlannedStart{slot, position, row, std::move(*local),
-                                       TypeText(SplitObjectPath(*objectPath).extension)});
+                                       TypeText(SplitObjectPath(*objectPath).extension),
+                                       pathIsStored});
     return RowStep::Next;
 }
 
-// Commits the tick's writes, then starts its workers in the table's order. Writes that cannot
-// be committed (the database is full or locked) stop the run as a pause before any of the
-// tick's workers starts, as a later run could not find their files under their names: the
-// slots keep their outcomes for the scheduler's end, and when that cannot write them either,
-// the rows stay "D" and the next run downloads the files again. A worker that cannot start,
-// or a stop, leaves the scan position on its row.
-void DownloadScheduler::CarryOut(const TickPlan& plan) {
-    const TickWrites& writes = plan.writes;
+// Starts the tick's workers in the table's order: those whose local path is stored already
+// at once, the others once the tick's writes are committed. Writes that cannot be committed
+// (the database is full or locked) stop the run as a pause before any worker whose path they
+// carry starts, as a later run could not find its file under its name: the slots not yet
+// taken again keep their outcomes for the scheduler's end, and when that cannot write them
+// either (or a taken slot's outcome was in the failed commit), the rows stay "D" and the
+// next run downloads the files again, or finds them complete. A worker that cannot start, or
+// a stop, leaves the scan position on its row.
+//
+// The outcomes of the slots that the tick takes again have left their slots: under MayWait,
+// a tick that has nothing else to write and started all its workers leaves them waiting for
+// a later commit, up to n of them, so handing freed slots on costs no commit each time.
+void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
+    const std::vector<PlannedStart>& starts = plan.starts;
+    std::size_t next = 0;
+    bool startsGoOn = true;
+    while (startsGoOn && next < starts.size() && starts[next].pathIsStored)
+        startsGoOn = StartPlanned(starts[next++]);
+    // A slot whose outcome is written goes idle, unless a worker runs in it again.
+    std::vector<int> idled;
+    for (const SlotOutcome& outcome : plan.writes.outcomes)
+        idled.push_back(outcome.slot);
+    for (const SlotOutcome& outcome : plan.taken.outcomes) {
+        if (std::none_of(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(next),
+                         [&](const PlannedStart& start) { return start.slot == outcome.slot; }))
+            idled.push_back(outcome.slot);
+    }
+    m_waitingOutcomes.Append(std::move(plan.taken));
+    const bool outcomesWait = takenOutcomes == TakenOutcomes::MayWait && plan.writes.Empty() &&
+                              !starts.empty() && next == starts.size() &&
+                              std::ssize(m_waitingOutcomes.outcomes) < m_settings.maxDownloads;
+    if (outcomesWait)
+        return;
+    TickWrites& writes = plan.writes;
+    writes.Append(std::exchange(m_waitingOutcomes, TickWrites{}));
     if (!writes.Empty()) {
         const bool committed = RunWriteUnit(m_run.failure, [&] {
             m_run.store.Write([&](Database& db) {
@@ -169,23 +243,28 @@ void DownloadScheduler::CarryOut(const TickPlan& plan) {
             return;
         }
     }
-    for (const SlotOutcome& outcome : writes.outcomes) {
+    for ([[maybe_unused]] const SlotOutcome& outcome : writes.outcomes)
         m_run.status.queued.fetch_sub(1);
-        m_run.slots.result[outcome.slot].store(SLOT_IDLE);
-    }
+    for (const int slot : idled)
+        m_run.slots.result[slot].store(SLOT_IDLE);
     for (const RowStatus& dropped : writes.dropped) {
         m_run.status.queued.fetch_sub(1);
         m_rows.SetStatus(dropped.row, dropped.status);
     }
     for (const RowPath& path : writes.paths)
         m_rows.SetLocalPath(path.row, path.path);
-    for (const PlannedStart& start : plan.starts) {
-        if (m_run.StopRequested() ||
-            !StartWorker(start.slot, start.position, start.row, start.local, start.type)) {
-            m_run.files.scanPosition.store(start.position);
-            return;
-        }
-    }
+    while (startsGoOn && next < starts.size())
+        startsGoOn = StartPlanned(starts[next++]);
+}
+
+// Starts the planned worker; false, with the scan position back on its row, when it cannot
+// start or the run stops.
+bool DownloadScheduler::StartPlanned(const PlannedStart& start) {
+    if (!m_run.StopRequested() &&
+        StartWorker(start.slot, start.position, start.row, start.local, start.type))
+        return true;
+    m_run.files.scanPosition.store(start.position);
+    return false;
 }
 
 // Claims the slot and starts its worker; a worker that cannot start gives the slot back

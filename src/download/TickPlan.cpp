@@ -1,7 +1,26 @@
 #include "download/TickPlan.h"
 
+#include <iterator>
+
 #include "platform/Database.h"
 #include "store/ReasonTable.h"
+
+namespace {
+
+template <typename T>
+void MoveAfter(std::vector<T>& into, std::vector<T>&& from) {
+    into.insert(into.end(), std::make_move_iterator(from.begin()),
+                std::make_move_iterator(from.end()));
+}
+
+}  // namespace
+
+void TickWrites::Append(TickWrites&& more) {
+    MoveAfter(outcomes, std::move(more.outcomes));
+    MoveAfter(dropped, std::move(more.dropped));
+    MoveAfter(paths, std::move(more.paths));
+    MoveAfter(failures, std::move(more.failures));
+}
 
 void CommitTickWrites(Database& db, std::string_view title, const std::string& quotedTable,
                       const TickWrites& writes) {

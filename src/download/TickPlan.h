@@ -1,7 +1,8 @@
 // What one tick of the scheduler does, planned before anything is written: the outcomes of
 // the finished slots, the rows it drops, why the failed ones failed, the local paths of the
-// rows it starts, and those starts. The writes are committed in one transaction (a commit costs far
-// more than the updates in it), and a worker starts only once the path of its row is committed.
+// rows it starts or will start soon, and those starts. The writes are committed in one
+// transaction (a commit costs far more than the updates in it), and a worker starts only once
+// the path of its row is committed.
 #pragma once
 
 #include <string>
@@ -45,6 +46,8 @@ struct TickWrites {
     bool Empty() const {
         return outcomes.empty() && dropped.empty() && paths.empty() && failures.empty();
     }
+    // Adds the writes of more, after these.
+    void Append(TickWrites&& more);
 };
 
 // Writes them all in one transaction on db, to the file table (quotedTable) and the reasons
@@ -58,10 +61,13 @@ struct PlannedStart {
     FileRow row;
     LocalChoice local;
     std::string type;
+    bool pathIsStored = false;  // the row's LocalPath holds local already: nothing to commit
 };
 
 struct TickPlan {
     int firstPosition = 0;  // the scan position at the tick's start
     TickWrites writes;
+    // The outcomes (and their reasons) of the slots that the starts take again.
+    TickWrites taken;
     std::vector<PlannedStart> starts;  // in the table's order
 };

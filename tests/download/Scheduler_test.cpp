@@ -252,44 +252,94 @@ TEST_F(SchedulerTest, ALocalPathThatCannotBeStoredStopsTheRunBeforeTheDownload) 
     EXPECT_EQ(m_server.RequestCount("/a/one.jpg"), 0);
 }
 
-// One slot: the first file's end wakes a tick that writes its outcome back and the second
-// row's local path together. When that commit fails, the second file is never started, and
-// the first file's outcome stays in its slot for the scheduler's end, which writes it when it
-// can.
+// The first tick, with its only slot taken, already stores the paths of the rows that wait
+// for it, so the slot's next file needs no commit before it starts.
+TEST_F(SchedulerTest, PathsOfTheRowsThatWaitForASlotAreStoredAhead) {
+    Project().maxDownloads = 1;
+    m_server.Route("/slow.bin", SlowBody(20000));
+    AddFileRow(1, m_server.Url("/slow.bin"));
+    AddFileRow(2, m_server.Url("/two.bin"));
+    AddFileRow(3, m_server.Url("/three.bin"));
+    DownloadScheduler scheduler(Run());
+    scheduler.OnTick();
+    EXPECT_EQ(m_run.slots.row[0].load(), 1);
+    EXPECT_EQ(LocalPathOf(2), Dl("two.bin"));
+    EXPECT_EQ(LocalPathOf(3), Dl("three.bin"));
+    EXPECT_EQ(m_server.RequestCount("/two.bin"), 0);
+}
+
+// A woken step that only hands a freed slot on leaves the outcome it took for a later
+// commit; the timer's step writes it.
+TEST_F(SchedulerTest, AnOutcomeTakenByAWokenStepWaitsForTheTimersStep) {
+    Project().maxDownloads = 3;
+    m_run.status.queued.store(4);
+    m_server.Route("/fast.bin", Body("fast"));
+    m_server.Route("/slow1.bin", SlowBody(20000));
+    m_server.Route("/slow2.bin", SlowBody(20000));
+    m_server.Route("/next.bin", SlowBody(20000));
+    AddFileRow(1, m_server.Url("/fast.bin"));
+    AddFileRow(2, m_server.Url("/slow1.bin"));
+    AddFileRow(3, m_server.Url("/slow2.bin"));
+    AddFileRow(4, m_server.Url("/next.bin"));
+    DownloadScheduler scheduler(Run());
+    scheduler.OnTick();
+    ASSERT_TRUE(WaitFor([&] { return m_run.slots.result[0].load() == SLOT_DONE; }));
+    scheduler.OnTick(DownloadScheduler::TakenOutcomes::MayWait);
+    EXPECT_EQ(m_run.slots.row[0].load(), 4);
+    EXPECT_EQ(FileStatus(1), "D");
+    EXPECT_EQ(m_run.status.queued.load(), 4);
+    scheduler.OnTick();
+    EXPECT_EQ(FileStatus(1), "O");
+    EXPECT_EQ(m_run.status.queued.load(), 3);
+    EXPECT_EQ(m_run.slots.result[0].load(), SLOT_RUNNING);
+}
+
+// One slot, and the paths of the next rows stored ahead. The end of two.bin wakes a tick:
+// three.bin's path is stored, so its worker starts, and the tick's commit carries two.bin's
+// outcome and four.bin's path. When that commit fails, four.bin is never started, and
+// two.bin stays pending for the next run, which finds it complete.
 struct FailedTickCase {
     const char* label;
     const char* refusedUpdate;  // the column and row the database refuses to update
-    const char* firstStatusAtTheEnd;
 };
 
 class FailedTickTest : public SchedulerTest,
                        public ::testing::WithParamInterface<FailedTickCase> {};
 
-TEST_P(FailedTickTest, StartsNoWorkerAndKeepsTheOutcome) {
+TEST_P(FailedTickTest, StartsNoWorkerWhosePathItCarries) {
     const FailedTickCase& c = GetParam();
     Project().maxDownloads = 1;
-    m_run.status.queued.store(2);
+    m_run.status.queued.store(4);
     m_server.Route("/one.bin", Body(PatternBytes(400)));
     m_server.Route("/two.bin", Body(PatternBytes(500)));
-    AddFileRow(1, m_server.Url("/one.bin"));
-    AddFileRow(2, m_server.Url("/two.bin"));
+    m_server.Route("/three.bin", SlowBody(20000));
+    m_server.Route("/four.bin", Body(PatternBytes(600)));
+    for (const int id : {1, 2, 3, 4})
+        AddFileRow(id, m_server.Url(std::string("/") +
+                                    (id == 1   ? "one"
+                                     : id == 2 ? "two"
+                                     : id == 3 ? "three"
+                                               : "four") +
+                                    ".bin"));
     TestDb().Exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE OF ") + c.refusedUpdate +
                   " BEGIN SELECT RAISE(ABORT, 'full'); END");
     ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([&] { return Run().failure.Failure().has_value(); }));
     StopEverything();
     EXPECT_EQ(Run().failure.Failure()->access, StoreAccess::Write);
-    EXPECT_EQ(ReadWholeFile(Dl("one.bin")), PatternBytes(400));
-    EXPECT_EQ(FileStatus(1), c.firstStatusAtTheEnd);
+    EXPECT_EQ(ReadWholeFile(Dl("two.bin")), PatternBytes(500));
+    EXPECT_EQ(FileStatus(1), "O");
     EXPECT_EQ(FileStatus(2), "D");
-    EXPECT_EQ(m_server.RequestCount("/two.bin"), 0);
-    EXPECT_FALSE(std::filesystem::exists(Dl("two.bin")));
+    EXPECT_EQ(FileStatus(3), "D");
+    EXPECT_EQ(FileStatus(4), "D");
+    EXPECT_EQ(m_server.RequestCount("/four.bin"), 0);
+    EXPECT_FALSE(std::filesystem::exists(Dl("four.bin")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, FailedTickTest,
-    ::testing::Values(FailedTickCase{"TheNextPath", "LocalPath ON \"picsF\" WHEN NEW.ID = 2", "O"},
-                      FailedTickCase{"TheOutcome", "Status ON \"picsF\" WHEN NEW.ID = 1", "D"}),
+    ::testing::Values(FailedTickCase{"TheNextPath", "LocalPath ON \"picsF\" WHEN NEW.ID = 4"},
+                      FailedTickCase{"TheOutcome", "Status ON \"picsF\" WHEN NEW.ID = 2"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
