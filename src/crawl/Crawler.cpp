@@ -86,8 +86,11 @@ int Crawler::Finish() {
     ReleaseLink();
     m_run.crawlers.MarkSeeking(m_index, false);
     m_run.crawlers.MarkEnded(m_index);
-    if (m_run.crawlers.CrawlIsOver())
+    if (m_run.crawlers.CrawlIsOver()) {
         m_run.WakeScheduler();  // it ends the project without waiting for its next tick
+        // The pages' rows are all written: their log is copied while the downloads go on.
+        m_run.store.CheckpointSoon();
+    }
     return 0;
 }
 

@@ -290,6 +290,8 @@ bool DownloadScheduler::StartWorker(int slot, int position, const FileRow& row,
 // The list is emptied, the user acknowledges "Accomplished!", then the project is done.
 // A stop that ends the wait leaves the run state to run control.
 void DownloadScheduler::FinishProject() {
+    // The log is copied while the front-end reads the outcome, not at the close after it.
+    m_run.store.CheckpointSoon();
     EngineEvents& receiver = m_run.events;
     receiver.PostProjectDone(m_settings.maxDownloads);
     if (receiver.ShowAccomplished(m_run.stop.Token())) {

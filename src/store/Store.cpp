@@ -60,6 +60,11 @@ struct Store::Connections {
     CommitGroups groups;
     // A checkpoint of the write-ahead log is asked for and not yet done.
     std::atomic<bool> checkpointAsked{false};
+    // The connection of the checkpoints that job threads run, used under its mutex only, so
+    // that the store's end waits for one under way; closed (under that mutex) once the Store
+    // has ended, when a job that comes later finds nothing to do.
+    ThreadConnection checkpointing;
+    bool closed = false;
 };
 
 namespace {
@@ -130,8 +135,9 @@ Database& ConnectionOfThisThread(const std::shared_ptr<Store::Connections>& conn
 }
 
 // A checkpoint syncs the log and the database file, which takes milliseconds: the writing
-// connection leaves it to a job thread's connection, which copies the log while the writers
-// go on, instead of doing it in a commit that every writer waits for.
+// connection leaves it to a job thread, on the store's checkpointing connection, which copies
+// the log while the writers go on, instead of doing it in a commit that every writer waits
+// for.
 void AskForCheckpoint(const std::weak_ptr<Store::Connections>& of) {
     const auto connections = of.lock();
     if (!connections || connections->checkpointAsked.exchange(true))
@@ -140,10 +146,17 @@ void AskForCheckpoint(const std::weak_ptr<Store::Connections>& of) {
         const auto connections = of.lock();
         if (!connections)
             return;
-        try {
-            ConnectionOfThisThread(connections).CheckpointPassive();
-        } catch (const DbError&) {
-            // Left for the next request; the log only grows meanwhile.
+        {
+            ThreadConnection& checkpointing = connections->checkpointing;
+            const std::lock_guard lock(checkpointing.mutex);
+            try {
+                if (!connections->closed && !checkpointing.database)
+                    checkpointing.database = OpenDatabase(*connections);
+                if (checkpointing.database)
+                    checkpointing.database->CheckpointPassive();
+            } catch (const DbError&) {
+                // Left for the next request; the log only grows meanwhile.
+            }
         }
         connections->checkpointAsked = false;
     });
@@ -163,11 +176,12 @@ std::unique_ptr<Database> OpenWritingDatabase(const std::shared_ptr<Store::Conne
 // holds), then the store-wide ones.
 std::vector<ThreadConnection*> EveryConnection(Store::Connections& connections) {
     std::vector<ThreadConnection*> every;
-    every.reserve(connections.byThread.size() + 2);
+    every.reserve(connections.byThread.size() + 3);
     for (const auto& [thread, connection] : connections.byThread)
         every.push_back(connection.get());
     for (ThreadConnection* connection : connections.StoreWide())
         every.push_back(connection);
+    every.push_back(&connections.checkpointing);
     return every;
 }
 
@@ -186,6 +200,12 @@ Store::Store(std::string dataDirectory, std::optional<std::string> key)
     : m_connections(std::make_shared<Connections>(std::move(dataDirectory), std::move(key))) {}
 
 Store::~Store() {
+    {
+        ThreadConnection& checkpointing = m_connections->checkpointing;
+        const std::lock_guard lock(checkpointing.mutex);
+        m_connections->closed = true;
+        checkpointing.database.reset();
+    }
     std::unordered_map<std::thread::id, std::unique_ptr<ThreadConnection>> all;
     {
         const std::lock_guard lock(m_connections->mutex);
@@ -217,6 +237,10 @@ void Store::Write(const std::function<void(Database&)>& write,
             writing.database = OpenWritingDatabase(m_connections);
         group(*writing.database);
     });
+}
+
+void Store::CheckpointSoon() {
+    AskForCheckpoint(m_connections);
 }
 
 void Store::ReadShared(const std::function<void(Database&)>& read) {

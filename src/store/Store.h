@@ -1,10 +1,10 @@
 // The project store: the database file of a data directory and its key. Every thread that
-// uses the store gets a connection of its own (besides the writing one and the shared reading
-// one below), opened on its first use (write-ahead logging, synchronous NORMAL) and kept for
-// the thread's life: an open reads and checks the file's first page, and the first one of the
-// process also derives its key (Database::Open). A thread's connection is closed when the
-// thread ends, and all of them when the Store ends. A thread sees another thread's rows once
-// they are committed.
+// uses the store gets a connection of its own (besides the writing one, the shared reading
+// one and the checkpoints' one below), opened on its first use (write-ahead logging, synchronous
+// NORMAL) and kept for the thread's life: an open reads and checks the file's first page, and the
+// first one of the process also derives its key (Database::Open). A thread's connection is closed
+// when the thread ends, and all of them when the Store ends. A thread sees another thread's rows
+// once they are committed.
 #pragma once
 
 #include <functional>
@@ -49,6 +49,11 @@ class Store {
     // cost an open (its first page read and checked) and a close each. Throws what read
     // throws, and DbError when the connection cannot be opened (the next call tries again).
     void ReadShared(const std::function<void(Database&)>& read);
+
+    // Has a job thread copy the write-ahead log into the database file now, while the callers
+    // go on (a commit that grows the log by 1000 pages asks the same), so that the close at the
+    // end has little left to copy. A copy already asked for and not yet done is not asked again.
+    void CheckpointSoon();
 
     // Closes every thread's connection (compaction replaces the file under them); each opens
     // again on its thread's next use. Only while no other thread works on the store: a

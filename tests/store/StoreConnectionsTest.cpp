@@ -131,6 +131,23 @@ TEST_F(StoreConnectionsTest, SharedReadsUseOneConnectionThatSeesCommittedRows) {
     EXPECT_EQ(sharedCount(), 1);  // opened again
 }
 
+// A checkpoint asked for right before the store ends runs on a job thread: the store's end
+// waits for one under way, and one that starts later finds the store closed. No connection
+// is used after its store (the sanitizer build tells), and every row stays.
+TEST_F(StoreConnectionsTest, ACheckpointAskedForAtTheEndNeverOutlivesItsStore) {
+    constexpr int kRounds = 40;
+    for (int round = 0; round < kRounds; ++round) {
+        ASSERT_TRUE(m_dir.StartStore());
+        m_dir.store()->Write([](Database& db) { db.Exec("INSERT INTO rows VALUES(1, 1)"); });
+        m_dir.store()->CheckpointSoon();
+        if (round % 2 == 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(200 * round));
+        m_dir.StopStore();
+    }
+    ASSERT_TRUE(m_dir.StartStore());
+    EXPECT_EQ(RowsOf(1), kRounds);
+}
+
 // A shared read under way counts as another thread's use.
 TEST_F(StoreConnectionsTest, ASharedReadUnderWayKeepsTheStoreInUse) {
     Store& store = *m_dir.store();
