@@ -82,7 +82,6 @@ int Crawler::Finish() {
     m_pollTimer = 0;
     ReleaseLoad();
     m_transfers.reset();  // on the thread that drove it
-    EndRecording();
     ReleaseLink();
     m_run.crawlers.MarkSeeking(m_index, false);
     m_run.crawlers.MarkEnded(m_index);
@@ -104,11 +103,6 @@ bool Crawler::event(QEvent* event) {
         case static_cast<int>(CrawlerEvent::PageLoaded):
             if (auto* notice = dynamic_cast<CrawlerNotice*>(event))
                 OnPageLoaded(notice->load());
-            return true;
-        case static_cast<int>(CrawlerEvent::RecordingEnded):
-            if (auto* notice = dynamic_cast<CrawlerNotice*>(event);
-                notice != nullptr && notice->load() == m_recordings)
-                EndRecording();
             return true;
         case static_cast<int>(CrawlerEvent::Wake):
             if (m_pollTimer != 0) {
@@ -292,9 +286,9 @@ void Crawler::OnPageLoaded(int load) {
         return;
     }
     // The page's link goes with the page. While no host limits the run, the next link's load
-    // starts at once, so it goes first: handing this page to its recording, and waiting for
-    // the page before, then no longer delay it. A load that may wait for its host goes after,
-    // so that the wait does not hold back this page's links.
+    // starts at once, so it goes first: recording this page then no longer delays it. A load
+    // that may wait for its host goes after, so that the wait does not hold back this page's
+    // links.
     std::unique_ptr<PageLoad> page = std::move(m_load);
     const int depth = m_depth;
     const int row = m_row;
@@ -302,7 +296,7 @@ void Crawler::OnPageLoaded(int load) {
     const bool nextFirst = !m_run.hosts.Limited();
     if (nextFirst && !m_run.StopRequested())
         TakeNextLink();
-    StartRecording(std::move(page), depth, row);
+    RecordPage(std::move(page), depth, row);
     if (!nextFirst)
         PostToSelf(CrawlerEvent::TakeNext);
 }
@@ -313,34 +307,18 @@ void Crawler::NoteLoadFailure() {
         m_lastFailure = std::string(kReasonNoAnswer);
 }
 
-// The link goes with the page to its recording, still counted in work. A recorded page lets
-// its link go at once on the recording's thread, so the crawlers waiting for the links it
-// queued are woken without a detour through this crawler's loop; a page that could not be
-// walked is left to this crawler, which marks its link failed first.
-void Crawler::StartRecording(std::unique_ptr<PageLoad> page, int depth, int row) {
-    EndRecording();  // the page before, if it is still being recorded
-    const int serial = ++m_recordings;
-    RunContext& run = m_run;
-    m_recording =
-        PageRecording::Start(std::move(page), depth, row, [this, &run, serial](LoadResult result) {
-            if (result == LoadResult::Ok) {
-                LetLinkGo(run, true);
-            } else {
-                PostCrawlerEvent(this, CrawlerEvent::RecordingEnded, serial);
-            }
-        });
-}
-
-void Crawler::EndRecording() {
-    if (!m_recording)
-        return;
-    const LoadResult result = m_recording->Wait();
-    const int row = m_recording->row();
-    m_recording.reset();
-    if (result == LoadResult::Ok)
-        return;  // its link was let go when it ended
-    MarkLinkFailed(row, kReasonNotWalked);
-    LetLinkGo(m_run, false);
+// The page is walked and recorded here, on the crawler's thread, after its next load has
+// started (while no host limits the run): the walk then overlaps that load's network wait,
+// where handing the page to another thread and back cost two thread wake-ups a page. The
+// link goes with the page, still counted in work, and is let go once the page is recorded,
+// which wakes the crawlers waiting for the links it queued; a page that could not be walked
+// marks its link failed first.
+void Crawler::RecordPage(std::unique_ptr<PageLoad> page, int depth, int row) {
+    const LoadResult result = page->Walk(depth, row);
+    page.reset();
+    if (result != LoadResult::Ok)
+        MarkLinkFailed(row, kReasonNotWalked);
+    LetLinkGo(m_run, result == LoadResult::Ok);
 }
 
 void Crawler::OnPageTimer() {

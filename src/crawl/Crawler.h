@@ -1,8 +1,8 @@
 // A crawler: works through the running project's link table on a thread of its own. It
 // takes the next queued link, starts a page load, waits (with a time limit)
-// for the page to complete, and hands it to a recording that walks it and marks the link done
-// while the crawler takes its next link (one recording at a time, in the order of the loads);
-// a page that does not complete is reloaded with longer limits and finally marked failed. It ends
+// for the page to complete, starts the next link's load, and walks and records the page
+// while that load waits for the network; a page that does not complete is reloaded with
+// longer limits and finally marked failed. It ends
 // by itself when nothing is queued and no other crawler is still on a page, or on
 // CrawlerEvent::Stop.
 //
@@ -19,7 +19,6 @@
 
 #include "crawl/CrawlerEvents.h"
 #include "crawl/PageLoad.h"
-#include "crawl/PageRecording.h"
 
 class RunContext;
 class TransferLoop;
@@ -50,10 +49,9 @@ class Crawler : public QObject {
     void EndLinkUnloaded(int row, const char* status, std::string_view reason);
     // The current load failed or did not start: its reason becomes the last attempt's.
     void NoteLoadFailure();
-    void StartRecording(std::unique_ptr<PageLoad> page, int depth, int row);
-    // Waits for the recording under way, if any; when its page could not be walked, marks its
-    // link failed and lets it go.
-    void EndRecording();
+    // Walks and records the loaded page of the link row, then lets the link go; a page that
+    // could not be walked marks its link failed.
+    void RecordPage(std::unique_ptr<PageLoad> page, int depth, int row);
     void OnPageLoaded(int load);
     void OnPageTimer();
     void HandleTimeout();
@@ -76,8 +74,6 @@ class Crawler : public QObject {
     std::string m_lastFailure;  // why the current link's last attempt failed
     std::unique_ptr<TransferLoop> m_transfers;  // the page loads' transfers, on this thread
     std::unique_ptr<PageLoad> m_load;
-    std::unique_ptr<PageRecording> m_recording;
-    int m_recordings = 0;
     int m_depth = 0;
     int m_row = 0;
     int m_pageTimer = 0;

@@ -12,9 +12,6 @@ enum class CrawlerEvent : int {
     PageLoaded = QEvent::User + 25,
     // Take the next queued link.
     TakeNext = QEvent::User + 26,
-    // The recording of a page ended without a walked page; carries the serial number of the
-    // recording.
-    RecordingEnded = QEvent::User + 27,
     // End the crawler's thread.
     Stop = QEvent::User + 32,
     // A crawler that polls for queued links looks again at once (another crawler has just
