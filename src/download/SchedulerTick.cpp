@@ -243,8 +243,7 @@ void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
             return;
         }
     }
-    for ([[maybe_unused]] const SlotOutcome& outcome : writes.outcomes)
-        m_run.status.queued.fetch_sub(1);
+    m_run.status.queued.fetch_sub(static_cast<int>(writes.outcomes.size()));
     for (const int slot : idled)
         m_run.slots.result[slot].store(SLOT_IDLE);
     for (const RowStatus& dropped : writes.dropped) {
