@@ -102,8 +102,11 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
     const EntryKind kind = dir >= 0 ? EntryAt(dir, std::string(name)) : EntryKind::Unknown;
     if (!MayBeWritten(kind))
         return std::nullopt;
-    if (kind == EntryKind::Missing ||
-        StartedForSource(LocalFilePath(m_options.downloadDirectory, relative), source))
+    // A path this run chose, claimed again before its file exists (the scheduler claims the
+    // rows that wait for a slot ahead), is still a fresh one: there is no file to continue.
+    if (kind == EntryKind::Missing)
+        return Record(row, relative, !m_chosenThisRun.contains(row));
+    if (StartedForSource(LocalFilePath(m_options.downloadDirectory, relative), source))
         return Record(row, relative, true);
     if (m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME)
         return Record(row, relative, false);
@@ -127,11 +130,13 @@ std::optional<LocalChoice> LocalNames::ChooseNew(int row, const ObjectPathParts&
     if (keepsName && !ClaimedByOther(row, directory + plain)) {
         if (!MayBeWritten(EntryAt(dir, plain)))
             return std::nullopt;
+        m_chosenThisRun.insert(row);
         return Record(row, directory + plain, false);
     }
     const auto name = FreeName(dir, directory, parts);
     if (!name || IsForbidden(directory + *name))
         return std::nullopt;
+    m_chosenThisRun.insert(row);
     return Record(row, directory + *name, false);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "download/DirectoryNames.h"
 #include "download/LocalFile.h"
@@ -73,6 +74,8 @@ class LocalNames {
     std::unordered_map<std::string, int> m_owners;    // full path -> row
     std::unordered_map<int, std::string> m_rowPaths;  // row -> full path
     std::unordered_map<std::string, DirectoryNames> m_directories;  // by relative directory
+    // The rows whose path this run chose afresh (not one stored by an earlier run).
+    std::unordered_set<int> m_chosenThisRun;
     // Whether a plain name in the relative directory lies inside the download directory.
     std::unordered_map<std::string, bool> m_insideDirectories;
     RecentDirectories m_openDirectories;

@@ -106,6 +106,26 @@ TEST_F(ClaimsTest, RowKeepsItsStoredPathAndResumesIt) {
     EXPECT_FALSE(fresh->ownFile);
 }
 
+// A path chosen in this run and claimed again before its file exists (a row claimed ahead
+// of its slot) leaves the worker nothing to continue; a stored path of an earlier run with
+// no file yet is still the row's own.
+TEST_F(ClaimsTest, APathChosenInThisRunIsNoOwnFileUntilItsFileExists) {
+    LocalNames names(NamingOptions{m_dl, 0, OVERWRITE});
+    const std::string source = SourceKey("http://h/img/new.png");
+    const auto first = names.Claim(1, "/img/new.png", "", source);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->ownFile);
+    const auto again = names.Claim(1, "/img/new.png", first->path.Full(), source);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->path.Full(), first->path.Full());
+    EXPECT_FALSE(again->ownFile);
+    names.AddClaim(2, m_dl + "/old.png");
+    const auto stored =
+        names.Claim(2, "/img/old.png", m_dl + "/old.png", SourceKey("http://h/img/old.png"));
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->ownFile);
+}
+
 // The row's stored path holds a file it did not start: one that another project downloaded
 // there, or the user's own, put there while the row waited (paused or killed before its
 // file was created). "Save as another file" leaves it and takes a new name; the other modes
