@@ -296,7 +296,7 @@ void Crawler::OnPageLoaded(int load) {
     const bool nextFirst = !m_run.hosts.Limited();
     if (nextFirst && !m_run.StopRequested())
         TakeNextLink();
-    RecordPage(std::move(page), depth, row);
+    WalkAndRecord(std::move(page), depth, row);
     if (!nextFirst)
         PostToSelf(CrawlerEvent::TakeNext);
 }
@@ -313,7 +313,7 @@ void Crawler::NoteLoadFailure() {
 // link goes with the page, still counted in work, and is let go once the page is recorded,
 // which wakes the crawlers waiting for the links it queued; a page that could not be walked
 // marks its link failed first.
-void Crawler::RecordPage(std::unique_ptr<PageLoad> page, int depth, int row) {
+void Crawler::WalkAndRecord(std::unique_ptr<PageLoad> page, int depth, int row) {
     const LoadResult result = page->Walk(depth, row);
     page.reset();
     if (result != LoadResult::Ok)

@@ -51,7 +51,7 @@ class Crawler : public QObject {
     void NoteLoadFailure();
     // Walks and records the loaded page of the link row, then lets the link go; a page that
     // could not be walked marks its link failed.
-    void RecordPage(std::unique_ptr<PageLoad> page, int depth, int row);
+    void WalkAndRecord(std::unique_ptr<PageLoad> page, int depth, int row);
     void OnPageLoaded(int load);
     void OnPageTimer();
     void HandleTimeout();

@@ -62,7 +62,8 @@ struct Store::Connections {
     std::atomic<bool> checkpointAsked{false};
     // The connection of the checkpoints that job threads run, used under its mutex only, so
     // that the store's end waits for one under way; closed (under that mutex) once the Store
-    // has ended, when a job that comes later finds nothing to do.
+    // has ended, when a job that comes later finds nothing to do. Not among StoreWide: a
+    // checkpoint pulls no table from under anyone, so RequireOtherThreadsIdle ignores it.
     ThreadConnection checkpointing;
     bool closed = false;
 };
@@ -150,10 +151,11 @@ void AskForCheckpoint(const std::weak_ptr<Store::Connections>& of) {
             ThreadConnection& checkpointing = connections->checkpointing;
             const std::lock_guard lock(checkpointing.mutex);
             try {
-                if (!connections->closed && !checkpointing.database)
-                    checkpointing.database = OpenDatabase(*connections);
-                if (checkpointing.database)
+                if (!connections->closed) {
+                    if (!checkpointing.database)
+                        checkpointing.database = OpenDatabase(*connections);
                     checkpointing.database->CheckpointPassive();
+                }
             } catch (const DbError&) {
                 // Left for the next request; the log only grows meanwhile.
             }
