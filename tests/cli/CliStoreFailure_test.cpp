@@ -98,7 +98,10 @@ class CliStoreFailureTest : public CliTest {
 // the reason on standard error, the outcomes written before kept, the rest still pending; a
 // run with room again finishes the project.
 TEST_F(CliStoreFailureTest, AFullDiskPausesTheRunAndExitsOne) {
-    constexpr int kFiles = 80;
+    // Enough files that their local paths alone fill more frames than there is room for: the
+    // scheduler commits many outcomes and paths together, and a log that a checkpoint has
+    // copied is written again from its start.
+    constexpr int kFiles = 400;
     FilesPending(kFiles);
     // Room for the shared memory (32 KiB) and the header and a few frames of the write-ahead
     // log, fewer than there are outcomes to write.
