@@ -56,7 +56,7 @@ CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRow
                              const PageReasons& reasons) {
     CommittedPage committed;
     committed.written.reserve(page.rows().size());
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Inside::Outer);
     if (!page.empty()) {
         // Each statement prepared once per connection, taken once per page.
         Statement insertLink = db.Cached(LinkInsertSql(title));

@@ -76,7 +76,8 @@ struct PageReasons {
 // table holds already is refused by the unique index, left out, and takes no number), sets the
 // link row with index walkedRow to "O" when one is given (with its error answer as the link's
 // reason), writes the skipped files' reasons, and commits. Any other failure throws DbError
-// with the transaction rolled back: nothing of the page is written.
+// with the transaction rolled back: nothing of the page is written. Inside a transaction of the
+// caller's, the writes are part of that one, which the caller undoes when this throws.
 CommittedPage CommitPageRows(Database& db, std::string_view title, const PageRows& page,
                              RowNumbers from, std::optional<int> walkedRow,
                              const PageReasons& reasons = {});

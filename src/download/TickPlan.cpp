@@ -24,7 +24,7 @@ void TickWrites::Append(TickWrites&& more) {
 
 void CommitTickWrites(Database& db, std::string_view title, const std::string& quotedTable,
                       const TickWrites& writes) {
-    Transaction transaction(db);
+    Transaction transaction(db, Transaction::Inside::Outer);
     for (const SlotOutcome& outcome : writes.outcomes)
         SetFileStatus(db, quotedTable, outcome.row, outcome.status);
     for (const RowStatus& dropped : writes.dropped)

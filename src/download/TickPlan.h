@@ -51,7 +51,8 @@ struct TickWrites {
 };
 
 // Writes them all in one transaction on db, to the file table (quotedTable) and the reasons
-// table of the project title; throws DbError, and then none is written.
+// table of the project title; throws DbError, and then none is written. Inside a transaction of
+// the caller's, they are part of that one, which the caller undoes when this throws.
 void CommitTickWrites(Database& db, std::string_view title, const std::string& quotedTable,
                       const TickWrites& writes);
 

@@ -352,10 +352,13 @@ bool Statement::ColumnIsNull(int column) const {
     return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
 }
 
-Transaction::Transaction(Database& db) : m_db(db) {
+Transaction::Transaction(Database& db, Inside inside) : m_db(db) {
     if (sqlite3_get_autocommit(db.handle()) == 0) {
         // Inside another transaction of this connection, which holds the writers' turn.
         m_nested = true;
+        m_partOfOuter = inside == Inside::Outer;
+        if (m_partOfOuter)
+            return;
         db.ExecPrepared("SAVEPOINT unit");
     } else {
         if (std::mutex* writerLock = db.writerLock())
@@ -381,6 +384,8 @@ Transaction::~Transaction() {
 }
 
 void Transaction::Commit() {
+    if (m_partOfOuter)
+        return;
     m_db.ExecPrepared(m_nested ? "RELEASE unit" : "COMMIT");
     m_open = false;
     --m_db.m_users;

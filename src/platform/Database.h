@@ -176,11 +176,19 @@ class Statement {
 // Rolled back at its end unless committed. On a connection that shares a writer lock it holds
 // that lock from its begin to its end, so the writes of the other connections wait their turn
 // on it instead of in SQLite's busy handler; its own statements then step without it. Begun
-// inside another transaction of the connection it is a savepoint of that one: its end without
-// a commit undoes only its own writes, and its commit keeps them for the outer commit.
+// inside another transaction of the connection it is, by default, a savepoint of that one: its
+// end without a commit undoes only its own writes, and its commit keeps them for the outer
+// commit.
 class Transaction {
   public:
-    explicit Transaction(Database& db);
+    // What a transaction begun inside another one of its connection is. Savepoint: as above.
+    // Outer: nothing of its own, its writes are the outer transaction's, which undoes them with
+    // the rest. For writes whose callers undo the outer transaction (or a savepoint of theirs)
+    // when they throw: a savepoint copies every page that is changed under it, encrypted, into
+    // the statement journal, which costs about as much as committing the page.
+    enum class Inside { Savepoint, Outer };
+
+    explicit Transaction(Database& db, Inside inside = Inside::Savepoint);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -192,6 +200,7 @@ class Transaction {
     std::unique_lock<std::mutex> m_turn;
     bool m_nested = false;
     bool m_open = false;
+    bool m_partOfOuter = false;  // Inside::Outer within another transaction: nothing to end
 };
 
 // The number of rows a query returns, counted by SQLite (count(*) over the query), so no row

@@ -51,24 +51,17 @@ void CommitGroups::Run(const Write& write, const std::function<void()>& afterCom
         std::rethrow_exception(pending->error);
 }
 
+// The writes run straight in the group's transaction first: a savepoint for each would copy
+// every page it changes, encrypted, into the statement journal, which costs about what the
+// commit costs. Only when one of them fails is the transaction undone and the group run again
+// with a savepoint for each write, which leaves out just the one that fails; the others' writes
+// run twice then, but the first time left nothing behind. A group of one has nothing to keep.
 void CommitGroups::Commit(const std::vector<std::shared_ptr<Pending>>& group, const Turn& turn) {
     try {
         turn([&](Database& db) {
-            Transaction transaction(db);
-            for (const std::shared_ptr<Pending>& member : group) {
-                try {
-                    Transaction own(db);
-                    (*member->write)(db);
-                    own.Commit();
-                } catch (...) {
-                    member->error = std::current_exception();
-                    // A failure that ended the whole transaction (SQLite rolls back on a full
-                    // disk, for one) took the group's earlier writes with it: they all fail.
-                    if (sqlite3_get_autocommit(db.handle()) != 0)
-                        throw;
-                }
-            }
-            transaction.Commit();
+            if (CommitTogether(group, db) || group.size() == 1)
+                return;
+            CommitEachInSavepoint(group, db);
         });
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
@@ -77,4 +70,39 @@ void CommitGroups::Commit(const std::vector<std::shared_ptr<Pending>>& group, co
                 member->error = error;
         }
     }
+}
+
+bool CommitGroups::CommitTogether(const std::vector<std::shared_ptr<Pending>>& group,
+                                  Database& db) {
+    Transaction transaction(db);
+    for (const std::shared_ptr<Pending>& member : group) {
+        try {
+            (*member->write)(db);
+        } catch (...) {
+            if (group.size() == 1)
+                member->error = std::current_exception();
+            return false;
+        }
+    }
+    transaction.Commit();
+    return true;
+}
+
+void CommitGroups::CommitEachInSavepoint(const std::vector<std::shared_ptr<Pending>>& group,
+                                         Database& db) {
+    Transaction transaction(db);
+    for (const std::shared_ptr<Pending>& member : group) {
+        try {
+            Transaction own(db);
+            (*member->write)(db);
+            own.Commit();
+        } catch (...) {
+            member->error = std::current_exception();
+            // A failure that ended the whole transaction (SQLite rolls back on a full disk, for
+            // one) took the group's earlier writes with it: they all fail.
+            if (sqlite3_get_autocommit(db.handle()) != 0)
+                throw;
+        }
+    }
+    transaction.Commit();
 }

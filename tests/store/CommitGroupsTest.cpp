@@ -1,6 +1,6 @@
 // Writes handed to Store::Write from many threads at once are committed in groups: every one
 // is committed when its call returns, one that fails leaves the others of its group, and a
-// transaction inside a write becomes a savepoint of the group's.
+// transaction inside a write becomes a savepoint of the group's, or a part of it.
 #include <gtest/gtest.h>
 
 #include <future>
@@ -103,6 +103,24 @@ TEST_F(CommitGroupsTest, ATransactionInsideAWriteIsASavepointOfTheGroup) {
     });
     EXPECT_EQ(Rows(), 2);
     EXPECT_EQ(Rows("n = 2"), 0);
+}
+
+// A transaction that is part of the outer one commits nothing of its own: what it wrote goes
+// with the write that throws after it, and stays with the write that does not.
+TEST_F(CommitGroupsTest, APartOfTheGroupsTransactionGoesWithItsWrite) {
+    auto write = [](int n, bool fails) {
+        TestStore().Write([=](Database& db) {
+            Transaction part(db, Transaction::Inside::Outer);
+            db.Exec("INSERT INTO rows VALUES(3, " + std::to_string(n) + ")");
+            part.Commit();
+            if (fails)
+                throw std::runtime_error("refused");
+        });
+    };
+    EXPECT_THROW(write(1, true), std::runtime_error);
+    write(2, false);
+    EXPECT_EQ(Rows("n = 1"), 0);
+    EXPECT_EQ(Rows("n = 2"), 1);
 }
 
 // A statement that fails inside a write leaves the writing connection usable for the next.
