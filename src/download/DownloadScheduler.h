@@ -89,11 +89,13 @@ class DownloadScheduler : public QThread {
 
     bool BeginLoop();
     void EndLoop();
-    bool ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan);
+    bool ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan, bool& claimAhead);
     bool PlanWriteBacks(TickPlan& plan) const;
     RowStep ScheduleRows(Database& db, TickPlan& plan);
     void ClaimAhead(Database& db, TickPlan& plan);
     RowStep PlaceRow(const FileRow& row, int& slot, TickPlan& plan);
+    void StartStoredPaths(TickPlan& plan);
+    void StartTheRest(TickPlan& plan);
     void CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes);
     bool StartPlanned(const PlannedStart& start);
     bool StartWorker(int slot, int position, const FileRow& row, const LocalChoice& local,

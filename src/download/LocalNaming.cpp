@@ -97,6 +97,12 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
                                              std::string_view source, std::string_view objectPath) {
     if (IsForbidden(relative))
         return std::nullopt;
+    // Overwrite and resume write the plain name this run chose whatever lies there now, and
+    // nothing there can have been started for the row yet: the claim at its start of a row
+    // claimed ahead of its slot need not look at the disk again.
+    if (m_chosenThisRun.contains(row) &&
+        (m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME))
+        return Record(row, relative, false);
     const auto [directory, name] = SplitRelativePath(relative);
     const int dir = m_openDirectories.Open(std::string(directory));
     const EntryKind kind = dir >= 0 ? EntryAt(dir, std::string(name)) : EntryKind::Unknown;

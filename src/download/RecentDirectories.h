@@ -24,7 +24,7 @@ class RecentDirectories {
     };
 
     // Few enough to cost no noticeable share of the process's descriptors.
-    static constexpr std::size_t kKept = 8;
+    static constexpr std::size_t kKept = 32;
 
     const std::string m_root;
     std::vector<Kept> m_kept;  // the most recently used first

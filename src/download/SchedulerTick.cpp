@@ -46,25 +46,32 @@ void DownloadScheduler::OnTick(TakenOutcomes takenOutcomes) {
     TickPlan plan;
     plan.firstPosition = m_run.files.scanPosition.load();
     bool finished = false;
+    bool claimAhead = false;
     RunReadUnit(m_run.failure, [&] {
-        finished = ScanFileTable(m_run.ThisThreadsConnection(), crawlIsOver, plan);
+        finished = ScanFileTable(m_run.ThisThreadsConnection(), crawlIsOver, plan, claimAhead);
     });
-    // A read that failed midway keeps the rows placed before it: the scan position has
-    // passed them, so they are written and started all the same.
+    // A freed slot waits for neither the claims ahead nor the commit when its next row's path
+    // is stored already.
+    StartStoredPaths(plan);
+    if (claimAhead && plan.startsGoOn)
+        RunReadUnit(m_run.failure, [&] { ClaimAhead(m_run.ThisThreadsConnection(), plan); });
+    // A read that failed midway keeps the rows placed (or claimed) before it: the scan
+    // position has passed them, so they are written and started all the same.
     CarryOut(plan, takenOutcomes);
     if (finished && !m_run.StopRequested())
         FinishProject();
 }
 
-// Plans the tick; true when the project is finished once the plan is carried out. No read
-// stays open after it, so none is open while the front-end waits for the user at the finish.
-bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan) {
+// Plans the tick; true when the project is finished once the plan is carried out. claimAhead:
+// every slot is taken, and the paths of the rows that wait may be claimed. No read stays open
+// after it, so none is open while the front-end waits for the user at the finish.
+bool DownloadScheduler::ScanFileTable(Database& db, bool crawlIsOver, TickPlan& plan,
+                                      bool& claimAhead) {
     if (!m_names)
         LoadLocalNames(db);
     m_rows.ForgetBefore(plan.firstPosition);
     const bool atEnd = m_rows.Find(db, plan.firstPosition) == nullptr;
-    if (!atEnd && ScheduleRows(db, plan) == RowStep::NoSlot)
-        ClaimAhead(db, plan);
+    claimAhead = !atEnd && ScheduleRows(db, plan) == RowStep::NoSlot;
     const bool anyRunning = PlanWriteBacks(plan);
     return atEnd && crawlIsOver && !anyRunning;
 }
@@ -197,8 +204,8 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
     return RowStep::Next;
 }
 
-// Starts the tick's workers in the table's order: those whose local path is stored already
-// at once, the others once the tick's writes are committed. Writes that cannot be committed
+// Starts the rest of the tick's workers (those whose local path was stored already have
+// started), once the tick's writes are committed. Writes that cannot be committed
 // (the database is full or locked) stop the run as a pause before any worker whose path they
 // carry starts, as a later run could not find its file under its name: the slots not yet
 // taken again keep their outcomes for the scheduler's end, and when that cannot write them
@@ -211,22 +218,19 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
 // a later commit, up to n of them, so handing freed slots on costs no commit each time.
 void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     const std::vector<PlannedStart>& starts = plan.starts;
-    std::size_t next = 0;
-    bool startsGoOn = true;
-    while (startsGoOn && next < starts.size() && starts[next].pathIsStored)
-        startsGoOn = StartPlanned(starts[next++]);
     // A slot whose outcome is written goes idle, unless a worker runs in it again.
     std::vector<int> idled;
     for (const SlotOutcome& outcome : plan.writes.outcomes)
         idled.push_back(outcome.slot);
+    const auto tried = starts.begin() + static_cast<std::ptrdiff_t>(plan.tried);
     for (const SlotOutcome& outcome : plan.taken.outcomes) {
-        if (std::none_of(starts.begin(), starts.begin() + static_cast<std::ptrdiff_t>(next),
+        if (std::none_of(starts.begin(), tried,
                          [&](const PlannedStart& start) { return start.slot == outcome.slot; }))
             idled.push_back(outcome.slot);
     }
     m_waitingOutcomes.Append(std::move(plan.taken));
     const bool outcomesWait = takenOutcomes == TakenOutcomes::MayWait && plan.writes.Empty() &&
-                              !starts.empty() && next == starts.size() &&
+                              !starts.empty() && plan.tried == starts.size() &&
                               std::ssize(m_waitingOutcomes.outcomes) < m_settings.maxDownloads;
     if (outcomesWait)
         return;
@@ -252,8 +256,20 @@ void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     }
     for (const RowPath& path : writes.paths)
         m_rows.SetLocalPath(path.row, path.path);
-    while (startsGoOn && next < starts.size())
-        startsGoOn = StartPlanned(starts[next++]);
+    StartTheRest(plan);
+}
+
+// Starts the first of the planned workers whose local paths are stored already, up to the
+// first that needs the tick's commit.
+void DownloadScheduler::StartStoredPaths(TickPlan& plan) {
+    while (plan.startsGoOn && plan.tried < plan.starts.size() &&
+           plan.starts[plan.tried].pathIsStored)
+        plan.startsGoOn = StartPlanned(plan.starts[plan.tried++]);
+}
+
+void DownloadScheduler::StartTheRest(TickPlan& plan) {
+    while (plan.startsGoOn && plan.tried < plan.starts.size())
+        plan.startsGoOn = StartPlanned(plan.starts[plan.tried++]);
 }
 
 // Starts the planned worker; false, with the scan position back on its row, when it cannot
