@@ -71,7 +71,7 @@ class DownloadScheduler : public QThread {
 
     // How a step treats the outcomes of the slots that its rows take again. Written: they are
     // committed with the step, as everything else it writes. MayWait: a step that has nothing
-    // else to write leaves them in memory for a later step's commit, up to n of them. The wake
+    // else to write leaves them in memory for a later step's commit, up to 2n of them. The wake
     // of a worker's end asks for MayWait, the timer's tick and the end of the run write them.
     enum class TakenOutcomes { Written, MayWait };
 

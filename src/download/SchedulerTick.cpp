@@ -114,7 +114,7 @@ DownloadScheduler::RowStep DownloadScheduler::ScheduleRows(Database& db, TickPla
 }
 
 // Claims the local paths of the pending rows that wait for a slot, once fewer than n of them
-// have a stored path, until 2n have one: the paths ride on this tick's commit, so a slot
+// have a stored path, until 4n have one: the paths ride on this tick's commit, so a slot
 // that frees later starts its next file at once, with nothing to commit first. Claims are
 // made in the table's order and never past a row that waits for its robots.txt, so each
 // row gets the name it would have got when its slot came. A row that cannot be claimed is
@@ -124,7 +124,7 @@ void DownloadScheduler::ClaimAhead(Database& db, TickPlan& plan) {
     int stored = 0;
     bool claiming = false;
     int index = m_run.files.scanPosition.load();
-    for (int looked = 0; looked < 4 * n && stored < 2 * n; ++looked, ++index) {
+    for (int looked = 0; looked < 6 * n && stored < 4 * n; ++looked, ++index) {
         const FileRow* row = m_rows.Find(db, index);
         if (row == nullptr)
             return;
@@ -215,7 +215,7 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
 //
 // The outcomes of the slots that the tick takes again have left their slots: under MayWait,
 // a tick that has nothing else to write and started all its workers leaves them waiting for
-// a later commit, up to n of them, so handing freed slots on costs no commit each time.
+// a later commit, up to 2n of them, so handing freed slots on costs no commit each time.
 void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     const std::vector<PlannedStart>& starts = plan.starts;
     // A slot whose outcome is written goes idle, unless a worker runs in it again.
@@ -231,7 +231,7 @@ void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     m_waitingOutcomes.Append(std::move(plan.taken));
     const bool outcomesWait = takenOutcomes == TakenOutcomes::MayWait && plan.writes.Empty() &&
                               !starts.empty() && plan.tried == starts.size() &&
-                              std::ssize(m_waitingOutcomes.outcomes) < m_settings.maxDownloads;
+                              std::ssize(m_waitingOutcomes.outcomes) < 2 * m_settings.maxDownloads;
     if (outcomesWait)
         return;
     TickWrites& writes = plan.writes;
