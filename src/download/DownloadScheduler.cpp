@@ -90,6 +90,8 @@ bool DownloadScheduler::BeginLoop() {
 // The outcomes waiting for a commit are written; successes still in their slots become "O",
 // and failures there stay "D" for a later run.
 void DownloadScheduler::EndLoop() {
+    m_background.Wait();
+    TakeBackgroundCommit();
     SlotTable& slots = m_run.slots;
     RunWriteUnit(m_run.failure, [&] {
         Database& db = m_run.ThisThreadsConnection();

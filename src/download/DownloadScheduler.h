@@ -4,9 +4,11 @@
 // downloads to write back, a local path and a free slot for each pending file, the paths of
 // the next files ahead of their slots), starts the workers whose paths are stored already,
 // commits the tick's writes together, then starts the others, and declares the project
-// finished when the crawl is over and nothing is left to do. It owns
-// the pool of its download workers, so no worker outlives it. Run control creates one per run
-// on the run's context; its QThread::finished tells run control that the thread has ended.
+// finished when the crawl is over and nothing is left to do. Writes that no start waits for
+// (the outcomes of slots taken again, the paths ahead) are committed by a job thread while the
+// scheduler goes on (BackgroundCommit). It owns the pool of its download workers, so no worker
+// outlives it. Run control creates one per run on the run's context; its QThread::finished
+// tells run control that the thread has ended.
 #pragma once
 
 #include <QThread>
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include "download/BackgroundCommit.h"
 #include "download/FileRows.h"
 #include "download/LocalNaming.h"
 #include "download/TickPlan.h"
@@ -94,6 +97,8 @@ class DownloadScheduler : public QThread {
     RowStep ScheduleRows(Database& db, TickPlan& plan);
     void ClaimAhead(Database& db, TickPlan& plan);
     RowStep PlaceRow(const FileRow& row, int& slot, TickPlan& plan);
+    bool CommitInBackground(std::vector<RowPath>& ahead);
+    void TakeBackgroundCommit();
     void StartStoredPaths(TickPlan& plan);
     void StartTheRest(TickPlan& plan);
     void CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes);
@@ -116,6 +121,8 @@ class DownloadScheduler : public QThread {
     FileRowWindow m_rows;
     // Outcomes of slots taken again that wait for a later step's commit.
     TickWrites m_waitingOutcomes;
+    // The commit of the paths ahead and the waiting outcomes, when no start waits for it.
+    BackgroundCommit m_background;
     std::atomic<int> m_finished{0};
     std::unique_ptr<QTimer> m_timer;
     std::mutex m_wakeMutex;

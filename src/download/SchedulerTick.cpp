@@ -42,6 +42,7 @@ void PlanOutcome(const RunContext& run, int slot, int result, TickWrites& writes
 void DownloadScheduler::OnTick(TakenOutcomes takenOutcomes) {
     if (m_run.StopRequested())
         return;
+    TakeBackgroundCommit();
     const bool crawlIsOver = m_run.crawlers.CrawlIsOver();
     TickPlan plan;
     plan.firstPosition = m_run.files.scanPosition.load();
@@ -53,13 +54,53 @@ void DownloadScheduler::OnTick(TakenOutcomes takenOutcomes) {
     // A freed slot waits for neither the claims ahead nor the commit when its next row's path
     // is stored already.
     StartStoredPaths(plan);
-    if (claimAhead && plan.startsGoOn)
+    if (claimAhead && plan.startsGoOn && !m_background.Busy())
         RunReadUnit(m_run.failure, [&] { ClaimAhead(m_run.ThisThreadsConnection(), plan); });
     // A read that failed midway keeps the rows placed (or claimed) before it: the scan
     // position has passed them, so they are written and started all the same.
     CarryOut(plan, takenOutcomes);
-    if (finished && !m_run.StopRequested())
+    if (!finished)
+        return;
+    m_background.Wait();
+    TakeBackgroundCommit();
+    if (!m_run.StopRequested())
         FinishProject();
+}
+
+// The rows that the scheduler holds learn the paths that the background commit wrote.
+void DownloadScheduler::TakeBackgroundCommit() {
+    const std::optional<BackgroundCommit::Finished> finished = m_background.TakeFinished();
+    if (!finished || !finished->committed)
+        return;
+    for (const RowPath& path : finished->writes.paths)
+        m_rows.SetLocalPath(path.row, path.path);
+}
+
+// Hands the waiting outcomes and the paths ahead to the background commit; false, with both
+// left where they were, when it is busy or cannot start. A commit that fails there stops the
+// run as one of the tick's would: no worker waits for it, its paths are claimed again by the
+// next run and its outcomes stay "D".
+bool DownloadScheduler::CommitInBackground(std::vector<RowPath>& ahead) {
+    if (m_background.Busy())
+        return false;
+    TickWrites writes = std::exchange(m_waitingOutcomes, TickWrites{});
+    writes.paths = std::move(ahead);
+    const auto commit = [this](const TickWrites& handed) {
+        const bool committed = RunWriteUnit(m_run.failure, [&] {
+            m_run.store.Write([&](Database& db) {
+                CommitTickWrites(db, m_settings.title, m_settings.fileTable, handed);
+            });
+        });
+        if (committed)
+            m_run.status.queued.fetch_sub(static_cast<int>(handed.outcomes.size()));
+        return committed;
+    };
+    if (m_background.Start(writes, commit, [this] { Wake(); }))
+        return true;
+    ahead = std::move(writes.paths);
+    writes.paths.clear();
+    m_waitingOutcomes = std::move(writes);
+    return false;
 }
 
 // Plans the tick; true when the project is finished once the plan is carried out. claimAhead:
@@ -114,8 +155,9 @@ DownloadScheduler::RowStep DownloadScheduler::ScheduleRows(Database& db, TickPla
 }
 
 // Claims the local paths of the pending rows that wait for a slot, once fewer than n of them
-// have a stored path, until 4n have one: the paths ride on this tick's commit, so a slot
-// that frees later starts its next file at once, with nothing to commit first. Claims are
+// have a stored path, until 4n have one: the paths ride on this tick's commit (or the
+// background commit), so a slot that frees later starts its next file at once, with nothing
+// to commit first. Claims are
 // made in the table's order and never past a row that waits for its robots.txt, so each
 // row gets the name it would have got when its slot came. A row that cannot be claimed is
 // left to PlaceRow, which drops it when the scan position gets there.
@@ -147,7 +189,7 @@ void DownloadScheduler::ClaimAhead(Database& db, TickPlan& plan) {
         if (!*allowed)
             continue;
         if (auto local = m_names->Claim(row->index, *objectPath, "", SourceKey(row->url))) {
-            plan.writes.paths.push_back(RowPath{row->index, local->path.Full()});
+            plan.ahead.push_back(RowPath{row->index, local->path.Full()});
             ++stored;
         }
     }
@@ -216,8 +258,17 @@ DownloadScheduler::RowStep DownloadScheduler::PlaceRow(const FileRow& row, int& 
 // The outcomes of the slots that the tick takes again have left their slots: under MayWait,
 // a tick that has nothing else to write and started all its workers leaves them waiting for
 // a later commit, up to 2n of them, so handing freed slots on costs no commit each time.
+// When nothing of the tick waits for a commit, the outcomes and the paths claimed ahead go
+// to the background commit, and the scheduler goes on while a job thread writes them.
 void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     const std::vector<PlannedStart>& starts = plan.starts;
+    // The outcomes of slots that freed while no row was left for them (the tick's only other
+    // writes): they wait in memory as the taken ones do, and their slots go idle now.
+    if (plan.writes.dropped.empty() && plan.writes.paths.empty() && plan.tried == starts.size()) {
+        for (const SlotOutcome& outcome : plan.writes.outcomes)
+            m_run.slots.result[outcome.slot].store(SLOT_IDLE);
+        m_waitingOutcomes.Append(std::exchange(plan.writes, TickWrites{}));
+    }
     // A slot whose outcome is written goes idle, unless a worker runs in it again.
     std::vector<int> idled;
     for (const SlotOutcome& outcome : plan.writes.outcomes)
@@ -229,13 +280,20 @@ void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
             idled.push_back(outcome.slot);
     }
     m_waitingOutcomes.Append(std::move(plan.taken));
-    const bool outcomesWait = takenOutcomes == TakenOutcomes::MayWait && plan.writes.Empty() &&
-                              !starts.empty() && plan.tried == starts.size() &&
+    // Nothing of the tick waits for a commit: no start, no slot to idle, no row to drop.
+    const bool nothingWaits = plan.writes.Empty() && idled.empty() && plan.tried == starts.size();
+    const bool outcomesWait = takenOutcomes == TakenOutcomes::MayWait && nothingWaits &&
+                              !starts.empty() &&
                               std::ssize(m_waitingOutcomes.outcomes) < 2 * m_settings.maxDownloads;
-    if (outcomesWait)
+    if (outcomesWait && plan.ahead.empty())
+        return;
+    const bool anyToWrite = !plan.ahead.empty() || !m_waitingOutcomes.Empty();
+    if (nothingWaits && anyToWrite && CommitInBackground(plan.ahead))
         return;
     TickWrites& writes = plan.writes;
     writes.Append(std::exchange(m_waitingOutcomes, TickWrites{}));
+    writes.paths.insert(writes.paths.end(), std::make_move_iterator(plan.ahead.begin()),
+                        std::make_move_iterator(plan.ahead.end()));
     if (!writes.Empty()) {
         const bool committed = RunWriteUnit(m_run.failure, [&] {
             m_run.store.Write([&](Database& db) {

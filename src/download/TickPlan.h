@@ -71,6 +71,8 @@ struct TickPlan {
     // The outcomes (and their reasons) of the slots that the starts take again.
     TickWrites taken;
     std::vector<PlannedStart> starts;  // in the table's order
+    // The paths claimed ahead of the slots, for rows that no start of this tick waits for.
+    std::vector<RowPath> ahead;
     // The starts tried so far, from the first; false once one could not start (or the run
     // stops), when none after it is tried.
     std::size_t tried = 0;

@@ -60,9 +60,9 @@ TEST_F(SchedulerTest, FailedSlotIsWrittenBackWhenTheNextRowTakesIt) {
     ASSERT_TRUE(WaitFor([&] { return m_run.slots.result[0].load() == SLOT_FAILED; }));
     EXPECT_EQ(FileStatus(1), "D");
     scheduler.OnTick();
-    EXPECT_EQ(FileStatus(1), "F");
     EXPECT_EQ(m_run.slots.row[0].load(), 2);
-    EXPECT_EQ(m_run.status.queued.load(), 1);
+    EXPECT_TRUE(WaitFor([&] { return FileStatus(1) == "F"; }));
+    EXPECT_TRUE(WaitFor([&] { return m_run.status.queued.load() == 1; }));
     ASSERT_TRUE(WaitFor([&] { return m_run.slots.result[0].load() == SLOT_DONE; }));
     scheduler.OnTick();  // table exhausted: the success is written back, the project finishes
     EXPECT_EQ(FileStatus(2), "O");
@@ -289,57 +289,63 @@ TEST_F(SchedulerTest, AnOutcomeTakenByAWokenStepWaitsForTheTimersStep) {
     EXPECT_EQ(FileStatus(1), "D");
     EXPECT_EQ(m_run.status.queued.load(), 4);
     scheduler.OnTick();
-    EXPECT_EQ(FileStatus(1), "O");
-    EXPECT_EQ(m_run.status.queued.load(), 3);
+    EXPECT_TRUE(WaitFor([&] { return FileStatus(1) == "O"; }));
+    EXPECT_TRUE(WaitFor([&] { return m_run.status.queued.load() == 3; }));
     EXPECT_EQ(m_run.slots.result[0].load(), SLOT_RUNNING);
 }
 
-// One slot, and the paths of the next rows stored ahead. The end of two.bin wakes a tick:
-// three.bin's path is stored, so its worker starts, and the tick's commit carries two.bin's
-// outcome and four.bin's path. When that commit fails, four.bin is never started, and
-// two.bin stays pending for the next run, which finds it complete.
-struct FailedTickCase {
+// One slot, six files, and the database refuses one write: the path of the first row (the
+// first tick's own commit), the path of a row claimed ahead of its slot (a later commit, made
+// beside the workers), or the outcome of a finished row. The commit that carries it fails and
+// stops the run as a pause: no worker starts for a row whose path it carried, the row whose
+// write it refused stays pending (a finished file is found complete by the next run), and no
+// row is "O" without its whole file.
+struct FailedCommitCase {
     const char* label;
     const char* refusedUpdate;  // the column and row the database refuses to update
+    int refusedRow;
+    bool refusedRowIsFetched;
 };
 
-class FailedTickTest : public SchedulerTest,
-                       public ::testing::WithParamInterface<FailedTickCase> {};
+class FailedCommitTest : public SchedulerTest,
+                         public ::testing::WithParamInterface<FailedCommitCase> {};
 
-TEST_P(FailedTickTest, StartsNoWorkerWhosePathItCarries) {
-    const FailedTickCase& c = GetParam();
+TEST_P(FailedCommitTest, StartsNoWorkerWhosePathItCarries) {
+    const FailedCommitCase& c = GetParam();
     Project().maxDownloads = 1;
-    m_run.status.queued.store(4);
-    m_server.Route("/one.bin", Body(PatternBytes(400)));
-    m_server.Route("/two.bin", Body(PatternBytes(500)));
-    m_server.Route("/three.bin", SlowBody(20000));
-    m_server.Route("/four.bin", Body(PatternBytes(600)));
-    for (const int id : {1, 2, 3, 4})
-        AddFileRow(id, m_server.Url(std::string("/") +
-                                    (id == 1   ? "one"
-                                     : id == 2 ? "two"
-                                     : id == 3 ? "three"
-                                               : "four") +
-                                    ".bin"));
+    m_run.status.queued.store(6);
+    auto nameOf = [](int id) { return "f" + std::to_string(id) + ".bin"; };
+    for (int id = 1; id <= 6; ++id) {
+        m_server.Route("/" + nameOf(id), Body(PatternBytes(100 * id)));
+        AddFileRow(id, m_server.Url("/" + nameOf(id)));
+    }
     TestDb().Exec(std::string("CREATE TRIGGER refuse BEFORE UPDATE OF ") + c.refusedUpdate +
                   " BEGIN SELECT RAISE(ABORT, 'full'); END");
     ASSERT_TRUE(StartScheduler());
     ASSERT_TRUE(WaitFor([&] { return Run().failure.Failure().has_value(); }));
     StopEverything();
     EXPECT_EQ(Run().failure.Failure()->access, StoreAccess::Write);
-    EXPECT_EQ(ReadWholeFile(Dl("two.bin")), PatternBytes(500));
-    EXPECT_EQ(FileStatus(1), "O");
-    EXPECT_EQ(FileStatus(2), "D");
-    EXPECT_EQ(FileStatus(3), "D");
-    EXPECT_EQ(FileStatus(4), "D");
-    EXPECT_EQ(m_server.RequestCount("/four.bin"), 0);
-    EXPECT_FALSE(std::filesystem::exists(Dl("four.bin")));
+    EXPECT_EQ(FileStatus(c.refusedRow), "D");
+    const std::string refused = nameOf(c.refusedRow);
+    if (c.refusedRowIsFetched) {
+        EXPECT_EQ(ReadWholeFile(Dl(refused)), PatternBytes(100 * c.refusedRow));
+    } else {
+        EXPECT_EQ(m_server.RequestCount("/" + refused), 0);
+        EXPECT_FALSE(std::filesystem::exists(Dl(refused)));
+    }
+    for (int id = 1; id <= 6; ++id) {
+        if (FileStatus(id) == "O") {
+            EXPECT_EQ(ReadWholeFile(Dl(nameOf(id))), PatternBytes(100 * id)) << id;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Refusals, FailedTickTest,
-    ::testing::Values(FailedTickCase{"TheNextPath", "LocalPath ON \"picsF\" WHEN NEW.ID = 4"},
-                      FailedTickCase{"TheOutcome", "Status ON \"picsF\" WHEN NEW.ID = 2"}),
+    Refusals, FailedCommitTest,
+    ::testing::Values(
+        FailedCommitCase{"TheFirstPath", "LocalPath ON \"picsF\" WHEN NEW.ID = 1", 1, false},
+        FailedCommitCase{"APathAhead", "LocalPath ON \"picsF\" WHEN NEW.ID = 6", 6, false},
+        FailedCommitCase{"AnOutcome", "Status ON \"picsF\" WHEN NEW.ID = 2", 2, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(SchedulerTest, NothingIsDownloadedOverTheDatabaseInTheDataDirectory) {
