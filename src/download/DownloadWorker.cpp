@@ -199,8 +199,17 @@ int DownloadWorker::Attempt(bool firstAttempt) {
 // earlier process is truncated like any restarted file.
 LocalFile DownloadWorker::StartLocalFile(const LocalFilePath& localPath,
                                          const HttpRequest& request) {
-    const bool somebodyElses =
-        !m_fileStarted && !m_ownFile && localPath == m_localPath && LocalFileExists(localPath);
+    const bool mayBeSomebodyElses = !m_fileStarted && !m_ownFile && localPath == m_localPath;
+    // Most files are new: created where nothing is, they are nobody else's.
+    if (mayBeSomebodyElses && !m_replacing) {
+        LocalFile created(localPath, LocalFile::Mode::CreateNew);
+        if (created.IsOpen()) {
+            created.SetOrigin(OriginOf(request, m_source).Encode());
+            m_fileStarted = true;
+            return created;
+        }
+    }
+    const bool somebodyElses = mayBeSomebodyElses && LocalFileExists(localPath);
     const bool replace = m_replacing || somebodyElses;
     LocalFile file(replace ? m_tempPath : localPath, LocalFile::Mode::Rewrite);
     if (!file.IsOpen())

@@ -33,11 +33,15 @@ std::pair<FileDescriptor, std::string> ParentAndName(const LocalFilePath& path) 
 
 // The file below its root, opened with flags plus O_NOFOLLOW; closed unless it is a
 // regular file. O_NONBLOCK keeps a planted FIFO from blocking the open; it is cleared
-// again for the regular file that remains.
+// again for the regular file that remains. A file that O_EXCL created is a new regular one:
+// it needs neither.
 FileDescriptor OpenBeneath(const LocalFilePath& path, int flags) {
     const auto [parent, name] = ParentAndName(path);
     if (!parent.IsOpen())
         return FileDescriptor();
+    if ((flags & O_EXCL) != 0)
+        return FileDescriptor(
+            ::openat(parent.Get(), name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0666));
     FileDescriptor fd(
         ::openat(parent.Get(), name.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
     struct stat info {};
@@ -107,13 +111,16 @@ std::string LocalFilePath::Full() const {
 }
 
 LocalFile::LocalFile(const LocalFilePath& path, Mode mode) : m_path(path) {
-    const int flags = O_WRONLY | O_CREAT | (mode == Mode::Rewrite ? O_TRUNC : O_APPEND);
+    const int flags = O_WRONLY | O_CREAT |
+                      (mode == Mode::Rewrite     ? O_TRUNC
+                       : mode == Mode::CreateNew ? O_EXCL
+                                                 : O_APPEND);
     // O_TRUNC on an open that then turns out not to be a regular file truncates nothing:
     // FIFOs and devices ignore it, and directories cannot be opened for writing at all.
     FileDescriptor fd = OpenBeneath(path, flags);
     if (!fd.IsOpen())
         return;
-    m_file.reset(::fdopen(fd.Get(), mode == Mode::Rewrite ? "wb" : "ab"));
+    m_file.reset(::fdopen(fd.Get(), mode == Mode::Append ? "ab" : "wb"));
     if (m_file)
         fd.Release();
 }

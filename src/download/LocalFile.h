@@ -34,7 +34,9 @@ struct LocalFilePath {
 
 class LocalFile {
   public:
-    enum class Mode { Rewrite, Append };
+    // CreateNew: only a file that is not there yet; an entry of its name, of any kind,
+    // leaves it closed.
+    enum class Mode { Rewrite, Append, CreateNew };
 
     // Opens (creating when missing) the file; a path that meets a symbolic link, a level
     // that is missing, or an entry that is not a regular file leaves it closed.
