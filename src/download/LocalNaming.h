@@ -57,6 +57,21 @@ class LocalNames {
     std::optional<LocalChoice> Claim(int row, std::string_view objectPath,
                                      std::string_view storedPath, std::string_view source);
 
+    // The claims made while one lives check each directory kept open against its path once
+    // (RecentDirectories' rounds): the scheduler makes each tick's claims in one round.
+    class Round {
+      public:
+        explicit Round(LocalNames& names) : m_names(names) {
+            m_names.m_openDirectories.BeginRound();
+        }
+        ~Round() { m_names.m_openDirectories.EndRound(); }
+        Round(const Round&) = delete;
+        Round& operator=(const Round&) = delete;
+
+      private:
+        LocalNames& m_names;
+    };
+
   private:
     std::optional<std::string> OwnRelativePath(int row, std::string_view storedPath) const;
     std::optional<LocalChoice> Reuse(int row, const std::string& relative, std::string_view source,

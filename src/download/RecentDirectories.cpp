@@ -20,11 +20,17 @@ bool StillThere(int directory, const std::string& path) {
 }  // namespace
 
 int RecentDirectories::Open(const std::string& relative) {
+    const bool inRound = m_rounds > 0;
     const auto kept = std::ranges::find(m_kept, relative, &Kept::relative);
     if (kept != m_kept.end()) {
         std::rotate(m_kept.begin(), kept, kept + 1);
-        if (StillThere(m_kept.front().directory.Get(), m_root + "/" + relative))
-            return m_kept.front().directory.Get();
+        Kept& front = m_kept.front();
+        if (inRound && front.checkedInRound)
+            return front.directory.Get();
+        if (StillThere(front.directory.Get(), m_root + "/" + relative)) {
+            front.checkedInRound = inRound;
+            return front.directory.Get();
+        }
         m_kept.erase(m_kept.begin());
     }
     FileDescriptor directory = OpenDirectoryBeneath(m_root, relative, true);
@@ -32,6 +38,18 @@ int RecentDirectories::Open(const std::string& relative) {
         return -1;
     if (m_kept.size() >= kKept)
         m_kept.pop_back();
-    m_kept.insert(m_kept.begin(), Kept{relative, std::move(directory)});
+    m_kept.insert(m_kept.begin(), Kept{relative, std::move(directory), inRound});
     return m_kept.front().directory.Get();
+}
+
+void RecentDirectories::BeginRound() {
+    if (m_rounds++ > 0)
+        return;
+    for (Kept& kept : m_kept)
+        kept.checkedInRound = false;
+}
+
+void RecentDirectories::EndRound() {
+    if (m_rounds > 0)
+        --m_rounds;
 }

@@ -17,10 +17,17 @@ class RecentDirectories {
     // cannot be reached (errno telling why). Valid until the next call.
     int Open(const std::string& relative);
 
+    // Between these, a kept directory is checked against its path at its first use only, not
+    // at every one: a directory removed or moved away meanwhile is noticed in the next round.
+    // Rounds may nest; outside any, every use checks.
+    void BeginRound();
+    void EndRound();
+
   private:
     struct Kept {
         std::string relative;
         FileDescriptor directory;
+        bool checkedInRound = false;
     };
 
     // Few enough to cost no noticeable share of the process's descriptors.
@@ -28,4 +35,5 @@ class RecentDirectories {
 
     const std::string m_root;
     std::vector<Kept> m_kept;  // the most recently used first
+    int m_rounds = 0;          // rounds begun and not ended
 };

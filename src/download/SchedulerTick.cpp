@@ -54,8 +54,10 @@ void DownloadScheduler::OnTick(TakenOutcomes takenOutcomes) {
     // A freed slot waits for neither the claims ahead nor the commit when its next row's path
     // is stored already.
     StartStoredPaths(plan);
-    if (claimAhead && plan.startsGoOn && !m_background.Busy())
+    if (claimAhead && plan.startsGoOn && !m_background.Busy()) {
+        const LocalNames::Round round(*m_names);
         RunReadUnit(m_run.failure, [&] { ClaimAhead(m_run.ThisThreadsConnection(), plan); });
+    }
     // A read that failed midway keeps the rows placed (or claimed) before it: the scan
     // position has passed them, so they are written and started all the same.
     CarryOut(plan, takenOutcomes);

@@ -336,6 +336,20 @@ TEST_F(ClaimsTest, ADirectoryChangedAfterAClaimIsReachedAgain) {
     EXPECT_TRUE(fs::is_directory(m_dl + "/c"));
 }
 
+// A round of claims checks a kept directory once; the next round finds it moved away and
+// makes the path again, as a claim outside any round does.
+TEST_F(ClaimsTest, ADirectoryMovedInARoundIsReachedAgainInTheNext) {
+    LocalNames names(NamingOptions{m_dl, 1, OVERWRITE});
+    {
+        const LocalNames::Round round(names);
+        EXPECT_EQ(Claim(names, 1, "/c/one.jpg"), "c/one.jpg");
+        fs::rename(m_dl + "/c", m_dl + "/moved");
+    }
+    const LocalNames::Round next(names);
+    EXPECT_EQ(Claim(names, 2, "/c/two.jpg"), "c/two.jpg");
+    EXPECT_TRUE(fs::is_directory(m_dl + "/c"));
+}
+
 // The worker's side: a link planted after the path was chosen still leads nowhere.
 TEST_F(ClaimsTest, LocalFileRefusesLinksAtEveryLevel) {
     const std::string outside = m_scratch.file("outside");
@@ -344,7 +358,8 @@ TEST_F(ClaimsTest, LocalFileRefusesLinksAtEveryLevel) {
     fs::create_symlink(outside + "/victim", m_dl + "/a.zip");
     fs::create_symlink(outside, m_dl + "/sub");
     for (const char* relative : {"a.zip", "sub/victim", "sub/new.zip"}) {
-        for (const auto mode : {LocalFile::Mode::Rewrite, LocalFile::Mode::Append}) {
+        for (const auto mode :
+             {LocalFile::Mode::Rewrite, LocalFile::Mode::Append, LocalFile::Mode::CreateNew}) {
             LocalFile file(LocalFilePath(m_dl, relative), mode);
             EXPECT_FALSE(file.IsOpen()) << relative;
         }
