@@ -33,7 +33,8 @@ class Store {
     // Runs write on the store's writing connection, in the writers' turn (the other
     // connections' writes wait meanwhile), from any thread, and commits it; the writes that
     // callers on other threads hand over meanwhile are committed with it (CommitGroups), so
-    // write does only database work and may run on one of their threads. The crawlers' page
+    // write does only database work and may run on one of their threads, and twice when
+    // another write of its group fails (what it hands back it sets). The crawlers' page
     // commits go this way: as one connection writes them all, its page cache stays valid from
     // one commit to the next, where a connection of its own would read (and decrypt) the pages
     // again after every other thread's commit. Throws what write throws, DbError when the
