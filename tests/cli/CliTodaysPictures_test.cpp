@@ -164,8 +164,11 @@ TEST_F(CliTodaysPicturesTest, ResponsivePicturesBringTheBiggestCandidatesAndTheL
     EXPECT_EQ(ReportedFailures(), "");
 }
 
-// The client asks again only after the wait: from the end of one answer to the next request
-// the server sees at least the scaled Retry-After.
+// The client asks again only after the wait: from the moment one answer began to go out (its
+// few bytes follow at once, and the client cannot have them before) to the next request the
+// server sees at least the scaled Retry-After. The answer's end is stamped only after the
+// server's thread has taken its lock again, which under load comes later than the client got
+// the answer.
 TEST_F(CliTodaysPicturesTest, TheBusyPicturesAreAskedForAgainAfterTheWaitTheServerAskedFor) {
     ASSERT_EQ(Run({"--responsive-pictures"}).status, 0);
     for (const auto& [target, answers] :
@@ -175,7 +178,7 @@ TEST_F(CliTodaysPicturesTest, TheBusyPicturesAreAskedForAgainAfterTheWaitTheServ
         ASSERT_EQ(requests.size(), answers) << target;
         for (std::size_t i = 1; i < requests.size(); ++i) {
             EXPECT_EQ(requests[i].method, "GET") << target << " " << i;
-            EXPECT_GE(requests[i].at - requests[i - 1].ended, kScaledRetryAfter)
+            EXPECT_GE(requests[i].at - requests[i - 1].answering, kScaledRetryAfter)
                 << target << " " << i;
         }
     }
