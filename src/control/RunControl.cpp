@@ -138,6 +138,9 @@ bool RunProject(Workspace& workspace) {
     RunStatus& status = workspace.status();
     status.stopRaised.exchange(0);
     status.state.exchange(RUN_RUNNING);
+    // Before the threads start: a run that ends at once (its start page refused) shows its
+    // finish after this caption, not before it.
+    workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
     if (!run.StartThreads(pendingLinks > 0, workspace.crawlerCount)) {
         UndoFailedStart(workspace, [&workspace] {
             workspace.status().state.exchange(RUN_NONE);
@@ -145,7 +148,6 @@ bool RunProject(Workspace& workspace) {
         });
         return false;
     }
-    workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
     return true;
 }
 
@@ -165,11 +167,12 @@ bool StartFromNew(Workspace& workspace) {
     SetNewProjectPositions(run.context());
     workspace.slots().ClearTexts();
     workspace.status().stopRaised.exchange(0);
-    if (run.StartThreads(true, workspace.crawlerCount)) {
-        workspace.status().state.exchange(RUN_RUNNING);
-        workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
+    // Before the threads start, as for Run: a run that ends at once sets its state and shows
+    // its finish after these.
+    workspace.status().state.exchange(RUN_RUNNING);
+    workspace.frontEnd().SetCaption(RunningCaption(workspace.currentProject.title));
+    if (run.StartThreads(true, workspace.crawlerCount))
         return true;
-    }
     UndoFailedStart(workspace, waitForRun);
     return false;
 }
