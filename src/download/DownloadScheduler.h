@@ -99,9 +99,9 @@ class DownloadScheduler : public QThread {
     RowStep PlaceRow(const FileRow& row, int& slot, TickPlan& plan);
     bool CommitInBackground(std::vector<RowPath>& ahead);
     void TakeBackgroundCommit();
-    void StartStoredPaths(TickPlan& plan);
-    void StartTheRest(TickPlan& plan);
+    void StartPlannedWorkers(TickPlan& plan, bool storedPathsOnly);
     void CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes);
+    bool CommitWrites(const TickWrites& writes);
     bool StartPlanned(const PlannedStart& start);
     bool StartWorker(int slot, int position, const FileRow& row, const LocalChoice& local,
                      const std::string& type);

@@ -100,8 +100,7 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
     // Overwrite and resume write the plain name this run chose whatever lies there now, and
     // nothing there can have been started for the row yet: the claim at its start of a row
     // claimed ahead of its slot need not look at the disk again.
-    if (m_chosenThisRun.contains(row) &&
-        (m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME))
+    if (m_chosenThisRun.contains(row) && KeepsPlainNames())
         return Record(row, relative, false);
     const auto [directory, name] = SplitRelativePath(relative);
     const int dir = m_openDirectories.Open(std::string(directory));
@@ -114,7 +113,7 @@ std::optional<LocalChoice> LocalNames::Reuse(int row, const std::string& relativ
         return Record(row, relative, !m_chosenThisRun.contains(row));
     if (StartedForSource(LocalFilePath(m_options.downloadDirectory, relative), source))
         return Record(row, relative, true);
-    if (m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME)
+    if (KeepsPlainNames())
         return Record(row, relative, false);
     const ObjectPathParts parts = SplitObjectPath(objectPath);
     if (!IsSafeObjectPath(parts))
@@ -131,9 +130,7 @@ std::optional<LocalChoice> LocalNames::ChooseNew(int row, const ObjectPathParts&
     const int dir = m_openDirectories.Open(directory);
     if (dir < 0)
         return std::nullopt;
-    const bool keepsName =
-        m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME;
-    if (keepsName && !ClaimedByOther(row, directory + plain)) {
+    if (KeepsPlainNames() && !ClaimedByOther(row, directory + plain)) {
         if (!MayBeWritten(EntryAt(dir, plain)))
             return std::nullopt;
         m_chosenThisRun.insert(row);
@@ -179,6 +176,10 @@ DirectoryNames* LocalNames::NamesOf(int directoryFd, const std::string& director
         found = m_directories.emplace(directory, std::move(*names)).first;
     }
     return &found->second;
+}
+
+bool LocalNames::KeepsPlainNames() const {
+    return m_options.existingFiles == OVERWRITE || m_options.existingFiles == RESUME;
 }
 
 bool LocalNames::ClaimedByOther(int row, const std::string& relative) const {

@@ -81,6 +81,8 @@ class LocalNames {
                                         const ObjectPathParts& parts);
     DirectoryNames* NamesOf(int directoryFd, const std::string& directory);
     bool ClaimedByOther(int row, const std::string& relative) const;
+    // Overwrite and resume keep a file's plain name whatever lies there.
+    bool KeepsPlainNames() const;
     bool IsForbidden(const std::string& relative);
     LocalChoice Record(int row, const std::string& relative, bool ownFile);
 

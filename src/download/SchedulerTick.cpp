@@ -53,7 +53,7 @@ void DownloadScheduler::OnTick(TakenOutcomes takenOutcomes) {
     });
     // A freed slot waits for neither the claims ahead nor the commit when its next row's path
     // is stored already.
-    StartStoredPaths(plan);
+    StartPlannedWorkers(plan, true);
     if (claimAhead && plan.startsGoOn && !m_background.Busy()) {
         const LocalNames::Round round(*m_names);
         RunReadUnit(m_run.failure, [&] { ClaimAhead(m_run.ThisThreadsConnection(), plan); });
@@ -88,11 +88,7 @@ bool DownloadScheduler::CommitInBackground(std::vector<RowPath>& ahead) {
     TickWrites writes = std::exchange(m_waitingOutcomes, TickWrites{});
     writes.paths = std::move(ahead);
     const auto commit = [this](const TickWrites& handed) {
-        const bool committed = RunWriteUnit(m_run.failure, [&] {
-            m_run.store.Write([&](Database& db) {
-                CommitTickWrites(db, m_settings.title, m_settings.fileTable, handed);
-            });
-        });
+        const bool committed = CommitWrites(handed);
         if (committed)
             m_run.status.queued.fetch_sub(static_cast<int>(handed.outcomes.size()));
         return committed;
@@ -159,10 +155,9 @@ DownloadScheduler::RowStep DownloadScheduler::ScheduleRows(Database& db, TickPla
 // Claims the local paths of the pending rows that wait for a slot, once fewer than n of them
 // have a stored path, until 4n have one: the paths ride on this tick's commit (or the
 // background commit), so a slot that frees later starts its next file at once, with nothing
-// to commit first. Claims are
-// made in the table's order and never past a row that waits for its robots.txt, so each
-// row gets the name it would have got when its slot came. A row that cannot be claimed is
-// left to PlaceRow, which drops it when the scan position gets there.
+// to commit first. Claims are made in the table's order and never past a row that waits for
+// its robots.txt, so each row gets the name it would have got when its slot came. A row that
+// cannot be claimed is left to PlaceRow, which drops it when the scan position gets there.
 void DownloadScheduler::ClaimAhead(Database& db, TickPlan& plan) {
     const int n = m_settings.maxDownloads;
     int stored = 0;
@@ -296,16 +291,9 @@ void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     writes.Append(std::exchange(m_waitingOutcomes, TickWrites{}));
     writes.paths.insert(writes.paths.end(), std::make_move_iterator(plan.ahead.begin()),
                         std::make_move_iterator(plan.ahead.end()));
-    if (!writes.Empty()) {
-        const bool committed = RunWriteUnit(m_run.failure, [&] {
-            m_run.store.Write([&](Database& db) {
-                CommitTickWrites(db, m_settings.title, m_settings.fileTable, writes);
-            });
-        });
-        if (!committed) {
-            m_run.files.scanPosition.store(plan.firstPosition);
-            return;
-        }
+    if (!writes.Empty() && !CommitWrites(writes)) {
+        m_run.files.scanPosition.store(plan.firstPosition);
+        return;
     }
     m_run.status.queued.fetch_sub(static_cast<int>(writes.outcomes.size()));
     for (const int slot : idled)
@@ -316,19 +304,24 @@ void DownloadScheduler::CarryOut(TickPlan& plan, TakenOutcomes takenOutcomes) {
     }
     for (const RowPath& path : writes.paths)
         m_rows.SetLocalPath(path.row, path.path);
-    StartTheRest(plan);
+    StartPlannedWorkers(plan, false);
 }
 
-// Starts the first of the planned workers whose local paths are stored already, up to the
-// first that needs the tick's commit.
-void DownloadScheduler::StartStoredPaths(TickPlan& plan) {
+// Commits the writes on the store's writing connection; false, and the run stops, when they
+// cannot be. Runs on the scheduler's thread or the background commit's.
+bool DownloadScheduler::CommitWrites(const TickWrites& writes) {
+    return RunWriteUnit(m_run.failure, [&] {
+        m_run.store.Write([&](Database& db) {
+            CommitTickWrites(db, m_settings.title, m_settings.fileTable, writes);
+        });
+    });
+}
+
+// Starts the planned workers not tried yet, in order; storedPathsOnly: up to the first that
+// needs the tick's commit.
+void DownloadScheduler::StartPlannedWorkers(TickPlan& plan, bool storedPathsOnly) {
     while (plan.startsGoOn && plan.tried < plan.starts.size() &&
-           plan.starts[plan.tried].pathIsStored)
-        plan.startsGoOn = StartPlanned(plan.starts[plan.tried++]);
-}
-
-void DownloadScheduler::StartTheRest(TickPlan& plan) {
-    while (plan.startsGoOn && plan.tried < plan.starts.size())
+           (!storedPathsOnly || plan.starts[plan.tried].pathIsStored))
         plan.startsGoOn = StartPlanned(plan.starts[plan.tried++]);
 }
 
